@@ -1,0 +1,99 @@
+#include "engine/device/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Trace.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+struct AppState {
+    std::string dataPathOverride;
+    std::string identifier = "com.dorv.eggscend";
+    std::map<int, Application::QuitHandler> quitHandlers;
+    int nextId = 1;
+    bool opensUrls = false;
+};
+AppState& State() {
+    static AppState state;
+    return state;
+}
+
+std::string DefaultDataPath() {
+    if (const char* dir = std::getenv("EGGSCEND_DATA_DIR"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/eggscend";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/eggscend";
+}
+}  // namespace
+
+std::string Application::persistentDataPath() {
+    std::string path = State().dataPathOverride.empty() ? DefaultDataPath() : State().dataPathOverride;
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) Debug::LogError("Cannot create the data folder " + path + ": " + error.message());
+    return path;
+}
+
+void Application::SetDataPath(const std::string& path) { State().dataPathOverride = path; }
+
+std::string Application::identifier() { return State().identifier; }
+void Application::SetIdentifier(const std::string& id) { State().identifier = id; }
+
+int Application::AddQuitHandler(QuitHandler handler) {
+    int id = State().nextId++;
+    State().quitHandlers.emplace(id, std::move(handler));
+    return id;
+}
+
+void Application::RemoveQuitHandler(int id) { State().quitHandlers.erase(id); }
+
+bool Application::RequestQuit() {
+    bool allowed = true;
+    auto handlers = State().quitHandlers;
+    for (auto& [id, handler] : handlers) allowed = handler() && allowed;
+    return allowed;
+}
+
+void Application::SetOpensUrls(bool opens) { State().opensUrls = opens; }
+
+void Application::OpenURL(const std::string& url) {
+    Debug::Log("OpenURL " + url);
+    Trace::Emit("url", {{"url", url}});
+    if (!State().opensUrls) return;
+    // The address is one argument of xdg-open, never passed through a shell.
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        Debug::LogWarning("xdg-open is not available to open " + url);
+        return;
+    }
+    // Reap it in the background so no zombie is left behind.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+}
+
+std::string SystemInfo::deviceUniqueIdentifier() {
+    if (const char* id = std::getenv("EGGSCEND_DEVICE_ID"); id && *id) return id;
+    std::ifstream file("/etc/machine-id");
+    std::string id;
+    std::getline(file, id);
+    if (id.empty()) {
+        Debug::LogWarning("No device identifier: /etc/machine-id is missing and EGGSCEND_DEVICE_ID is unset");
+    }
+    return id;
+}
+
+}  // namespace engine

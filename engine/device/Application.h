@@ -1,0 +1,37 @@
+#pragma once
+// The application as the game sees it: data folder, package name, quit request, opening addresses.
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Application {
+public:
+    // The persistent data folder: $EGGSCEND_DATA_DIR, else $XDG_DATA_HOME/eggscend, else
+    // ~/.local/share/eggscend (or the folder given by SetDataPath). Created when missing.
+    static std::string persistentDataPath();
+    static void SetDataPath(const std::string& path);  // --data-dir; empty returns to the default
+
+    // The package name, "com.dorv.eggscend" unless set.
+    static std::string identifier();
+    static void SetIdentifier(const std::string& id);
+
+    // Quit-request handlers: each returns whether the quit may go ahead. All run, in order.
+    using QuitHandler = std::function<bool()>;
+    static int AddQuitHandler(QuitHandler handler);
+    static void RemoveQuitHandler(int id);
+    // Raises the quit request; true when no handler refused (the caller then ends the run).
+    static bool RequestQuit();
+
+    // Opens an address with the system: always logged and traced; handed to xdg-open only when
+    // SetOpensUrls(true) (the windowed game).
+    static void OpenURL(const std::string& url);
+    static void SetOpensUrls(bool opens);
+};
+
+// The device's unique identifier: $EGGSCEND_DEVICE_ID, else the contents of /etc/machine-id.
+struct SystemInfo {
+    static std::string deviceUniqueIdentifier();
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// The preference store: integers by string key, kept in prefs.json in the data folder.
+#include <string>
+
+namespace engine {
+
+class PlayerPrefs {
+public:
+    static int GetInt(const std::string& key, int defaultValue = 0);  // a missing key reads the default
+    static void SetInt(const std::string& key, int value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Writes the store atomically (temporary file, then rename). Also run at quit.
+    static void Save();
+    // Forgets what is in memory so the next access reads the file again (a restart, in tests).
+    static void Reload();
+};
+
+}  // namespace engine
