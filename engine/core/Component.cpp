@@ -1,0 +1,31 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!awoken_ || !owner_->activeInHierarchy()) return;
+    if (enabled) {
+        OnEnable();
+    } else {
+        OnDisable();
+    }
+}
+
+void Component::StartCoroutine(Routine routine) {
+    if (!owner_->activeInHierarchy()) {
+        Debug::LogWarning("A routine cannot start on the inactive object " + owner_->name);
+        return;
+    }
+    routines_.Start(std::move(routine));
+}
+
+}  // namespace engine

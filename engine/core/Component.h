@@ -1,0 +1,77 @@
+#pragma once
+// A part attached to a scene object. The engine calls its hooks at fixed moments of the frame.
+#include <string>
+
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Transform;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    // Called once when the object is created (or first activated), before any other hook;
+    // the scene data has set every field by then.
+    virtual void Awake() {}
+    // Called each time the part becomes enabled on an active object (after Awake the first time).
+    virtual void OnEnable() {}
+    // Called once before the part's first Update; every object of the scene exists by then.
+    virtual void Start() {}
+    // Called every frame while the part is enabled and its object active.
+    virtual void Update() {}
+    // Called every frame after all Updates and due routines.
+    virtual void LateUpdate() {}
+    // Called when this object's collider (or one of its rigid body's) begins to touch `other`.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    // Called when the part is disabled or its object deactivated or destroyed.
+    virtual void OnDisable() {}
+    // Called each time the immediate-mode debug GUI is drawn.
+    virtual void OnGUI() {}
+    // Called once just before the part is destroyed.
+    virtual void OnDestroy() {}
+
+    // UI controls report their object's activation in the trace.
+    virtual bool IsUiControl() const { return false; }
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Runs `routine` at once until its first wait; it then continues on the game clock until it
+    // ends, is stopped, or this object is deactivated or destroyed.
+    void StartCoroutine(Routine routine);
+    void StopAllCoroutines() { routines_.StopAll(); }
+
+    // Calls `method` on this part after `seconds` of game time (also while the object is inactive).
+    template <class T>
+    void Invoke(void (T::*method)(), float seconds) {
+        T* self = static_cast<T*>(this);
+        routines_.Invoke([self, method] { (self->*method)(); }, seconds);
+    }
+    void CancelInvoke() { routines_.CancelInvokes(); }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    RoutineRunner routines_;
+};
+
+}  // namespace engine

@@ -1,0 +1,274 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine {
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine() {
+    assert(!current && "one Engine at a time");
+    current = this;
+    physics_ = std::make_unique<PhysicsWorld>();
+    active_ = std::make_unique<Scene>("Empty", -1);
+}
+
+Engine::~Engine() {
+    UnloadScene(*active_);
+    UnloadScene(persistent_);
+    active_.reset();
+    physics_.reset();
+    current = nullptr;
+}
+
+Engine& Engine::Current() {
+    assert(current && "no Engine exists");
+    return *current;
+}
+
+Engine* Engine::TryCurrent() { return current; }
+
+void Engine::Frame(float dt) {
+    Time::Advance(dt);
+    Input::BeginFrame();
+    EventSystem::ProcessPointer();
+    physics_->Simulate(dt);
+    RunStarts();
+    ForEachRunning([](Component& c) { c.Update(); });
+    RunRoutines();
+    ForEachRunning([](Component& c) { c.LateUpdate(); });
+    if (beginDraw) beginDraw();
+    ForEachRunning([](Component& c) { c.OnGUI(); });
+    if (endDraw) endDraw();
+    ProcessDestroys();
+    ProcessSceneLoad();
+}
+
+// New parts start before their first Update; parts created by a Start start in the same pass.
+void Engine::RunStarts() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ || !c->awoken_ || c->owner_->destroyed() || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+// Calls `call` on every started, enabled part of an active object. Parts added meanwhile wait
+// for the next frame.
+template <class F>
+void Engine::ForEachRunning(F&& call) {
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c->started_ || c->owner_->destroyed() || !c->isActiveAndEnabled()) continue;
+        call(*c);
+    }
+}
+
+void Engine::RunRoutines() {
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->routines_.empty() || c->owner_->destroyed()) continue;
+        c->routines_.RunDue(c->owner_->activeInHierarchy());
+    }
+    for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
+        if (Time::time + 1e-5 >= it->dueAt) {
+            GameObject* object = it->object;
+            it = delayedDestroy_.erase(it);
+            Destroy(object, 0.0f);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Engine::Destroy(GameObject* object, float delay) {
+    if (!object || object->destroyed()) return;
+    if (delay > 0.0f) {
+        delayedDestroy_.push_back({Time::time + delay, object});
+        return;
+    }
+    pendingDestroy_.push_back(object);
+}
+
+void Engine::ProcessDestroys() {
+    if (pendingDestroy_.empty()) return;
+    auto pending = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (GameObject* object : pending) {
+        if (!object->destroyed()) DestroyNow(object);
+    }
+    EraseDestroyed();
+}
+
+// Runs the leaving hooks of a subtree and marks it; EraseDestroyed frees it.
+void Engine::DestroyNow(GameObject* object) {
+    if (object->activeInHierarchy() && object->created_) object->Deactivate();
+    std::vector<GameObject*> subtree{object};
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        for (Transform* child : subtree[i]->transform().children()) subtree.push_back(&child->gameObject());
+    }
+    for (GameObject* o : subtree) {
+        o->destroyed_ = true;
+        for (auto& c : o->components_) {
+            c->routines_.StopAll();
+            c->routines_.CancelInvokes();
+            if (c->awoken_) c->OnDestroy();
+        }
+    }
+    object->transform().DetachFromParent();
+}
+
+void Engine::EraseDestroyed() {
+    std::erase_if(components_, [](Component* c) { return c->owner_->destroyed(); });
+    std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return d.object->destroyed(); });
+    for (Scene* scene : {active_.get(), &persistent_}) {
+        std::erase_if(scene->objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
+    }
+}
+
+void Engine::UnloadScene(Scene& scene) {
+    for (GameObject* root : scene.GetRootGameObjects()) DestroyNow(root);
+    EraseDestroyed();
+}
+
+void Engine::RegisterScene(const std::string& name, int buildIndex, SceneManager::Builder builder) {
+    std::erase_if(scenes_, [&](const SceneEntry& e) { return e.name == name || e.buildIndex == buildIndex; });
+    scenes_.push_back({name, buildIndex, std::move(builder)});
+}
+
+int Engine::BuildIndexOf(const std::string& name) const {
+    for (auto& entry : scenes_) {
+        if (entry.name == name) return entry.buildIndex;
+    }
+    return -1;
+}
+
+void Engine::RequestLoad(int buildIndex, int framesLater, std::shared_ptr<AsyncOperation> operation) {
+    pendingLoads_.push_back({buildIndex, framesLater, std::move(operation)});
+}
+
+void Engine::ProcessSceneLoad() {
+    for (size_t i = 0; i < pendingLoads_.size(); ++i) {
+        PendingLoad& load = pendingLoads_[i];
+        if (load.framesLeft-- > 0) continue;
+        PendingLoad ready = load;
+        pendingLoads_.clear();  // the newest load replaces every other pending one
+        LoadSceneNow(ready.buildIndex);
+        if (ready.operation) ready.operation->isDone = true;
+        return;
+    }
+}
+
+void Engine::LoadSceneNow(int buildIndex) {
+    auto entry = std::find_if(scenes_.begin(), scenes_.end(),
+                              [&](const SceneEntry& e) { return e.buildIndex == buildIndex; });
+    if (entry == scenes_.end()) {
+        Debug::LogError("No scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    SceneEntry scene = *entry;  // the builder may register scenes
+    UnloadScene(*active_);
+    active_ = std::make_unique<Scene>(scene.name, scene.buildIndex);
+    BeginBuild(active_.get());
+    scene.builder();
+    EndBuild();
+    Trace::Emit("scene_loaded", {{"name", scene.name}, {"buildIndex", scene.buildIndex}});
+}
+
+void Engine::KeepAcrossLoads(GameObject* object) {
+    if (!object) return;
+    GameObject* root = object;
+    while (root->transform().parent()) root = &root->transform().parent()->gameObject();
+    Scene* from = root->scene();
+    if (from == &persistent_) return;
+    std::vector<GameObject*> subtree{root};
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        for (Transform* child : subtree[i]->transform().children()) subtree.push_back(&child->gameObject());
+    }
+    for (GameObject* o : subtree) {
+        auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
+                               [&](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
+        if (it == from->objects_.end()) continue;
+        persistent_.objects_.push_back(std::move(*it));
+        from->objects_.erase(it);
+        o->scene_ = &persistent_;
+    }
+}
+
+void Engine::BeginBuild(Scene* into) {
+    if (buildDepth_++ == 0) building_ = into;
+}
+
+void Engine::RegisterCreated(GameObject* object) {
+    if (buildDepth_ > 0) {
+        created_.push_back(object);
+    } else {
+        object->created_ = true;
+    }
+}
+
+// At the end of the outermost build every new object counts as created: Awake and OnEnable
+// run for the active ones, parents before children, in creation order.
+void Engine::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    building_ = nullptr;
+    auto created = std::move(created_);
+    created_.clear();
+    for (GameObject* object : created) object->created_ = true;
+    for (GameObject* object : created) {
+        if (object->scene_->inert || object->destroyed()) continue;
+        for (size_t i = 0; i < object->components_.size(); ++i) {
+            Component* c = object->components_[i].get();
+            if (c->awoken_ || !object->activeInHierarchy()) continue;
+            c->awoken_ = true;
+            c->Awake();
+            if (c->enabled_ && object->activeInHierarchy()) c->OnEnable();
+        }
+    }
+}
+
+// The static facades.
+void SceneManager::Register(const std::string& name, int buildIndex, Builder builder) {
+    Engine::Current().RegisterScene(name, buildIndex, std::move(builder));
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    int index = Engine::Current().BuildIndexOf(name);
+    if (index < 0) {
+        Debug::LogError("No scene named " + name);
+        return;
+    }
+    LoadScene(index);
+}
+
+void SceneManager::LoadScene(int buildIndex) { Engine::Current().RequestLoad(buildIndex, 0, nullptr); }
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    auto operation = std::make_shared<AsyncOperation>();
+    int index = Engine::Current().BuildIndexOf(name);
+    if (index < 0) {
+        Debug::LogError("No scene named " + name);
+        return operation;
+    }
+    Engine::Current().RequestLoad(index, 3, operation);
+    return operation;
+}
+
+Scene& SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
+
+void DontDestroyOnLoad(GameObject* object) { Engine::Current().KeepAcrossLoads(object); }
+void Destroy(GameObject* object, float delay) { Engine::Current().Destroy(object, delay); }
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+// The engine's world: the active scene, the objects kept across loads, and the frame loop.
+// One Engine exists at a time; the static facades (SceneManager, FindObjectOfType, Destroy)
+// act on it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    // One frame of `dt` seconds, in this order:
+    //   input → physics steps and trigger contacts → Start of new parts → Update →
+    //   due routines and delayed calls → LateUpdate → drawing and OnGUI →
+    //   end-of-frame destruction → a pending scene load.
+    void Frame(float dt);
+
+    // Drawing hooks of the windowed driver, around the OnGUI pass.
+    std::function<void()> beginDraw;
+    std::function<void()> endDraw;
+
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return persistent_; }
+    PhysicsWorld& physics() { return *physics_; }
+
+    // Scene registry and loading (see SceneManager).
+    void RegisterScene(const std::string& name, int buildIndex, SceneManager::Builder builder);
+    void RequestLoad(int buildIndex, int framesLater, std::shared_ptr<AsyncOperation> operation);
+    int BuildIndexOf(const std::string& name) const;  // -1 when unknown
+    // Loads a scene at once, outside the frame loop (start-up and tests).
+    void LoadSceneNow(int buildIndex);
+
+    void Destroy(GameObject* object, float delay);
+    void KeepAcrossLoads(GameObject* object);
+
+    // Every part of the running scenes, in creation order (tests, finders, drivers).
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+    // Object creation goes to the scene being built; Awake waits for the end of the build.
+    Scene& creationScene() { return building_ ? *building_ : *active_; }
+    void BeginBuild(Scene* into);
+    void EndBuild();
+    void RegisterCreated(GameObject* object);
+    void RegisterComponent(Component* component) { components_.push_back(component); }
+
+private:
+    struct SceneEntry {
+        std::string name;
+        int buildIndex;
+        SceneManager::Builder builder;
+    };
+    struct PendingLoad {
+        int buildIndex;
+        int framesLeft;
+        std::shared_ptr<AsyncOperation> operation;
+    };
+    struct DelayedDestroy {
+        double dueAt;
+        GameObject* object;
+    };
+
+    void RunStarts();
+    template <class F>
+    void ForEachRunning(F&& call);
+    void RunRoutines();
+    void ProcessDestroys();
+    void ProcessSceneLoad();
+    void DestroyNow(GameObject* object);
+    void UnloadScene(Scene& scene);
+    void EraseDestroyed();
+
+    std::unique_ptr<Scene> active_;
+    Scene persistent_{"DontDestroyOnLoad", -1};
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::vector<SceneEntry> scenes_;
+    std::vector<PendingLoad> pendingLoads_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<Component*> components_;
+    std::vector<GameObject*> created_;
+    Scene* building_ = nullptr;
+    int buildDepth_ = 0;
+};
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    for (Component* c : components_) {
+        if (c->gameObject().destroyed()) continue;
+        if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> found;
+    for (Component* c : components_) {
+        if (c->gameObject().destroyed()) continue;
+        if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+    }
+    return found;
+}
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectOfType<T>(includeInactive);
+}
+
+}  // namespace engine

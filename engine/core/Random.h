@@ -1,0 +1,18 @@
+#pragma once
+// Uniform random numbers for the game: seedable (tests, bots), seeded from the clock otherwise.
+#include <cstdint>
+
+namespace engine {
+
+class Random {
+public:
+    static void InitState(uint64_t seed);
+    static void SeedFromClock();
+    // An int in [min, max); an empty or inverted range returns min.
+    static int Range(int min, int max);
+    // A float in [min, max], both ends included.
+    static float Range(float min, float max);
+    static float value() { return Range(0.0f, 1.0f); }
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// Shows a mesh with a material. material() is this renderer's own instance: changing it never
+// changes another renderer that shared the same material.
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+public:
+    MeshPtr mesh;
+
+    // The renderer's own material (copied from the shared one on first use).
+    Material& material();
+    // Shows `material` as it is, shared with whoever else holds it.
+    void SetMaterial(MaterialPtr material);
+    const MaterialPtr& sharedMaterial() const { return material_; }
+
+private:
+    MaterialPtr material_ = std::make_shared<Material>();
+    bool ownsInstance_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+void ParticleSystem::Play() {
+    playing_ = true;
+    ++playCount_;
+    Emit(burstCount);
+}
+
+void ParticleSystem::Stop() { playing_ = false; }
+
+// Particles use their own random stream so effects never shift the game's random draws.
+void ParticleSystem::Emit(int count) {
+    static uint32_t state = 0x9e3779b9u;
+    auto next = [] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state & 0xffffff) / static_cast<float>(0xffffff) * 2.0f - 1.0f;
+    };
+    glm::vec3 origin = transform().position();
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+        glm::vec3 dir{next(), next(), next()};
+        if (glm::length(dir) < 1e-3f) dir = {0.0f, 1.0f, 0.0f};
+        glm::vec3 offset = glm::vec3(next(), next(), next()) * emitBoxSize * 0.5f;
+        particles_.push_back({origin + offset, glm::normalize(dir) * startSpeed, 0.0f, startLifetime});
+    }
+}
+
+void ParticleSystem::Update() {
+    float dt = Time::deltaTime;
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if ((playing_ || looping) && emissionRateOverTime > 0.0f) {
+        emitDebt_ += emissionRateOverTime * dt;
+        int whole = static_cast<int>(emitDebt_);
+        emitDebt_ -= static_cast<float>(whole);
+        Emit(whole);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// Particles: bursts on Play and a steady emission rate over time, simulated every frame.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class ParticleSystem : public Component {
+public:
+    // Settings.
+    int burstCount = 16;           // particles emitted by Play
+    float emissionRateOverTime = 0.0f;  // particles per second while playing
+    float startLifetime = 0.6f;
+    float startSpeed = 3.0f;
+    float startSize = 0.15f;
+    float endSize = 0.0f;
+    Color startColor = Colors::white;
+    Color endColor{1, 1, 1, 0};
+    glm::vec3 gravity{0.0f};
+    glm::vec3 emitBoxSize{0.0f};   // particles start at random points of this box around the object
+    bool looping = false;          // keeps emitting at the rate after Play until Stop
+    int maxParticles = 500;
+
+    struct Particle {
+        glm::vec3 position;
+        glm::vec3 velocity;
+        float age;
+        float lifetime;
+    };
+
+    void Play();
+    void Stop();
+    bool isPlaying() const { return playing_; }
+    int playCount() const { return playCount_; }
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    void Update() override;
+
+private:
+    void Emit(int count);
+
+    std::vector<Particle> particles_;
+    bool playing_ = false;
+    int playCount_ = 0;
+    float emitDebt_ = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+Button* pressedButton = nullptr;
+
+// The top-most (last created) active, interactable button under the point.
+Button* ButtonAt(glm::vec2 point) {
+    Button* hit = nullptr;
+    for (Button* button : Engine::Current().FindObjectsOfType<Button>()) {
+        if (button->isActiveAndEnabled() && button->interactable && ScreenRectOf(button->gameObject()).Contains(point))
+            hit = button;
+    }
+    return hit;
+}
+}  // namespace
+
+void EventSystem::ProcessPointer() {
+    glm::vec2 point = Input::mousePosition();
+    if (Input::GetMouseButtonDown(0)) {
+        if (pressedButton) pressedButton->pressed_ = false;
+        pressedButton = ButtonAt(point);
+        if (pressedButton) pressedButton->pressed_ = true;
+    }
+    if (Input::GetMouseButtonUp(0) && pressedButton) {
+        Button* button = pressedButton;
+        button->pressed_ = false;
+        pressedButton = nullptr;
+        if (ButtonAt(point) == button) button->Click();
+    }
+}
+
+bool EventSystem::IsPointerOverGameObject() {
+    glm::vec2 point = Input::mousePosition();
+    Engine& engine = Engine::Current();
+    for (Button* button : engine.FindObjectsOfType<Button>()) {
+        if (ScreenRectOf(button->gameObject()).Contains(point)) return true;
+    }
+    for (Graphic* graphic : engine.FindObjectsOfType<Graphic>()) {
+        if (graphic->raycastTarget && ScreenRectOf(graphic->gameObject()).Contains(point)) return true;
+    }
+    return false;
+}
+
+void EventSystem::Forget(Button* button) {
+    if (pressedButton == button) pressedButton = nullptr;
+}
+
+void EventSystem::Reset() { pressedButton = nullptr; }
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// The drawn UI controls: texts and images.
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Graphic : public Component {
+public:
+    Color color = Colors::white;
+    // Whether the control blocks the pointer (counts for the pointer-over test).
+    bool raycastTarget = false;
+    bool IsUiControl() const override { return true; }
+};
+
+enum class TextAlignment { Left, Center, Right };
+
+class Text : public Graphic {
+public:
+    const std::string& text() const { return text_; }
+    void SetText(std::string text);  // traced as ui_text when it changes
+    int fontSize = 64;               // reference pixels
+    bool bold = false;
+    TextAlignment alignment = TextAlignment::Center;
+
+private:
+    std::string text_;
+};
+
+enum class ImageShape { Rectangle, RoundedRectangle, Circle, Ring, Diamond, Hand };
+enum class FillMethod { Simple, Horizontal, Radial360 };
+
+class Image : public Graphic {
+public:
+    ImageShape shape = ImageShape::Rectangle;
+    FillMethod fillMethod = FillMethod::Simple;
+    float fillAmount = 1.0f;     // 0..1, for Horizontal and Radial360
+    float cornerRadius = 0.0f;   // reference pixels, for RoundedRectangle
+    float ringThickness = 0.15f; // fraction of the size, for Ring
+};
+
+}  // namespace engine
