@@ -1,1 +1,101 @@
-int main() { return 0; }
+// eggscend: the game in a window, or headless for tests, bots and benchmarks.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/DemoScene.h"
+#include "engine/app/HeadlessRunner.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Trace.h"
+#include "engine/device/Application.h"
+#include "engine/device/PlayerPrefs.h"
+#include "engine/device/Screen.h"
+
+namespace {
+
+constexpr int kDemoSceneIndex = 90;
+
+void RegisterEverything() { RegisterDemoScene(kDemoSceneIndex); }
+
+// Checks what the run will need before anything is written.
+bool Prepare(const CommandLine& cl, std::optional<engine::Script>& script, std::string& error) {
+    if (!cl.scriptPath.empty()) {
+        script = engine::Script::Load(cl.scriptPath, error);
+        if (!script) return false;
+    }
+    if (!cl.tracePath.empty()) {
+        auto folder = std::filesystem::path(cl.tracePath).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder)) {
+            error = "cannot write the trace " + cl.tracePath + ": no folder " + folder.string();
+            return false;
+        }
+    }
+    if (!cl.dataDir.empty() && std::filesystem::exists(cl.dataDir) && !std::filesystem::is_directory(cl.dataDir)) {
+        error = "--data-dir " + cl.dataDir + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
+    engine.LoadSceneNow(engine.BuildIndexOf(cl.scene.empty() ? "Demo" : cl.scene));
+
+    engine::HeadlessOptions options;
+    options.seconds = cl.seconds;
+    options.frames = cl.frames;
+    options.script = std::move(script);
+    if (!options.script && options.seconds <= 0.0 && options.frames <= 0) options.seconds = 10.0;
+    engine::HeadlessResult result = engine::RunHeadless(engine, options);
+    if (result.exitCode != 0) std::fprintf(stderr, "eggscend: %s\n", result.message.c_str());
+    return result.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto cl = ParseCommandLine(argc, argv, error);
+    if (!cl) {
+        std::fprintf(stderr, "eggscend: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (cl->help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    engine::Engine engine;
+    RegisterEverything();  // script commands must be known before the script is checked
+    std::optional<engine::Script> script;
+    if (!Prepare(*cl, script, error)) {
+        std::fprintf(stderr, "eggscend: %s\n", error.c_str());
+        return 2;
+    }
+    if (!cl->scene.empty() && engine.BuildIndexOf(cl->scene) < 0) {
+        std::fprintf(stderr, "eggscend: no scene named %s\n", cl->scene.c_str());
+        return 2;
+    }
+    if (!cl->dataDir.empty()) engine::Application::SetDataPath(cl->dataDir);
+    if (cl->seed) engine::Random::InitState(*cl->seed);
+    if (!cl->tracePath.empty() && !engine::Trace::Open(cl->tracePath)) {
+        std::fprintf(stderr, "eggscend: cannot write the trace %s\n", cl->tracePath.c_str());
+        return 2;
+    }
+    engine::Application::AddQuitHandler([] {
+        engine::PlayerPrefs::Save();
+        return true;
+    });
+
+    if (!cl->headless) {
+        std::fprintf(stderr, "eggscend: the window is not available in this build; run with --headless\n");
+        return 1;
+    }
+    engine::Screen::SetSize(cl->screenWidth, cl->screenHeight);
+    int code = RunHeadless(engine, *cl, std::move(script));
+    engine::Trace::Close();
+    return code;
+}

@@ -1,0 +1,107 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+const char* const kUsage =
+    "Usage: eggscend [options]\n"
+    "  (no options)          play in a window\n"
+    "  --headless            run without window, GL or sound device\n"
+    "  --seconds S           stop after S seconds of game time\n"
+    "  --frames N            stop after N frames (headless)\n"
+    "  --autoplay            let the bot play (steers by dragging)\n"
+    "  --levels N            stop after N completed levels\n"
+    "  --script FILE         scripted input and test commands (JSON lines, headless)\n"
+    "  --trace FILE          write what the game did as JSON lines\n"
+    "  --seed N              seed the random numbers\n"
+    "  --data-dir DIR        keep saved data in DIR\n"
+    "  --screen WxH          headless screen size (default 1080x1920)\n"
+    "  --window WxH          window size (default 540x960)\n"
+    "  --screenshot FILE     play --seconds S in a window, then save the frame as PNG\n"
+    "  --scene NAME          start in the named scene\n"
+    "  --mute                no sound\n"
+    "  --help                this text\n";
+
+namespace {
+bool ParseSize(std::string_view text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    auto a = std::from_chars(text.data(), text.data() + x, w);
+    auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+    return a.ec == std::errc() && a.ptr == text.data() + x && b.ec == std::errc() &&
+           b.ptr == text.data() + text.size() && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+template <class T>
+bool ParseNumber(std::string_view text, T& value) {
+    auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+bool ParseSeconds(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && value > 0.0 && value < 1e7;
+}
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = option + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (option == "--headless") cl.headless = true;
+        else if (option == "--help" || option == "-h") cl.help = true;
+        else if (option == "--autoplay") cl.autoplay = true;
+        else if (option == "--mute") cl.mute = true;
+        else if (option == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseSeconds(v, cl.seconds)) return error = "--seconds needs a number above 0, not " + v, std::nullopt;
+        } else if (option == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, cl.frames) || cl.frames <= 0)
+                return error = "--frames needs a whole number above 0, not " + v, std::nullopt;
+        } else if (option == "--levels") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, cl.levels) || cl.levels <= 0)
+                return error = "--levels needs a whole number above 0, not " + v, std::nullopt;
+        } else if (option == "--seed") {
+            if (!value(v)) return std::nullopt;
+            unsigned long long seed = 0;
+            if (!ParseNumber(v, seed)) return error = "--seed needs a whole number, not " + v, std::nullopt;
+            cl.seed = seed;
+        } else if (option == "--screen" || option == "--window") {
+            if (!value(v)) return std::nullopt;
+            int& w = option == "--screen" ? cl.screenWidth : cl.windowWidth;
+            int& h = option == "--screen" ? cl.screenHeight : cl.windowHeight;
+            if (!ParseSize(v, w, h)) return error = option + " needs WxH, such as 1080x1920, not " + v, std::nullopt;
+        } else if (option == "--data-dir") {
+            if (!value(cl.dataDir)) return std::nullopt;
+        } else if (option == "--script") {
+            if (!value(cl.scriptPath)) return std::nullopt;
+        } else if (option == "--trace") {
+            if (!value(cl.tracePath)) return std::nullopt;
+        } else if (option == "--screenshot") {
+            if (!value(cl.screenshotPath)) return std::nullopt;
+        } else if (option == "--scene") {
+            if (!value(cl.scene)) return std::nullopt;
+        } else {
+            error = "unknown option " + option;
+            return std::nullopt;
+        }
+    }
+    if (!cl.screenshotPath.empty() && cl.headless) return error = "--screenshot needs a window, not --headless", std::nullopt;
+    if (!cl.screenshotPath.empty() && cl.seconds <= 0.0) return error = "--screenshot needs --seconds S", std::nullopt;
+    if (!cl.headless && (!cl.scriptPath.empty() || cl.frames > 0))
+        return error = "--script and --frames need --headless", std::nullopt;
+    return cl;
+}

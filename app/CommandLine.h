@@ -1,0 +1,27 @@
+#pragma once
+// The eggscend command line.
+#include <optional>
+#include <string>
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    double seconds = 0.0;
+    long long frames = 0;
+    std::optional<unsigned long long> seed;
+    std::string dataDir;
+    int screenWidth = 1080, screenHeight = 1920;  // headless screen
+    int windowWidth = 540, windowHeight = 960;
+    std::string scriptPath;
+    std::string tracePath;
+    std::string screenshotPath;
+    std::string scene;  // start scene, by name
+    bool autoplay = false;
+    int levels = 0;     // stop after this many completed levels (0: no limit)
+    bool mute = false;
+};
+
+// Parses argv; on a bad option returns nothing and sets `error`.
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error);
+
+extern const char* const kUsage;

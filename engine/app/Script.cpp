@@ -1,0 +1,262 @@
+#include "engine/app/Script.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/app/ScriptCommands.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/device/PlayerPrefs.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+using json = nlohmann::json;
+
+bool IsPoint(const json& v) { return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(); }
+glm::vec2 Point(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; }
+
+bool IsStroke(const json& v) {
+    return v.is_object() && v.contains("from") && IsPoint(v["from"]) && v.contains("to") && IsPoint(v["to"]) &&
+           v.contains("seconds") && v["seconds"].is_number() && v["seconds"].get<double>() >= 0.0;
+}
+
+// Empty when the command is well formed, else what is wrong with it.
+std::string Check(const std::string& name, const json& value) {
+    if (name == "wait") return value.is_number() && value.get<double>() >= 0 ? "" : "wait needs seconds >= 0";
+    if (name == "tap") return IsPoint(value) ? "" : "tap needs [x, y]";
+    if (name == "drag" || name == "touch")
+        return IsStroke(value) ? "" : name + " needs {\"from\": [x, y], \"to\": [x, y], \"seconds\": S}";
+    if (name == "press") return value.is_string() ? "" : "press needs an object name";
+    if (name == "set_pref")
+        return value.is_object() && value.contains("key") && value["key"].is_string() && value.contains("value") &&
+                       value["value"].is_number_integer()
+                   ? ""
+                   : "set_pref needs {\"key\": K, \"value\": integer}";
+    if (name == "load_scene") return value.is_string() ? "" : "load_scene needs a scene name";
+    if (name == "quit") return value == true ? "" : "quit needs true";
+    if (name == "until")
+        return value.is_object() && value.contains("event") && value["event"].is_string()
+                   ? ""
+                   : "until needs {\"event\": NAME, ...fields}";
+    if (ScriptCommands::Find(name)) return "";
+    return "unknown command \"" + name + "\"";
+}
+
+bool Matches(const json& wanted, const Trace::Fields& line) {
+    for (auto& [key, value] : wanted.items()) {
+        if (!line.contains(key) || json(line[key]) != value) return false;
+    }
+    return true;
+}
+
+GameObject* ActiveButtonObject(const std::string& name) {
+    for (Button* button : Engine::Current().FindObjectsOfType<Button>()) {
+        if (button->gameObject().name == name && button->isActiveAndEnabled() && button->interactable)
+            return &button->gameObject();
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::optional<Script> Script::Load(const std::string& path, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read the script " + path;
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return Parse(text.str(), error);
+}
+
+std::optional<Script> Script::Parse(const std::string& text, std::string& error) {
+    Script script;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        auto where = [&](const std::string& what) { return "script line " + std::to_string(number) + ": " + what; };
+        json value = json::parse(line, nullptr, false);
+        if (value.is_discarded() || !value.is_object()) {
+            error = where("not a JSON object");
+            return std::nullopt;
+        }
+        Command command{number, "", json(), 0.0};
+        for (auto& [key, v] : value.items()) {
+            if (key == "timeout") continue;
+            if (!command.name.empty()) {
+                error = where("one command per line");
+                return std::nullopt;
+            }
+            command.name = key;
+            command.value = v;
+        }
+        if (command.name.empty()) {
+            error = where("no command");
+            return std::nullopt;
+        }
+        if (value.contains("timeout")) {
+            if (command.name != "until" || !value["timeout"].is_number() || value["timeout"].get<double>() <= 0) {
+                error = where("timeout belongs to until and is a number of seconds above 0");
+                return std::nullopt;
+            }
+            command.timeout = value["timeout"].get<double>();
+        } else if (command.name == "until") {
+            command.timeout = 60.0;
+        }
+        if (std::string problem = Check(command.name, command.value); !problem.empty()) {
+            error = where(problem);
+            return std::nullopt;
+        }
+        script.commands_.push_back(std::move(command));
+    }
+    return script;
+}
+
+Script::Script(Script&& other) noexcept
+    : commands_(std::move(other.commands_)), next_(other.next_), quitRequested_(other.quitRequested_) {}
+
+// Scripts move before they run, so only the commands and the position travel.
+Script& Script::operator=(Script&& other) noexcept {
+    if (this != &other) {
+        StopListening();
+        commands_ = std::move(other.commands_);
+        next_ = other.next_;
+        running_ = nullptr;
+        quitRequested_ = other.quitRequested_;
+        failure_ = std::move(other.failure_);
+    }
+    return *this;
+}
+
+Script::~Script() { StopListening(); }
+
+void Script::StopListening() {
+    if (listener_) Trace::RemoveListener(listener_);
+    listener_ = 0;
+}
+
+void Script::ReportError(const Command& command, const std::string& message) {
+    Debug::LogError("script line " + std::to_string(command.line) + ": " + message);
+    Trace::Emit("script_error", {{"line", command.line}, {"message", message}});
+}
+
+Script::Status Script::Advance() {
+    if (!failure_.empty()) return Status::TimedOut;
+    if (running_) {
+        if (!Continue()) return failure_.empty() ? Status::Running : Status::TimedOut;
+        running_ = nullptr;
+    }
+    while (next_ < commands_.size()) {
+        const Command& command = commands_[next_++];
+        if (!Begin(command)) {
+            running_ = &command;
+            return Status::Running;
+        }
+    }
+    return Status::Finished;
+}
+
+bool Script::Begin(const Command& c) {
+    startTime_ = Time::time;
+    step_ = 0;
+    if (c.name == "wait") {
+        duration_ = c.value.get<double>();
+        return duration_ <= 0.0;
+    }
+    if (c.name == "tap" || c.name == "press") {
+        touch_ = false;
+        if (c.name == "press") {
+            GameObject* target = ActiveButtonObject(c.value.get<std::string>());
+            if (!target) {
+                ReportError(c, "no active button on an object named " + c.value.get<std::string>());
+                return true;
+            }
+            from_ = ScreenRectOf(*target).center();
+        } else {
+            from_ = Point(c.value);
+        }
+        to_ = from_;
+        duration_ = 0.0;
+        Input::InjectPointerDown(from_);
+        return false;
+    }
+    if (c.name == "drag" || c.name == "touch") {
+        touch_ = c.name == "touch";
+        from_ = Point(c.value["from"]);
+        to_ = Point(c.value["to"]);
+        duration_ = c.value["seconds"].get<double>();
+        if (touch_) Input::InjectTouch(0, TouchPhase::Began, from_);
+        else Input::InjectPointerDown(from_);
+        return false;
+    }
+    if (c.name == "set_pref") {
+        PlayerPrefs::SetInt(c.value["key"].get<std::string>(), c.value["value"].get<int>());
+        return true;
+    }
+    if (c.name == "load_scene") {
+        SceneManager::LoadScene(c.value.get<std::string>());
+        return true;
+    }
+    if (c.name == "quit") {
+        quitRequested_ = true;
+        return true;
+    }
+    if (c.name == "until") {
+        matched_ = false;
+        json wanted = c.value;
+        std::string event = wanted["event"].get<std::string>();
+        wanted.erase("event");
+        listener_ = Trace::AddListener([this, event, wanted](const Trace::Fields& line) {
+            if (line["event"] == event && Matches(wanted, line)) matched_ = true;
+        });
+        return false;
+    }
+    if (const ScriptCommands::Handler* handler = ScriptCommands::Find(c.name)) {
+        if (std::string problem = (*handler)(c.value); !problem.empty()) ReportError(c, problem);
+    }
+    return true;
+}
+
+bool Script::Continue() {
+    const Command& c = *running_;
+    double elapsed = Time::time - startTime_;
+    if (c.name == "wait") return elapsed + 1e-6 >= duration_;
+    if (c.name == "until") {
+        if (matched_) {
+            StopListening();
+            return true;
+        }
+        if (elapsed > c.timeout) {
+            StopListening();
+            failure_ = "timed out after " + std::to_string(static_cast<int>(c.timeout)) + " s waiting for " +
+                       c.value.dump();
+        }
+        return false;
+    }
+    // Strokes: down (Begin), moves until the end point is reached and held for a frame, then up.
+    if (step_ == 0 && elapsed + 1e-6 < duration_) {
+        float t = duration_ > 0.0 ? static_cast<float>(elapsed / duration_) : 1.0f;
+        glm::vec2 p = glm::mix(from_, to_, t);
+        if (touch_) Input::InjectTouch(0, TouchPhase::Moved, p);
+        else Input::InjectPointerMove(p);
+        return false;
+    }
+    if (step_ == 0 && duration_ > 0.0) {
+        step_ = 1;
+        if (touch_) Input::InjectTouch(0, TouchPhase::Moved, to_);
+        else Input::InjectPointerMove(to_);
+        return false;
+    }
+    if (touch_) Input::InjectTouch(0, TouchPhase::Ended, to_);
+    else Input::InjectPointerUp(to_);
+    return true;
+}
+
+}  // namespace engine

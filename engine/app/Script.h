@@ -1,0 +1,74 @@
+#pragma once
+// Scripted input and test commands for headless runs: JSON lines executed in order.
+//
+//   {"wait": 1.5}                                   game seconds
+//   {"tap": [540, 960]}                             press and release, screen pixels from the top-left
+//   {"drag": {"from": [x, y], "to": [x, y], "seconds": 0.5}}
+//   {"touch": {"from": [x, y], "to": [x, y], "seconds": 0.5}}   a touch that begins, moves and ends
+//   {"press": "ObjectName"}                         taps the centre of that object's active button
+//   {"set_pref": {"key": "K", "value": 1}}
+//   {"load_scene": "Game"}
+//   {"until": {"event": "level_end", "success": true}, "timeout": 30}
+//   {"quit": true}
+// plus the commands the game registers (ScriptCommands).
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Script {
+public:
+    struct Command {
+        int line;  // 1-based line in the file
+        std::string name;
+        nlohmann::json value;
+        double timeout = 0.0;  // for until
+    };
+
+    // Reads and checks every line; on failure `error` says which line and why.
+    static std::optional<Script> Load(const std::string& path, std::string& error);
+    static std::optional<Script> Parse(const std::string& text, std::string& error);
+
+    enum class Status { Running, Finished, TimedOut };
+
+    // Called before every frame: injects this frame's input and runs due commands.
+    Status Advance();
+    // Why the run stopped (a time-out of until).
+    const std::string& failure() const { return failure_; }
+    bool quitRequested() const { return quitRequested_; }
+    void ClearQuitRequest() { quitRequested_ = false; }
+
+    ~Script();
+    Script() = default;
+    Script(Script&& other) noexcept;
+    Script& operator=(Script&& other) noexcept;
+
+private:
+    // Starts the command at `next_`; true when it finished at once.
+    bool Begin(const Command& command);
+    // Continues the running command; true when it is done.
+    bool Continue();
+    void StopListening();
+    void ReportError(const Command& command, const std::string& message);
+
+    std::vector<Command> commands_;
+    size_t next_ = 0;
+    const Command* running_ = nullptr;
+
+    // State of the running command.
+    double startTime_ = 0.0;
+    double duration_ = 0.0;
+    int step_ = 0;
+    glm::vec2 from_{0.0f}, to_{0.0f};
+    bool touch_ = false;
+    int listener_ = 0;
+    bool matched_ = false;
+
+    bool quitRequested_ = false;
+    std::string failure_;
+};
+
+}  // namespace engine

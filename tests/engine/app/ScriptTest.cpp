@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "engine/app/HeadlessRunner.h"
+#include "engine/app/ScriptCommands.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/device/Application.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(ScriptParseTest, MalformedLinesAndUnknownCommandsNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* error;  // part of the message, empty when the script is good
+    };
+    const Case cases[] = {
+        {"{\"wait\": 1}\n{\"tap\": [1, 2]}\n", ""},
+        {"{\"wait\": 1}\n\n{\"jump\": 3}\n", "script line 3: unknown command \"jump\""},
+        {"{\"wait\": 1}\nnot json\n", "script line 2: not a JSON object"},
+        {"{\"tap\": [1]}\n", "script line 1: tap needs [x, y]"},
+        {"{\"wait\": -1}\n", "script line 1: wait needs seconds >= 0"},
+        {"{\"wait\": 1, \"tap\": [1, 2]}\n", "script line 1: one command per line"},
+        {"{\"drag\": {\"from\": [0, 0], \"to\": [1, 1]}}\n", "script line 1: drag needs"},
+        {"{\"set_pref\": {\"key\": \"K\", \"value\": 1.5}}\n", "script line 1: set_pref needs"},
+        {"{\"wait\": 1, \"timeout\": 3}\n", "script line 1: timeout belongs to until"},
+        {"{\"until\": {\"event\": \"level_end\"}, \"timeout\": 5}\n", ""},
+        {"{\"quit\": true}\n", ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto script = Script::Parse(c.text, error);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(script.has_value()) << c.text << " -> " << error;
+        } else {
+            EXPECT_FALSE(script.has_value()) << c.text;
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
+struct ScriptRunTest : ::testing::Test {
+    void SetUp() override {
+        Debug::SetEcho(false);
+        Time::Reset();
+        Input::Reset();
+        EventSystem::Reset();
+        Screen::SetSize(1080, 1920);
+    }
+    void TearDown() override { Input::Reset(); }
+    Engine engine;
+
+    HeadlessResult Run(const std::string& text, double seconds = 0.0) {
+        std::string error;
+        HeadlessOptions options;
+        options.script = Script::Parse(text, error);
+        EXPECT_TRUE(options.script) << error;
+        options.seconds = seconds;
+        return RunHeadless(engine, options);
+    }
+};
+
+TEST_F(ScriptRunTest, PressTapsTheButtonAndAMissingButtonIsAnErrorLine) {
+    GameObject* object = GameObject::Create("ShopButton");
+    object->AddComponent<RectTransform>()->sizeDelta = {200, 200};
+    int clicks = 0;
+    object->AddComponent<Button>()->AddListener([&] { ++clicks; });
+    std::vector<std::string> errors;
+    int id = Trace::AddListener([&](const Trace::Fields& line) {
+        if (line["event"] == "script_error") errors.push_back(line["message"]);
+    });
+    HeadlessResult result = Run("{\"press\": \"ShopButton\"}\n{\"wait\": 0.1}\n{\"press\": \"Nothing\"}\n");
+    Trace::RemoveListener(id);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Nothing"), std::string::npos);
+}
+
+TEST_F(ScriptRunTest, DragMovesThePointerFromStartToEnd) {
+    struct DragProbe : Component {
+        glm::vec2 down{-1}, last{-1};
+        int heldFrames = 0;
+        void Update() override {
+            if (Input::GetMouseButtonDown(0)) down = Input::mousePosition();
+            else if (Input::GetMouseButton(0)) {
+                last = Input::mousePosition();
+                ++heldFrames;
+            }
+        }
+    };
+    auto* probe = GameObject::Create("Probe")->AddComponent<DragProbe>();
+    Run("{\"drag\": {\"from\": [500, 900], \"to\": [400, 900], \"seconds\": 0.5}}\n");
+    EXPECT_EQ(probe->down, glm::vec2(500, 900));
+    EXPECT_EQ(probe->last, glm::vec2(400, 900));
+    EXPECT_GE(probe->heldFrames, 29);
+    EXPECT_FALSE(Input::GetMouseButton(0));
+}
+
+TEST_F(ScriptRunTest, UntilWaitsForALaterMatchingEventOrTimesOut) {
+    struct Emitter : Component {
+        void Update() override {
+            if (Time::frameCount == 3) Trace::Emit("landing", {{"platformIndex", 1}});
+            if (Time::frameCount == 30) Trace::Emit("landing", {{"platformIndex", 2}});
+        }
+    };
+    GameObject::Create("E")->AddComponent<Emitter>();
+    HeadlessResult ok = Run("{\"until\": {\"event\": \"landing\", \"platformIndex\": 2}, \"timeout\": 5}\n");
+    EXPECT_EQ(ok.exitCode, 0);
+    EXPECT_EQ(Time::frameCount, 30);
+
+    // The event of frame 3 came before this command began: it does not count.
+    HeadlessResult late = Run("{\"until\": {\"event\": \"landing\", \"platformIndex\": 1}, \"timeout\": 1}\n");
+    EXPECT_EQ(late.exitCode, 3);
+    EXPECT_NE(late.message.find("landing"), std::string::npos);
+}
+
+TEST_F(ScriptRunTest, RegisteredCommandsRunAndQuitAsksTheHandlers) {
+    int seen = 0;
+    ScriptCommands::Register("poke", [&](const nlohmann::json& v) {
+        seen = v.get<int>();
+        return std::string();
+    });
+    int refusals = 0;
+    int id = Application::AddQuitHandler([&] { return ++refusals > 1; });  // refuses the first request
+    HeadlessResult result = Run("{\"poke\": 4}\n{\"quit\": true}\n{\"wait\": 0.5}\n{\"quit\": true}\n{\"wait\": 9}\n");
+    Application::RemoveQuitHandler(id);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(seen, 4);
+    EXPECT_EQ(refusals, 2);
+    EXPECT_LT(Time::time, 1.0);
+}
+
+}  // namespace

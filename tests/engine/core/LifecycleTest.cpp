@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kStep = 1.0f / 60.0f;
+
+struct LifecycleTest : ::testing::Test {
+    void SetUp() override {
+        Debug::SetEcho(false);
+        Time::Reset();
+    }
+    HookLog log;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+
+    // Creates the object as a build does, so its fields are set before Awake.
+    Recorder* Make(const char* name, Transform* parent = nullptr) {
+        engine.BeginBuild(&engine.creationScene());
+        auto* r = GameObject::Create(name, parent)->AddComponent<Recorder>();
+        r->log = &log;
+        engine.EndBuild();
+        return r;
+    }
+    // A scene whose builder makes objects A and B; Awake must wait for both.
+    void LoadTwoObjectScene() {
+        engine.RegisterScene("Two", 0, [this] {
+            Make("A");
+            Make("B");
+        });
+        engine.LoadSceneNow(0);
+    }
+};
+
+TEST_F(LifecycleTest, AwakeOfEveryObjectRunsBeforeAnyStartAndFrameOrderHolds) {
+    LoadTwoObjectScene();
+    ASSERT_EQ(log.lines, (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
+    log.lines.clear();
+    engine.Frame(kStep);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate",
+                                                   "B.LateUpdate", "A.OnGUI", "B.OnGUI"}));
+    log.lines.clear();
+    engine.Frame(kStep);
+    EXPECT_EQ(log.Count("A.Start"), 0);
+    EXPECT_EQ(log.Count("A.Update"), 1);
+}
+
+TEST_F(LifecycleTest, InactiveObjectsGetNoCallsUntilActivated) {
+    engine.RegisterScene("S", 0, [this] {
+        Recorder* parent = Make("P");
+        parent->gameObject().SetActive(false);
+        Make("C", &parent->transform());
+    });
+    engine.LoadSceneNow(0);
+    engine.Frame(kStep);
+    EXPECT_TRUE(log.lines.empty());
+
+    auto* p = engine.activeScene().objects()[0].get();
+    p->SetActive(true);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable"}));
+    log.lines.clear();
+    p->SetActive(false);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"P.OnDisable", "C.OnDisable"}));
+    log.lines.clear();
+    p->SetActive(true);  // Awake only once
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"P.OnEnable", "C.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledPartGetsNoUpdateButStaysAwake) {
+    LoadTwoObjectScene();
+    engine.Frame(kStep);
+    auto* a = engine.activeScene().objects()[0]->GetComponent<Recorder>();
+    log.lines.clear();
+    a->SetEnabled(false);
+    engine.Frame(kStep);
+    EXPECT_EQ(log.Count("A.OnDisable"), 1);
+    EXPECT_EQ(log.Count("A.Update"), 0);
+    EXPECT_EQ(log.Count("B.Update"), 1);
+    a->SetEnabled(true);
+    EXPECT_EQ(log.Count("A.OnEnable"), 1);
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameWithChildren) {
+    Recorder* parent = Make("P");
+    Make("C", &parent->transform());
+    engine.Frame(kStep);
+    log.lines.clear();
+
+    Destroy(&parent->gameObject());
+    EXPECT_EQ(engine.FindObjectOfType<Recorder>(), parent);  // still there this frame
+    engine.Frame(kStep);
+    EXPECT_EQ(log.Count("P.Update"), 1);
+    EXPECT_EQ(log.Count("P.OnDisable"), 1);
+    EXPECT_EQ(log.Count("C.OnDestroy"), 1);
+    EXPECT_EQ(engine.FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_TRUE(engine.activeScene().objects().empty());
+}
+
+TEST_F(LifecycleTest, ObjectsCreatedDuringUpdateStartNextFrame) {
+    struct Spawner : Component {
+        HookLog* log;
+        bool spawned = false;
+        void Update() override {
+            if (spawned) return;
+            spawned = true;
+            Engine::Current().BeginBuild(&Engine::Current().creationScene());
+            GameObject::Create("New")->AddComponent<Recorder>()->log = log;
+            Engine::Current().EndBuild();
+        }
+    };
+    engine.BeginBuild(&engine.creationScene());
+    GameObject::Create("S")->AddComponent<Spawner>()->log = &log;
+    engine.EndBuild();
+    engine.Frame(kStep);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"New.Awake", "New.OnEnable"}));
+    log.lines.clear();
+    engine.Frame(kStep);
+    EXPECT_EQ(log.lines.front(), "New.Start");
+}
+
+TEST_F(LifecycleTest, FindersAndTags) {
+    Recorder* a = Make("A");
+    a->gameObject().tag = "Platform";
+    Recorder* b = Make("B", &a->transform());
+    EXPECT_TRUE(a->gameObject().CompareTag("Platform"));
+    EXPECT_EQ(b->gameObject().GetComponentInParent<Recorder>(), b);
+    EXPECT_EQ(a->transform().Find("B"), &b->transform());
+    EXPECT_EQ(engine.FindObjectsOfType<Recorder>().size(), 2u);
+    a->gameObject().SetActive(false);
+    EXPECT_EQ(engine.FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_EQ(engine.FindObjectOfType<Recorder>(true), a);
+}
+
+}  // namespace
