@@ -1,5 +1,6 @@
 #include "engine/core/Trace.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 
@@ -33,7 +34,7 @@ bool Trace::Enabled() { return State().file.is_open() || !State().listeners.empt
 void Trace::Emit(std::string_view event, const Fields& fields) {
     if (!Enabled()) return;
     Fields line = Fields::object();
-    line["t"] = Time::time;
+    line["t"] = std::round(Time::time * 1e6) / 1e6;  // microseconds are plenty, and read better
     line["frame"] = Time::frameCount;
     line["event"] = event;
     for (auto& [key, value] : fields.items()) line[key] = value;

@@ -1,0 +1,103 @@
+// Runs the eggscend executable as a user would and checks what it writes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string output;  // stdout and stderr
+};
+
+RunResult Eggscend(const std::string& arguments) {
+    std::string command = std::string(EGGSCEND_BINARY) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+struct AppTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              (std::string("eggscend-app-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Path(const char* name) const { return (dir / name).string(); }
+};
+
+TEST_F(AppTest, HeadlessRunWritesValidTraceLinesWithTheSceneLoad) {
+    RunResult run = Eggscend("--headless --seconds 5 --trace " + Path("t.jsonl") + " --data-dir " + Path("data"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream trace(Path("t.jsonl"));
+    std::string line;
+    int lines = 0;
+    bool sceneLoaded = false;
+    double lastT = 0.0;
+    while (std::getline(trace, line)) {
+        ++lines;
+        auto json = nlohmann::json::parse(line);  // throws on an invalid line
+        ASSERT_TRUE(json.contains("t") && json.contains("frame") && json.contains("event")) << line;
+        EXPECT_GE(json["t"].get<double>(), lastT);
+        lastT = json["t"].get<double>();
+        sceneLoaded |= json["event"] == "scene_loaded";
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_TRUE(sceneLoaded);
+    EXPECT_LE(lastT, 5.0);
+}
+
+TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
+    std::ofstream(Path("bad.jsonl")) << "{\"wait\": 1}\n{\"fly\": true}\n";
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--headless --seconds nope", "--seconds needs a number"},
+        {"--headless --bogus", "unknown option --bogus"},
+        {"--headless --screen 10by20", "--screen needs WxH"},
+        {"--headless --script " + Path("missing.jsonl"), "cannot read the script"},
+        {"--headless --script " + Path("bad.jsonl"), "script line 2: unknown command \"fly\""},
+        {"--headless --scene Nowhere", "no scene named Nowhere"},
+        {"--headless --trace " + Path("no/such/folder/t.jsonl"), "cannot write the trace"},
+    };
+    for (const Case& c : cases) {
+        std::string arguments = c.arguments + " --data-dir " + Path("data");
+        if (c.arguments.find("--trace") == std::string::npos) arguments += " --trace " + Path("t.jsonl");
+        RunResult run = Eggscend(arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+        EXPECT_FALSE(fs::exists(Path("t.jsonl"))) << c.arguments;
+        EXPECT_FALSE(fs::exists(Path("data"))) << c.arguments;
+    }
+}
+
+TEST_F(AppTest, HelpListsTheOptions) {
+    RunResult run = Eggscend("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* option : {"--headless", "--script", "--trace", "--autoplay", "--screenshot", "--data-dir"})
+        EXPECT_NE(run.output.find(option), std::string::npos) << option;
+}
+
+TEST_F(AppTest, ScriptTimeOutEndsTheRunWithThree) {
+    std::ofstream(Path("wait.jsonl")) << "{\"until\": {\"event\": \"never_happens\"}, \"timeout\": 0.5}\n";
+    RunResult run = Eggscend("--headless --script " + Path("wait.jsonl") + " --data-dir " + Path("data"));
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.output.find("waiting for"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("never_happens"), std::string::npos) << run.output;
+}
+
+}  // namespace
