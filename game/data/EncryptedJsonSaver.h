@@ -1,0 +1,41 @@
+#pragma once
+// A JSON saver whose file is encrypted under a key derived from the device's identifier, so a
+// save file can be read only on the device that wrote it.
+#include <memory>
+#include <string>
+
+#include "engine/device/Application.h"
+#include "game/data/JsonSaver.h"
+#include "game/data/SaveCrypto.h"
+#include "game/data/SaveSalt.h"
+
+namespace DorvPlatform::Data {
+
+template <typename T>
+class EncryptedJsonSaver : public JsonSaver<T> {
+public:
+    static constexpr int k_InitializationVectorLength = static_cast<int>(kSaveIvLength);
+    static constexpr int k_KeyLength = static_cast<int>(kSaveKeyLength);
+
+    explicit EncryptedJsonSaver(const std::string& filename) : JsonSaver<T>(filename) {}
+
+protected:
+    std::unique_ptr<TextWriter> GetWriteStream() override {
+        return OpenEncryptedFileWriter(this->m_Filename, DeriveSaveKey());
+    }
+    std::unique_ptr<TextReader> GetReadStream() override {
+        return OpenEncryptedFileReader(this->m_Filename, DeriveSaveKey());
+    }
+
+private:
+    static inline const SaveSaltBytes s_Salt = SaveSalt();
+
+    static Bytes GetUniqueDeviceBytes() { return AsciiBytes(engine::SystemInfo::deviceUniqueIdentifier()); }
+
+    // Derived anew for every save and load; never stored.
+    static Bytes DeriveSaveKey() {
+        return DeriveKey(GetUniqueDeviceBytes(), s_Salt, kSaveKeyIterations, kSaveKeyLength);
+    }
+};
+
+}  // namespace DorvPlatform::Data

@@ -1,0 +1,12 @@
+#include "game/data/GameStats.h"
+
+#include "game/data/GameData.h"
+#include "game/flow/GameManager.h"
+
+namespace DorvPlatform {
+
+int GameStats::GetLevelsCompletedCount() { return GameData::gameDataStore().level; }
+int GameStats::GetLevelsCompletedSessionCount() { return GameManager::GetLevelsCompletedSessionCount(); }
+int GameStats::GetLevelsFailedSessionCount() { return GameManager::GetLevelsFailedSessionCount(); }
+
+}  // namespace DorvPlatform

@@ -1,0 +1,35 @@
+#pragma once
+// A saver that stores the record as compact JSON text.
+#include <memory>
+#include <string>
+
+#include "game/data/FileSaver.h"
+#include "game/data/SaveText.h"
+
+namespace DorvPlatform::Data {
+
+template <typename T>
+class JsonSaver : public FileSaver<T> {
+public:
+    explicit JsonSaver(const std::string& filename) : FileSaver<T>(filename) {}
+
+    void Save(T& data) override {
+        // The text is made before the file is opened, so a failing conversion leaves it untouched.
+        std::string text = ToSaveText(data);
+        auto writer = this->GetWriteStream();
+        writer->Write(text);
+        writer->Close();
+    }
+
+    bool Load(std::unique_ptr<T>& data) override {
+        if (!SaveFileExists(this->m_Filename)) {
+            data.reset();
+            return false;
+        }
+        auto reader = this->GetReadStream();
+        data = FromSaveText<T>(reader->ReadToEnd());
+        return true;
+    }
+};
+
+}  // namespace DorvPlatform::Data

@@ -1,0 +1,162 @@
+#include "game/data/SaveCrypto.h"
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <array>
+#include <climits>
+
+namespace DorvPlatform::Data {
+namespace {
+
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
+
+[[noreturn]] void RaiseCryptoError(const std::string& what) {
+    std::string message = what;
+    if (unsigned long code = ERR_get_error(); code != 0) {
+        char reason[256];
+        ERR_error_string_n(code, reason, sizeof reason);
+        message += std::string(": ") + reason;
+    }
+    ERR_clear_error();
+    throw SaveFileError(message);
+}
+
+CipherContext NewCipher(std::span<const std::uint8_t> key, const std::uint8_t* iv, bool encrypt) {
+    if (key.size() != kSaveKeyLength) throw SaveFileError("The save key must be 32 bytes");
+    CipherContext context(EVP_CIPHER_CTX_new());
+    if (!context) RaiseCryptoError("Cannot make a cipher context");
+    // AES-256-CBC; PKCS #7 padding is EVP's default.
+    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv, encrypt ? 1 : 0) != 1) {
+        RaiseCryptoError("Cannot set up AES-256-CBC");
+    }
+    return context;
+}
+
+int CheckedLength(std::size_t size) {
+    if (size > static_cast<std::size_t>(INT_MAX - 32)) throw SaveFileError("Save text too long");
+    return static_cast<int>(size);
+}
+
+class EncryptingFileWriter final : public TextWriter {
+public:
+    EncryptingFileWriter(const std::string& path, std::span<const std::uint8_t> key) : m_file(path) {
+        std::array<std::uint8_t, kSaveIvLength> iv{};
+        if (RAND_bytes(iv.data(), static_cast<int>(iv.size())) != 1) {
+            RaiseCryptoError("No random bytes for the initialisation vector");
+        }
+        m_cipher = NewCipher(key, iv.data(), true);
+        m_file.Write({reinterpret_cast<const char*>(iv.data()), iv.size()});
+    }
+
+    void Write(std::string_view text) override {
+        std::string out(text.size() + EVP_MAX_BLOCK_LENGTH, '\0');
+        int length = 0;
+        if (EVP_EncryptUpdate(m_cipher.get(), reinterpret_cast<unsigned char*>(out.data()), &length,
+                              reinterpret_cast<const unsigned char*>(text.data()), CheckedLength(text.size())) != 1) {
+            RaiseCryptoError("Cannot encrypt the save text");
+        }
+        m_file.Write({out.data(), static_cast<std::size_t>(length)});
+    }
+
+    void Close() override {
+        std::array<char, EVP_MAX_BLOCK_LENGTH> last{};
+        int length = 0;
+        if (EVP_EncryptFinal_ex(m_cipher.get(), reinterpret_cast<unsigned char*>(last.data()), &length) != 1) {
+            RaiseCryptoError("Cannot finish the encrypted save text");
+        }
+        m_file.Write({last.data(), static_cast<std::size_t>(length)});
+        m_file.Commit();
+    }
+
+private:
+    AtomicFileWriter m_file;
+    CipherContext m_cipher;
+};
+
+class DecryptingFileReader final : public TextReader {
+public:
+    DecryptingFileReader(const std::string& path, std::span<const std::uint8_t> key)
+        : m_path(path), m_bytes(ReadWholeFile(path)) {
+        // A save never leaves such a file behind complete; it is damaged, not empty of progress.
+        if (m_bytes.size() < kSaveIvLength) {
+            throw SaveFileError(path + " is too short to hold an initialisation vector (" +
+                                std::to_string(m_bytes.size()) + " bytes)");
+        }
+        if (m_bytes.size() == kSaveIvLength) throw SaveFileError(path + " holds no encrypted text");
+        m_cipher = NewCipher(key, reinterpret_cast<const std::uint8_t*>(m_bytes.data()), false);
+    }
+
+    std::string ReadToEnd() override {
+        std::string_view cipherText = std::string_view(m_bytes).substr(kSaveIvLength);
+        std::string text(cipherText.size() + EVP_MAX_BLOCK_LENGTH, '\0');
+        int length = 0;
+        int last = 0;
+        auto* out = reinterpret_cast<unsigned char*>(text.data());
+        if (EVP_DecryptUpdate(m_cipher.get(), out, &length, reinterpret_cast<const unsigned char*>(cipherText.data()),
+                              CheckedLength(cipherText.size())) != 1 ||
+            EVP_DecryptFinal_ex(m_cipher.get(), out + length, &last) != 1) {
+            RaiseCryptoError("Cannot decrypt " + m_path + " (damaged, or written with another key)");
+        }
+        text.resize(static_cast<std::size_t>(length + last));
+        StripByteOrderMark(text);
+        return text;
+    }
+
+private:
+    std::string m_path;
+    std::string m_bytes;
+    CipherContext m_cipher;
+};
+
+}  // namespace
+
+Bytes DeriveKey(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt, int iterations,
+                std::size_t length) {
+    Bytes key(length);
+    if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(password.data()), CheckedLength(password.size()),
+                          salt.data(), CheckedLength(salt.size()), iterations, EVP_sha1(), CheckedLength(length),
+                          key.data()) != 1) {
+        RaiseCryptoError("Cannot derive the save key");
+    }
+    return key;
+}
+
+Bytes AsciiBytes(std::string_view text) {
+    Bytes bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<std::uint8_t>(text[i]);
+        if (lead < 0x80) {
+            bytes.push_back(lead);
+            ++i;
+            continue;
+        }
+        // One "?" per character: a whole UTF-8 sequence, or what there is of a cut-off one, or a
+        // single stray byte.
+        std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                           : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+        std::size_t continuation = 1;
+        while (continuation < length && i + continuation < text.size() &&
+               (static_cast<std::uint8_t>(text[i + continuation]) & 0xC0) == 0x80) {
+            ++continuation;
+        }
+        bytes.push_back('?');
+        i += continuation;
+    }
+    return bytes;
+}
+
+std::unique_ptr<TextWriter> OpenEncryptedFileWriter(const std::string& path, std::span<const std::uint8_t> key) {
+    return std::make_unique<EncryptingFileWriter>(path, key);
+}
+
+std::unique_ptr<TextReader> OpenEncryptedFileReader(const std::string& path, std::span<const std::uint8_t> key) {
+    return std::make_unique<DecryptingFileReader>(path, key);
+}
+
+}  // namespace DorvPlatform::Data

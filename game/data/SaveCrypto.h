@@ -1,0 +1,38 @@
+#pragma once
+// The cryptography of the encrypted save file (OpenSSL): its key and its encrypting streams.
+//
+// File layout: a 16-byte initialisation vector, fresh from the CSPRNG for every save, then the
+// UTF-8 text encrypted with AES-256-CBC and PKCS #7 padding.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/data/SaveFile.h"
+
+namespace DorvPlatform::Data {
+
+inline constexpr std::size_t kSaveIvLength = 16;
+inline constexpr std::size_t kSaveKeyLength = 32;
+inline constexpr int kSaveKeyIterations = 1000;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// PBKDF2 with HMAC-SHA1: `length` bytes from the password and salt.
+Bytes DeriveKey(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt, int iterations,
+                std::size_t length);
+
+// The ASCII bytes of a UTF-8 string: characters 0 to 127 as themselves, every other character
+// (and every byte that is no valid UTF-8) as "?".
+Bytes AsciiBytes(std::string_view text);
+
+// Streams over an encrypted save file under a key of kSaveKeyLength bytes. The writer replaces the
+// file atomically on Close(). The reader raises SaveFileError for a file too short to hold a vector
+// and some ciphertext, and for ciphertext that does not decrypt under the key.
+std::unique_ptr<TextWriter> OpenEncryptedFileWriter(const std::string& path, std::span<const std::uint8_t> key);
+std::unique_ptr<TextReader> OpenEncryptedFileReader(const std::string& path, std::span<const std::uint8_t> key);
+
+}  // namespace DorvPlatform::Data

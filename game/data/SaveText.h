@@ -1,0 +1,30 @@
+#pragma once
+// A record as compact JSON text and back, with the record's conversion hooks.
+//
+// T converts with to_json / from_json on nlohmann::ordered_json (so members keep their order).
+// Optional hooks: T::OnSerializing() runs just before the record becomes text, and
+// T::OnDeserialized() just after a record has been filled from text.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace DorvPlatform::Data {
+
+template <typename T>
+std::string ToSaveText(T& data) {
+    if constexpr (requires { data.OnSerializing(); }) data.OnSerializing();
+    nlohmann::ordered_json json = data;
+    return json.dump();
+}
+
+template <typename T>
+std::unique_ptr<T> FromSaveText(std::string_view text) {
+    auto json = nlohmann::ordered_json::parse(text);
+    auto data = std::make_unique<T>();
+    json.get_to(*data);
+    if constexpr (requires { data->OnDeserialized(); }) data->OnDeserialized();
+    return data;
+}
+
+}  // namespace DorvPlatform::Data

@@ -1,0 +1,149 @@
+// The savers: file layout, fresh vectors, damaged and foreign files, missing files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "SaveTestSupport.h"
+#include "game/data/EncryptedJsonSaver.h"
+#include "game/data/GameDataStore.h"
+#include "game/data/JsonSaver.h"
+
+using DorvPlatform::Data::EncryptedJsonSaver;
+using DorvPlatform::Data::JsonSaver;
+using savetest::NoteRecord;
+using savetest::ReadBytes;
+using savetest::WriteBytes;
+
+namespace {
+
+class DataSavers : public savetest::DataFolderTest {
+protected:
+    std::unique_ptr<NoteRecord> Note(const std::string& note) {
+        auto record = std::make_unique<NoteRecord>();
+        record->note = note;
+        return record;
+    }
+
+    EncryptedJsonSaver<NoteRecord> saver{"note.dat"};
+    std::string path = EncryptedJsonSaver<NoteRecord>::GetFinalSaveFilename("note.dat");
+};
+
+}  // namespace
+
+TEST_F(DataSavers, FinalSaveFilenameIsDataFolderSlashName) {
+    EXPECT_EQ(EncryptedJsonSaver<GameDataStore>::GetFinalSaveFilename("gamedata.dat"), folder + "/gamedata.dat");
+}
+
+// 16 bytes of vector, then the text padded up to the next whole block (a full block when exact).
+TEST_F(DataSavers, FileLengthIsVectorPlusPaddedText) {
+    const struct {
+        std::size_t textLength;
+        std::uintmax_t fileLength;
+    } cases[] = {{11, 32}, {15, 32}, {16, 48}, {31, 48}, {32, 64}, {33, 64}, {300, 320}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textLength);
+        auto record = Note(std::string(c.textLength - 11, 'n'));
+        saver.Save(*record);
+        EXPECT_EQ(std::filesystem::file_size(path), c.fileLength);
+    }
+}
+
+TEST_F(DataSavers, EverySaveHasAFreshVectorAndCiphertextAndLoadsEqual) {
+    auto record = Note("same record");
+    saver.Save(*record);
+    std::string first = ReadBytes(path);
+    saver.Save(*record);
+    std::string second = ReadBytes(path);
+
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_NE(first.substr(0, 16), second.substr(0, 16));
+    EXPECT_NE(first.substr(16), second.substr(16));
+    EXPECT_EQ(first.find("same record"), std::string::npos);
+
+    std::unique_ptr<NoteRecord> loaded;
+    WriteBytes(path, first);
+    ASSERT_TRUE(saver.Load(loaded));
+    EXPECT_EQ(loaded->note, "same record");
+    WriteBytes(path, second);
+    ASSERT_TRUE(saver.Load(loaded));
+    EXPECT_EQ(loaded->note, "same record");
+}
+
+TEST_F(DataSavers, AnyChangedByteOfTheLastBlockRaisesAndKeepsTheOldRecord) {
+    auto record = Note("a record long enough for two blocks");
+    saver.Save(*record);
+    const std::string good = ReadBytes(path);
+    for (std::size_t i = good.size() - 16; i < good.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::string damaged = good;
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
+        WriteBytes(path, damaged);
+        auto kept = Note("kept");
+        NoteRecord* before = kept.get();
+        EXPECT_ANY_THROW(saver.Load(kept));
+        EXPECT_EQ(kept.get(), before);
+    }
+}
+
+TEST_F(DataSavers, FileOfAnotherDeviceRaises) {
+    {
+        savetest::DeviceIdentifier other("another-phone-42");
+        auto record = Note("written elsewhere");
+        saver.Save(*record);
+    }
+    std::unique_ptr<NoteRecord> loaded;
+    EXPECT_ANY_THROW(saver.Load(loaded));
+    EXPECT_EQ(loaded, nullptr);
+}
+
+// Such files are never written completely; they must not pass for a record.
+TEST_F(DataSavers, FileWithoutVectorAndCiphertextRaises) {
+    auto record = Note("x");
+    saver.Save(*record);
+    const std::string good = ReadBytes(path);
+    for (std::size_t length : {0, 1, 15, 16, 17, 31}) {
+        SCOPED_TRACE(length);
+        WriteBytes(path, good.substr(0, length));
+        std::unique_ptr<NoteRecord> loaded;
+        EXPECT_ANY_THROW(saver.Load(loaded));
+        EXPECT_EQ(loaded, nullptr);
+    }
+}
+
+TEST_F(DataSavers, MissingFileLoadsFalseWithoutCreatingIt) {
+    auto loaded = Note("old");
+    EXPECT_FALSE(saver.Load(loaded));
+    EXPECT_EQ(loaded, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(DataSavers, DeleteRemovesTheFileAndLoadThenFindsNothing) {
+    auto record = Note("gone soon");
+    saver.Save(*record);
+    saver.Delete();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    std::unique_ptr<NoteRecord> loaded;
+    EXPECT_FALSE(saver.Load(loaded));
+    EXPECT_NO_THROW(saver.Delete());
+}
+
+TEST_F(DataSavers, PlainJsonSaverWritesTheTextAndHonoursAByteOrderMark) {
+    JsonSaver<GameDataStore> plain("plain.json");
+    auto store = DorvPlatform::Data::FromSaveText<GameDataStore>(savetest::kExampleText);
+    plain.Save(*store);
+    EXPECT_EQ(ReadBytes(PathOf("plain.json")), savetest::kExampleText);
+
+    WriteBytes(PathOf("plain.json"), std::string("\xEF\xBB\xBF") + R"({"coins":9})");
+    std::unique_ptr<GameDataStore> loaded;
+    ASSERT_TRUE(plain.Load(loaded));
+    EXPECT_EQ(loaded->coins, 9);
+}
+
+TEST_F(DataSavers, EncryptedTextWithAByteOrderMarkLoads) {
+    savetest::WriteEncryptedText(path, "\xEF\xBB\xBF" R"({"note":"bom"})");
+    std::unique_ptr<NoteRecord> loaded;
+    ASSERT_TRUE(saver.Load(loaded));
+    EXPECT_EQ(loaded->note, "bom");
+}
