@@ -15,12 +15,16 @@
 #include "engine/device/Application.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
+#include "game/data/SavedGameScriptCommands.h"
 
 namespace {
 
 constexpr int kDemoSceneIndex = 90;
 
-void RegisterEverything() { RegisterDemoScene(kDemoSceneIndex); }
+void RegisterEverything() {
+    RegisterDemoScene(kDemoSceneIndex);
+    RegisterSavedGameScriptCommands();
+}
 
 // Checks what the run will need before anything is written.
 bool Prepare(const CommandLine& cl, std::optional<engine::Script>& script, std::string& error) {
