@@ -1,6 +1,8 @@
 #pragma once
 // Shows a mesh with a material. material() is this renderer's own instance: changing it never
 // changes another renderer that shared the same material.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -9,6 +11,9 @@ namespace engine {
 
 class MeshRenderer : public Component {
 public:
+    MeshRenderer();
+    ~MeshRenderer() override;
+
     MeshPtr mesh;
 
     // The renderer's own material (copied from the shared one on first use).
@@ -16,6 +21,10 @@ public:
     // Shows `material` as it is, shared with whoever else holds it.
     void SetMaterial(MaterialPtr material);
     const MaterialPtr& sharedMaterial() const { return material_; }
+
+    // Every renderer that exists, in creation order (the windowed renderer walks it each frame
+    // without searching the scenes or allocating).
+    static const std::vector<MeshRenderer*>& All();
 
 private:
     MaterialPtr material_ = std::make_shared<Material>();

@@ -7,6 +7,18 @@
 #include "engine/core/Time.h"
 
 namespace engine {
+namespace {
+std::vector<ParticleSystem*>& Registry() {
+    static std::vector<ParticleSystem*> all;
+    return all;
+}
+}  // namespace
+
+ParticleSystem::ParticleSystem() { Registry().push_back(this); }
+
+ParticleSystem::~ParticleSystem() { std::erase(Registry(), this); }
+
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
 
 void ParticleSystem::Play() {
     playing_ = true;

@@ -10,6 +10,9 @@ namespace engine {
 
 class ParticleSystem : public Component {
 public:
+    ParticleSystem();
+    ~ParticleSystem() override;
+
     // Settings.
     int burstCount = 16;           // particles emitted by Play
     float emissionRateOverTime = 0.0f;  // particles per second while playing
@@ -38,6 +41,9 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
 
     void Update() override;
+
+    // Every particle system that exists, in creation order (for the windowed renderer).
+    static const std::vector<ParticleSystem*>& All();
 
 private:
     void Emit(int count);

@@ -1,0 +1,220 @@
+#include "engine/app/Window.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/device/Application.h"
+#include "engine/input/Input.h"
+#include "engine/render/GL.h"
+
+namespace engine {
+
+using gl::api;
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        error = "a window is already open";
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse reaches the game as touch 0 by our own rule
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display (") + SDL_GetError() + ")";
+        SDL_Quit();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                  settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("no OpenGL 3.3 context (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    const char* missing = nullptr;
+    if (!gl::Load(&missing)) {
+        error = std::string("the OpenGL driver lacks ") + missing;
+        return nullptr;
+    }
+    // Vsync may be unsupported (Xvfb, offscreen): harmless, frames are then paced by the clamp.
+    if (settings.vsync) SDL_GL_SetSwapInterval(1);
+    else SDL_GL_SetSwapInterval(0);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    w->imgui_ = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini beside the game
+    io.LogFilename = nullptr;
+    if (!ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "cannot start the GUI on this OpenGL driver";
+        return nullptr;
+    }
+    Debug::Log(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", OpenGL " +
+               reinterpret_cast<const char*>(api.GetString(GL_VERSION)) + ", " +
+               reinterpret_cast<const char*>(api.GetString(GL_RENDERER)));
+    return w;
+}
+
+Window::~Window() {
+    if (imgui_) {
+        if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
+        if (ImGui::GetIO().BackendPlatformUserData) ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    gl::api = gl::Api{};
+    SDL_Quit();
+}
+
+glm::ivec2 Window::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+glm::vec2 Window::ToDrawable(float windowX, float windowY) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    glm::ivec2 d = drawableSize();
+    return {windowX * static_cast<float>(d.x) / static_cast<float>(std::max(ww, 1)),
+            windowY * static_cast<float>(d.y) / static_cast<float>(std::max(wh, 1))};
+}
+
+bool Window::PumpEvents() {
+    bool keepRunning = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        bool closing = event.type == SDL_QUIT ||
+                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+        // The quit handlers run once per close and may refuse (the window then stays open).
+        if (closing && keepRunning && Application::RequestQuit()) keepRunning = false;
+        HandleInput(event);
+    }
+    return keepRunning;
+}
+
+// SDL finger ids are arbitrary; the engine's are small numbers, 0 for the first finger down.
+// The mouse holds 0 while its button is down.
+int Window::FingerSlot(long long sdlFinger, bool allocate) {
+    auto it = fingers_.find(sdlFinger);
+    if (it != fingers_.end()) return it->second;
+    if (!allocate) return -1;
+    for (int id = 0;; ++id) {
+        bool used = id == 0 && mouseHeld_;
+        for (auto& [key, value] : fingers_) used = used || value == id;
+        if (!used) {
+            fingers_[sdlFinger] = id;
+            return id;
+        }
+    }
+}
+
+void Window::HandleInput(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            // A real touch already drives the pointer as finger 0: the mouse stays out of its way.
+            if (std::any_of(fingers_.begin(), fingers_.end(), [](const auto& f) { return f.second == 0; })) break;
+            mouseHeld_ = true;
+            Input::InjectTouch(0, TouchPhase::Began, ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (mouseHeld_) Input::InjectTouch(0, TouchPhase::Moved, ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            else if (fingers_.empty()) Input::InjectPointerMove(ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
+            mouseHeld_ = false;
+            Input::InjectTouch(0, TouchPhase::Ended, ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int id = FingerSlot(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            glm::ivec2 d = drawableSize();
+            glm::vec2 p(e.tfinger.x * static_cast<float>(d.x), e.tfinger.y * static_cast<float>(d.y));
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+            Input::InjectTouch(id, phase, p);
+            if (e.type == SDL_FINGERUP) fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Window::BeginGuiFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    // Work in drawable pixels, like the engine's Screen and UI.
+    ImGuiIO& io = ImGui::GetIO();
+    glm::ivec2 d = drawableSize();
+    ImVec2 scale = io.DisplayFramebufferScale;
+    if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x * scale.x, io.MousePos.y * scale.y);
+    io.DisplaySize = ImVec2(static_cast<float>(d.x), static_cast<float>(d.y));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    ImGui::NewFrame();
+}
+
+void Window::EndGuiFrame() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool Window::SaveScreenshot(const std::string& path, std::string& error) const {
+    glm::ivec2 d = drawableSize();
+    if (d.x <= 0 || d.y <= 0) {
+        error = "the window has no size";
+        return false;
+    }
+    std::vector<unsigned char> rgba(static_cast<size_t>(d.x) * d.y * 4);
+    api.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    api.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    api.ReadPixels(0, 0, d.x, d.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL rows start at the bottom; PNG rows at the top. The alpha channel is dropped.
+    std::vector<unsigned char> rgb(static_cast<size_t>(d.x) * d.y * 3);
+    for (int y = 0; y < d.y; ++y) {
+        const unsigned char* src = &rgba[static_cast<size_t>(d.y - 1 - y) * d.x * 4];
+        unsigned char* dst = &rgb[static_cast<size_t>(y) * d.x * 3];
+        for (int x = 0; x < d.x; ++x) {
+            dst[x * 3 + 0] = src[x * 4 + 0];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    if (!stbi_write_png(path.c_str(), d.x, d.y, 3, rgb.data(), d.x * 3)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace engine

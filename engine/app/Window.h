@@ -1,0 +1,59 @@
+#pragma once
+// The desktop window: SDL2 with an OpenGL 3.3 core context, Dear ImGui on top, and the mouse and
+// touch events turned into the engine's input. One window at a time.
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct WindowSettings {
+    int width = 540, height = 960;
+    bool vsync = true;
+    std::string title = "Eggscend";
+};
+
+class Window {
+public:
+    // Opens the window and its GL context; null with a one-line reason when there is no display
+    // or no usable GL.
+    static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles the pending events: ImGui sees all of them, the engine's input gets the mouse (as
+    // touch 0 while a button is held) and the touches. Returns false once the window was closed
+    // and the application's quit request allowed it.
+    bool PumpEvents();
+
+    glm::ivec2 drawableSize() const;
+
+    // ImGui frame around the engine's drawing; its coordinates are drawable pixels.
+    void BeginGuiFrame();
+    void EndGuiFrame();
+
+    // Writes the current back buffer as PNG (call before Swap).
+    bool SaveScreenshot(const std::string& path, std::string& error) const;
+    void Swap();
+
+    SDL_Window* sdl() const { return window_; }
+
+private:
+    Window() = default;
+    void HandleInput(const SDL_Event& event);
+    int FingerSlot(long long sdlFinger, bool allocate);
+    glm::vec2 ToDrawable(float windowX, float windowY) const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool imgui_ = false;
+    bool mouseHeld_ = false;
+    std::map<long long, int> fingers_;  // SDL finger id -> engine finger id
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// The windowed driver one frame at a time: RunWindowed loops over it; benches step it themselves.
+// While open it owns the engine's drawing hooks and the GUI and sound backends.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/app/Window.h"
+#include "engine/app/WindowDriver.h"
+#include "engine/audio/OpenALAudio.h"
+#include "engine/render/DebugGUI.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/UIRenderer.h"
+
+namespace engine {
+
+class WindowedGame {
+public:
+    explicit WindowedGame(Engine& engine) : engine_(engine) {}
+    ~WindowedGame();
+    WindowedGame(const WindowedGame&) = delete;
+    WindowedGame& operator=(const WindowedGame&) = delete;
+
+    // Opens the window, GL, fonts and sound and installs the hooks; false with a one-line reason.
+    bool Open(const WindowOptions& options, std::string& error);
+    // Runs one frame (events, the engine's frame with drawing, the screenshot when due, the swap);
+    // false when the run is over.
+    bool Frame(const std::function<void()>& beforeFrame = {});
+    int exitCode() const { return exitCode_; }
+
+    Window& window() { return *window_; }
+    SceneRenderer& sceneRenderer() { return *scene_; }
+
+private:
+    void Close();
+
+    Engine& engine_;
+    WindowOptions options_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<SceneRenderer> scene_;
+    UIFonts fonts_;
+    UIRenderer ui_{fonts_};
+    DebugGUI gui_{fonts_};
+    std::unique_ptr<OpenALAudio> audio_;
+    std::function<void()> oldBeginDraw_, oldEndDraw_;
+    unsigned long long lastCounter_ = 0;
+    double elapsed_ = 0.0;
+    int exitCode_ = 0;
+    bool open_ = false;
+};
+
+}  // namespace engine

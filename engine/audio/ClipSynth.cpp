@@ -1,0 +1,85 @@
+#include "engine/audio/ClipSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace engine::ClipSynth {
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+
+// Renders `seconds` of a voice whose frequency and loudness follow functions of time; the phase
+// is integrated so frequency sweeps stay smooth.
+void AddVoice(std::vector<double>& out, int rate, double start, double seconds,
+              const std::function<double(double)>& frequency, const std::function<double(double)>& envelope,
+              double brightness = 0.0) {
+    size_t first = static_cast<size_t>(start * rate);
+    size_t count = static_cast<size_t>(seconds * rate);
+    if (out.size() < first + count) out.resize(first + count, 0.0);
+    double phase = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        double t = static_cast<double>(i) / rate;
+        phase += kTwoPi * frequency(t) / rate;
+        // A short attack keeps every note free of clicks.
+        double attack = std::min(1.0, t / 0.004);
+        double tone = std::sin(phase) + brightness * std::sin(2.0 * phase) * 0.5 + brightness * std::sin(3.0 * phase) * 0.25;
+        out[first + i] += tone * envelope(t) * attack;
+    }
+}
+
+std::function<double(double)> Decay(double rate) {
+    return [rate](double t) { return std::exp(-t * rate); };
+}
+
+std::function<double(double)> Constant(double f) {
+    return [f](double) { return f; };
+}
+
+std::vector<int16_t> ToPcm(std::vector<double>& mix) {
+    // Fade the last few milliseconds so the clip ends on silence.
+    size_t fade = std::min<size_t>(mix.size(), 200);
+    for (size_t i = 0; i < fade; ++i) mix[mix.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(fade);
+    double peak = 1e-9;
+    for (double s : mix) peak = std::max(peak, std::abs(s));
+    double gain = 0.8 / peak;
+    std::vector<int16_t> pcm(mix.size());
+    for (size_t i = 0; i < mix.size(); ++i) pcm[i] = static_cast<int16_t>(std::lround(mix[i] * gain * 32767.0));
+    return pcm;
+}
+}  // namespace
+
+const std::vector<std::string>& Names() {
+    static const std::vector<std::string> names = {"bounce", "bouncepad", "diamond", "victory", "tap"};
+    return names;
+}
+
+std::vector<int16_t> Synthesize(const std::string& name, int rate) {
+    std::vector<double> mix;
+    if (name == "bounce") {
+        // A soft, low thud that drops in pitch.
+        AddVoice(mix, rate, 0.0, 0.18, [](double t) { return 240.0 - 500.0 * t; }, Decay(24.0), 0.2);
+    } else if (name == "bouncepad") {
+        // A springy sweep upward.
+        AddVoice(mix, rate, 0.0, 0.32, [](double t) { return 260.0 + 2600.0 * t * t + 900.0 * t; }, Decay(7.0), 0.35);
+    } else if (name == "diamond") {
+        // Two bright bell notes, E6 then B6, with a faint octave shimmer.
+        AddVoice(mix, rate, 0.0, 0.5, Constant(1318.5), Decay(9.0));
+        AddVoice(mix, rate, 0.07, 0.6, Constant(1975.5), Decay(7.0));
+        AddVoice(mix, rate, 0.07, 0.3, Constant(3951.0), Decay(16.0));
+    } else if (name == "victory") {
+        // C5 E5 G5 and a held C6.
+        const double notes[] = {523.25, 659.25, 783.99, 1046.5};
+        for (int i = 0; i < 4; ++i) {
+            double length = i == 3 ? 0.6 : 0.16;
+            AddVoice(mix, rate, 0.13 * i, length, Constant(notes[i]), Decay(i == 3 ? 3.5 : 10.0), 0.5);
+        }
+    } else if (name == "tap") {
+        AddVoice(mix, rate, 0.0, 0.05, Constant(1100.0), Decay(90.0), 0.3);
+    } else {
+        return {};
+    }
+    return ToPcm(mix);
+}
+
+}  // namespace engine::ClipSynth

@@ -1,0 +1,105 @@
+#include "engine/audio/OpenALAudio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+
+#include "engine/audio/ClipSynth.h"
+#include "engine/core/Debug.h"
+
+namespace engine {
+namespace {
+ALCdevice* Device(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* Context(void* p) { return static_cast<ALCcontext*>(p); }
+}  // namespace
+
+OpenALAudio::OpenALAudio(bool mute) {
+    if (mute) {
+        Debug::Log("Sound: muted, the game runs silent");
+        return;
+    }
+    device_ = alcOpenDevice(nullptr);
+    if (!device_) {
+        Debug::Log("Sound: no audio device, the game runs silent");
+        return;
+    }
+    context_ = alcCreateContext(Device(device_), nullptr);
+    if (!context_ || !alcMakeContextCurrent(Context(context_))) {
+        Debug::Log("Sound: the audio device gives no context, the game runs silent");
+        if (context_) alcDestroyContext(Context(context_));
+        context_ = nullptr;
+        alcCloseDevice(Device(device_));
+        device_ = nullptr;
+        return;
+    }
+    sources_.resize(kVoices);
+    alGenSources(kVoices, sources_.data());
+    startedAt_.assign(kVoices, 0.0);
+    for (const std::string& name : ClipSynth::Names()) BufferFor(name);
+}
+
+OpenALAudio::~OpenALAudio() {
+    if (!context_) return;
+    for (unsigned s : sources_) alSourceStop(s);
+    alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
+    for (auto& [name, buffer] : buffers_) {
+        if (buffer) alDeleteBuffers(1, &buffer);
+    }
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(Context(context_));
+    alcCloseDevice(Device(device_));
+}
+
+unsigned OpenALAudio::BufferFor(const std::string& clip) {
+    auto it = buffers_.find(clip);
+    if (it != buffers_.end()) return it->second;
+    std::vector<int16_t> pcm = ClipSynth::Synthesize(clip);
+    ALuint buffer = 0;
+    if (pcm.empty()) {
+        Debug::LogWarning("Sound: no clip named \"" + clip + "\"");
+    } else {
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
+                     ClipSynth::kSampleRate);
+    }
+    buffers_.emplace(clip, buffer);
+    return buffer;
+}
+
+void OpenALAudio::Play(const AudioSource& source) {
+    if (!context_) return;
+    ALuint buffer = BufferFor(source.clip);
+    if (!buffer) return;
+    // A free voice, else the one that started longest ago.
+    int voice = 0;
+    for (int i = 0; i < kVoices; ++i) {
+        ALint state = 0;
+        alGetSourcei(sources_[i], AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) {
+            voice = i;
+            break;
+        }
+        if (startedAt_[i] < startedAt_[voice]) voice = i;
+    }
+    ALuint s = sources_[voice];
+    alSourceStop(s);
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcef(s, AL_PITCH, std::clamp(source.pitch, 0.05f, 8.0f));
+    alSourcef(s, AL_GAIN, std::clamp(source.volume, 0.0f, 1.0f));
+    alSourcePlay(s);
+    alGetSourcef(s, AL_PITCH, &lastPitch_);
+    startedAt_[voice] = ++clock_;
+}
+
+int OpenALAudio::PlayingCount() const {
+    int playing = 0;
+    for (unsigned s : sources_) {
+        ALint state = 0;
+        alGetSourcei(s, AL_SOURCE_STATE, &state);
+        playing += state == AL_PLAYING;
+    }
+    return playing;
+}
+
+}  // namespace engine

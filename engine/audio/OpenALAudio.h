@@ -1,0 +1,42 @@
+#pragma once
+// Sounds AudioSource::Play through OpenAL Soft: the clips are synthesised once, and a small pool
+// of AL sources lets several sounds (each with its own pitch and volume) play at once. With no
+// audio device, or when muted, it stays silent and says so once in the log.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+
+namespace engine {
+
+class OpenALAudio : public AudioBackend {
+public:
+    // Opens the default device; `mute` skips it.
+    explicit OpenALAudio(bool mute);
+    ~OpenALAudio() override;
+    OpenALAudio(const OpenALAudio&) = delete;
+    OpenALAudio& operator=(const OpenALAudio&) = delete;
+
+    bool silent() const { return context_ == nullptr; }
+    void Play(const AudioSource& source) override;
+
+    // For tests: how many sounds are playing now, and the pitch (as OpenAL holds it) of the last one started.
+    int PlayingCount() const;
+    float lastPitch() const { return lastPitch_; }
+
+    static constexpr int kVoices = 12;
+
+private:
+    unsigned BufferFor(const std::string& clip);
+
+    void* device_ = nullptr;   // ALCdevice
+    void* context_ = nullptr;  // ALCcontext
+    std::map<std::string, unsigned> buffers_;  // 0: a name with no clip (warned once)
+    std::vector<unsigned> sources_;
+    std::vector<double> startedAt_;            // for reusing the oldest voice
+    double clock_ = 0.0;
+    float lastPitch_ = 0.0f;
+};
+
+}  // namespace engine

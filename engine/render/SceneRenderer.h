@@ -1,0 +1,100 @@
+#pragma once
+// Draws the running scenes with OpenGL: every active MeshRenderer through the main camera, then
+// the particles. Needs a current GL context (see engine/app/Window.h).
+//
+// The camera's +x is the screen's right and +y its up, as the engine's Unity-style transforms
+// expect; that view is a mirror of OpenGL's right-handed one, so the meshes' counter-clockwise
+// (outward) faces arrive clockwise on the screen and are the front faces.
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/GL.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class MeshRenderer;
+
+class SceneRenderer {
+public:
+    struct Stats {
+        int drawCalls = 0;      // mesh draws plus the particle batch
+        int culled = 0;         // renderers outside the view
+        int particles = 0;
+        int meshesUploaded = 0; // meshes held on the GPU
+    };
+
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Builds the shaders; false when they do not compile (logged).
+    bool Init();
+    // Clears to the main camera's background colour and draws the scene into a viewport of
+    // width x height pixels. Without a main camera it only clears to black.
+    void Draw(int width, int height);
+    const Stats& stats() const { return stats_; }
+
+    // The camera matrices Draw uses (also for benches that draw the same picture by hand).
+    static glm::mat4 ViewMatrix(const Camera& camera);
+    static glm::mat4 ProjectionMatrix(const Camera& camera, float aspect);
+
+    // A mesh uploaded once; kept while any renderer still shows it.
+    struct GpuMesh {
+        MeshPtr mesh;
+        GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        GLsizei indexCount = 0;
+    };
+    const GpuMesh& Upload(const MeshPtr& mesh);
+    static void Release(GpuMesh& gpu);
+
+    // The lit mesh program and its uniforms.
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint model = -1, normalMatrix = -1, viewProjection = -1, color = -1, unlit = -1, rim = -1, pattern = -1,
+              cameraPosition = -1, keyDirection = -1, fillDirection = -1;
+        bool Build();
+    };
+
+    // A material's pattern name as the shader's code (0 when the renderer does not know it).
+    static int PatternCode(const std::string& pattern);
+
+private:
+    struct Item {
+        MeshRenderer* renderer;
+        const GpuMesh* gpu;
+        glm::mat4 model;
+        float depth;  // distance along the view, for sorting the blended ones
+    };
+    struct ParticleVertex {
+        glm::vec3 position;
+        glm::vec3 corner;
+        glm::vec4 color;
+    };
+
+    void DrawItem(const Item& item);
+    void DrawParticles(const glm::mat4& viewProjection, glm::vec3 right, glm::vec3 up);
+    void PruneUnusedMeshes();
+
+    MeshProgram mesh_;
+    GLuint particleProgram_ = 0;
+    GLint particleViewProjection_ = -1;
+    GLuint particleVao_ = 0, particleVertexBuffer_ = 0, particleIndexBuffer_ = 0;
+    size_t particleVertexCapacity_ = 0, particleQuadCapacity_ = 0;
+
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    // Reused every frame so steady play allocates nothing.
+    std::vector<Item> opaque_, blended_;
+    std::vector<ParticleVertex> particleVertices_;
+    std::vector<uint32_t> particleIndices_;
+    Stats stats_;
+    long long frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// Draws the engine's retained UI (Text, Image, Button) through Dear ImGui draw lists, in screen
+// pixels, in the order the objects were created (later ones on top).
+//
+// Images: colour and alpha; shapes rectangle, rounded rectangle, circle (inscribed), ring,
+// diamond and a pointing hand; fill Horizontal (from the left) and Radial360 (from the top,
+// clockwise). A pressed button darkens its object's graphics; a non-interactable one fades them.
+// Texts: DejaVu Sans (bold when asked) at the layout's size, wrapped to the rect's width,
+// aligned left, centre or right and centred vertically.
+#include <string>
+#include <vector>
+
+struct ImDrawList;
+struct ImFont;
+
+namespace engine {
+
+class GameObject;
+class Image;
+class Text;
+struct Rect;
+
+// The DejaVu fonts, baked at a few sizes; text is drawn from the nearest larger one, scaled.
+class UIFonts {
+public:
+    // Adds the fonts to the current ImGui context's atlas (before its first frame). False when
+    // the font files are missing; ImGui's own font is used then.
+    bool Load();
+    ImFont* Pick(float pixelSize, bool bold) const;
+
+private:
+    static constexpr int kSizes = 4;
+    static constexpr float kBakedSizes[kSizes] = {18.0f, 36.0f, 72.0f, 144.0f};
+    ImFont* regular_[kSizes] = {};
+    ImFont* bold_[kSizes] = {};
+};
+
+// Splits text into lines that fit `wrapWidth` (0: no wrapping); lines keep pointers into text.
+struct TextLine {
+    const char* begin;
+    const char* end;
+    float width;
+};
+void LayoutText(const ImFont* font, float size, const std::string& text, float wrapWidth, std::vector<TextLine>& lines);
+
+class UIRenderer {
+public:
+    explicit UIRenderer(const UIFonts& fonts) : fonts_(fonts) {}
+    // Draws every active Text and Image of the running scenes into `list`.
+    void Draw(ImDrawList* list);
+
+private:
+    void DrawText(ImDrawList* list, const Text& text, const Rect& rect, float tint, float fade);
+    void DrawImage(ImDrawList* list, const Image& image, const Rect& rect, float tint, float fade);
+    void DrawObject(ImDrawList* list, const GameObject& object);
+
+    const UIFonts& fonts_;
+    std::vector<TextLine> lines_;  // reused
+};
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+// The windowed driver draws a scene of known content: a screenshot of it is read back and its
+// pixels checked (clear colour, lit shading, a UI text in its rect, a radial fill at 25 %).
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/app/WindowedGame.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color kBackground = Rgb(30, 60, 200);
+constexpr int kWidth = 540, kHeight = 960;  // the UI scale is 0.5
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    glm::ivec3 At(float x, float y) const {
+        int ix = std::clamp(static_cast<int>(x), 0, width - 1), iy = std::clamp(static_cast<int>(y), 0, height - 1);
+        const unsigned char* p = &rgb[(static_cast<size_t>(iy) * width + ix) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+bool Near(glm::ivec3 a, Color b, int tolerance = 6) {
+    glm::ivec3 e(std::lround(b.r * 255), std::lround(b.g * 255), std::lround(b.b * 255));
+    return std::abs(a.x - e.x) <= tolerance && std::abs(a.y - e.y) <= tolerance && std::abs(a.z - e.z) <= tolerance;
+}
+
+int Brightness(glm::ivec3 c) { return c.x + c.y + c.z; }
+
+GameObject* UiObject(const char* name, glm::vec2 anchor, glm::vec2 size) {
+    GameObject* o = GameObject::Create(name);
+    auto* rect = o->AddComponent<RectTransform>();
+    rect->anchor = anchor;
+    rect->sizeDelta = size;
+    return o;
+}
+
+void BuildScene() {
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->tag = "MainCamera";
+    camera->transform().localPosition = {0.0f, 0.0f, -6.0f};
+    camera->AddComponent<Camera>()->backgroundColor = kBackground;
+
+    GameObject* ball = GameObject::Create("Ball");
+    auto* renderer = ball->AddComponent<MeshRenderer>();
+    renderer->mesh = Meshes::Sphere(1.2f, 32, 48);
+    renderer->material().SetColor("_Color", Rgb(200, 200, 200));
+
+    // A hidden object and a template-like inactive one must not show.
+    GameObject* hidden = GameObject::Create("Hidden");
+    hidden->transform().localPosition = {0.0f, -3.5f, 0.0f};
+    auto* hiddenRenderer = hidden->AddComponent<MeshRenderer>();
+    hiddenRenderer->mesh = Meshes::Box({2, 2, 2});
+    hiddenRenderer->material().SetColor("_Color", Rgb(255, 0, 0));
+    hidden->SetActive(false);
+
+    // Top band: a white text.
+    auto* text = UiObject("Title", {0.5f, 0.08f}, {900, 200})->AddComponent<Text>();
+    text->SetText("EGGS");
+    text->fontSize = 160;
+    text->bold = true;
+    text->color = Colors::white;
+
+    // Bottom: a ring a quarter filled.
+    auto* ring = UiObject("Countdown", {0.5f, 0.82f}, {400, 400})->AddComponent<Image>();
+    ring->shape = ImageShape::Ring;
+    ring->ringThickness = 0.2f;
+    ring->fillMethod = FillMethod::Radial360;
+    ring->fillAmount = 0.25f;
+    ring->color = Rgb(255, 40, 40);
+}
+
+// Opens the window with the offscreen driver, else with X when a display is there.
+std::unique_ptr<WindowedGame> OpenWindow(Engine& engine, const WindowOptions& options, std::string& why) {
+    for (const char* driver : {"offscreen", "x11"}) {
+        if (std::string(driver) == "x11" && !std::getenv("DISPLAY")) continue;
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        auto game = std::make_unique<WindowedGame>(engine);
+        std::string error;
+        if (game->Open(options, error)) return game;
+        why += std::string(driver) + ": " + error + "; ";
+    }
+    return nullptr;
+}
+
+class WindowRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Debug::SetEcho(false);
+        Time::Reset();
+        Input::Reset();
+        path_ = (std::filesystem::temp_directory_path() / ("eggscend-render-" + std::to_string(getpid()) + ".png")).string();
+    }
+    void TearDown() override {
+        // EGGSCEND_KEEP_SCREENSHOT=FILE keeps the picture for a look.
+        if (const char* keep = std::getenv("EGGSCEND_KEEP_SCREENSHOT"); keep && std::filesystem::exists(path_))
+            std::filesystem::copy_file(path_, keep, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(path_);
+    }
+
+    // Reads the screenshot back.
+    Picture Load() {
+        Picture picture;
+        int channels = 0;
+        unsigned char* data = stbi_load(path_.c_str(), &picture.width, &picture.height, &channels, 3);
+        if (!data) return picture;
+        picture.rgb.assign(data, data + static_cast<size_t>(picture.width) * picture.height * 3);
+        stbi_image_free(data);
+        return picture;
+    }
+
+    std::string path_;
+};
+
+TEST_F(WindowRenderTest, ScreenshotShowsClearColourShadingTextAndRadialFill) {
+    Engine engine;
+    engine.RegisterScene("Known", 0, BuildScene);
+    engine.LoadSceneNow(0);
+    WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.screenshotPath = path_;
+    options.seconds = 0.05f;
+    options.fixedStep = 1.0f / 60.0f;
+    options.vsync = false;
+    std::string why;
+    auto game = OpenWindow(engine, options, why);
+    if (!game) GTEST_SKIP() << "no window can be opened here (" << why << "): the render test needs SDL's offscreen driver or an X server";
+    while (game->Frame()) {
+    }
+    EXPECT_EQ(game->exitCode(), 0);
+    Picture p = Load();
+    ASSERT_EQ(p.width, kWidth);
+    ASSERT_EQ(p.height, kHeight);
+
+    // The clear colour at the corners.
+    EXPECT_TRUE(Near(p.At(2, 2), kBackground));
+    EXPECT_TRUE(Near(p.At(kWidth - 3, kHeight - 3), kBackground));
+
+    // The sphere sits in the middle; the key light comes from the camera's upper right, so that
+    // side is brighter than the lower left. The hidden box below it is not drawn.
+    const float cx = kWidth * 0.5f, cy = kHeight * 0.5f;
+    glm::ivec3 centre = p.At(cx, cy), litSide = p.At(cx + 50, cy - 50), darkSide = p.At(cx - 50, cy + 50);
+    EXPECT_FALSE(Near(centre, kBackground, 20));
+    EXPECT_GT(Brightness(litSide), Brightness(darkSide) + 60) << "lit " << litSide.x << " dark " << darkSide.x;
+    EXPECT_TRUE(Near(p.At(cx, cy + 250), kBackground)) << "an inactive object was drawn";
+
+    // The text: white pixels inside its rect (450 x 100 at the top), none in the band below it.
+    auto whiteIn = [&](float x0, float y0, float x1, float y1) {
+        int count = 0;
+        for (float y = y0; y < y1; y += 1.0f)
+            for (float x = x0; x < x1; x += 1.0f) count += Brightness(p.At(x, y)) > 720;
+        return count;
+    };
+    const float textTop = kHeight * 0.08f - 50.0f;
+    EXPECT_GT(whiteIn(cx - 225, textTop, cx + 225, textTop + 100), 1500);
+    EXPECT_EQ(whiteIn(0, textTop + 110, kWidth, textTop + 200), 0);
+
+    // The ring (outer radius 100, 40 thick) is filled from the top clockwise over a quarter:
+    // the upper right is red, the other three quarters show the background.
+    const float rx = cx, ry = kHeight * 0.82f, mid = 80.0f;
+    auto onRing = [&](float degreesFromTop) {
+        float a = glm::radians(degreesFromTop);
+        return p.At(rx + std::sin(a) * mid, ry - std::cos(a) * mid);
+    };
+    const Color red = Rgb(255, 40, 40);
+    EXPECT_TRUE(Near(onRing(45), red, 10));
+    EXPECT_TRUE(Near(onRing(10), red, 10));
+    EXPECT_TRUE(Near(onRing(80), red, 10));
+    EXPECT_TRUE(Near(onRing(135), kBackground));
+    EXPECT_TRUE(Near(onRing(225), kBackground));
+    EXPECT_TRUE(Near(onRing(315), kBackground));
+}
+
+}  // namespace
