@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "engine/app/HeadlessRunner.h"
+#include "engine/app/WindowDriver.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -46,8 +47,10 @@ bool Prepare(const CommandLine& cl, std::optional<engine::Script>& script, std::
     return true;
 }
 
+std::string StartScene(const CommandLine& cl) { return cl.scene.empty() ? "Demo" : cl.scene; }
+
 int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
-    engine.LoadSceneNow(engine.BuildIndexOf(cl.scene.empty() ? "Demo" : cl.scene));
+    engine.LoadSceneNow(engine.BuildIndexOf(StartScene(cl)));
 
     engine::HeadlessOptions options;
     options.seconds = cl.seconds;
@@ -57,6 +60,17 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     engine::HeadlessResult result = engine::RunHeadless(engine, options);
     if (result.exitCode != 0) std::fprintf(stderr, "eggscend: %s\n", result.message.c_str());
     return result.exitCode;
+}
+
+int RunWindowed(engine::Engine& engine, const CommandLine& cl) {
+    engine.LoadSceneNow(engine.BuildIndexOf(StartScene(cl)));
+    engine::WindowOptions options;
+    options.width = cl.windowWidth;
+    options.height = cl.windowHeight;
+    options.screenshotPath = cl.screenshotPath;
+    options.seconds = static_cast<float>(cl.seconds);
+    options.mute = cl.mute;
+    return engine::RunWindowed(engine, options);
 }
 
 }  // namespace
@@ -94,12 +108,13 @@ int main(int argc, char** argv) {
         return true;
     });
 
-    if (!cl->headless) {
-        std::fprintf(stderr, "eggscend: the window is not available in this build; run with --headless\n");
-        return 1;
+    int code = 0;
+    if (cl->headless) {
+        engine::Screen::SetSize(cl->screenWidth, cl->screenHeight);
+        code = RunHeadless(engine, *cl, std::move(script));
+    } else {
+        code = RunWindowed(engine, *cl);
     }
-    engine::Screen::SetSize(cl->screenWidth, cl->screenHeight);
-    int code = RunHeadless(engine, *cl, std::move(script));
     engine::Trace::Close();
     return code;
 }
