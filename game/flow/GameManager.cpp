@@ -1,1 +1,299 @@
 #include "game/flow/GameManager.h"
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "game/data/GameData.h"
+#include "game/flow/GameConfiguration.h"
+#include "game/flow/SceneName.h"
+#include "game/level/RotateLevel.h"
+#include "platform/ads/AdsManager.h"
+#include "platform/services/AnalyticsManager.h"
+#include "platform/services/AppReviewManager.h"
+
+using DorvPlatform::AdsManager;
+
+namespace {
+// How far below the last new best bounce the body may fall before the attempt fails.
+constexpr float kFallLimit = 4.5f;
+// A landing this much above the last best counts as a new best bounce.
+constexpr float kNewBestMargin = 0.2f;
+constexpr float kJumpPitchStep = 1.05f;
+// Where the floating plus effect appears, beside the body.
+constexpr glm::vec3 kPlusEffectOffset{0.7f, 0.0f, 0.0f};
+}  // namespace
+
+void GameManager::Awake() {
+    int level = GameData::gameDataStore().level;
+    leftText->SetText(std::to_string(level));
+    rightText->SetText(std::to_string(level + 1));
+}
+
+void GameManager::Start() {
+    AdsManager::Instance().Initialize();
+    AddCoins(0);
+    tapToRestart->SetActive(false);
+    tapToContinue->SetActive(false);
+    secondChance->SetActive(false);
+    rateUsPanel->SetActive(false);
+    waitingForTapToLoadLevel = false;
+    rewarededAdCoinsButton->SetActive(IsRewardedAdCoinsReady());
+    if (hideTitleOnStart) {
+        title->SetActive(false);
+        privacyButton->SetActive(false);
+    }
+    StartCoroutine(ShowInterstitialAd());
+}
+
+void GameManager::Update() {
+    if (!gameOver) {
+        float bodyHeight = player->transform().position().y;
+        if (bodyHeight > finishLine->transform().position().y) {
+            gameOver = true;
+            Invoke(&GameManager::DisablePlayer, 1.5f);
+            GameOver(true);
+        }
+        // Made in the same frame as the success test, on the same height.
+        if (bodyHeight < lastHeight - kFallLimit) {
+            gameOver = true;
+            DisablePlayer();
+            GameOver(false);
+        }
+    } else if (countingSecondChance) {
+        timeSecondChance -= engine::Time::deltaTime;
+        secondChanceTimerImage->fillAmount = timeSecondChance / waitTimeSecondChance;
+        if (timeSecondChance < 0.0f) StopSecondChanceTimer();
+    } else if (waitingForTapToLoadLevel && engine::Input::GetMouseButtonDown(0) &&
+               !engine::EventSystem::IsPointerOverGameObject()) {
+        engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex);
+    }
+
+    // The overlay only ever darkens toward the progress target.
+    engine::Color overlay = backgroundOverlay->color;
+    if (overlay.a < backgroundAlpha) {
+        backgroundOverlay->color = {overlay.r, overlay.g, overlay.b,
+                                    overlay.a + backgroundAlphaSpeed * engine::Time::deltaTime};
+    }
+}
+
+void GameManager::Jumped(glm::vec3 playerPos, int platformIndex, float platformPosition_Y, float platformRotation_Y) {
+    bool newBest = !(playerPos.y < lastHeight + kNewBestMargin);
+    engine::Trace::Emit("landing", {{"platformIndex", platformIndex}, {"y", playerPos.y}, {"newBest", newBest}});
+    if (!newBest) {
+        jumpAudio->pitch = 1.0f;
+        jumpAudio->Play();
+        return;
+    }
+    jumpAudio->pitch = jumpAudio->pitch * kJumpPitchStep;
+    jumpAudio->Play();
+    lastHeight = playerPos.y;
+    lastPlatformIndex = platformIndex;
+    lastPlatformPosition_Y = platformPosition_Y;
+    lastPlatformRotation_Y = platformRotation_Y;
+    UpdateProgress();
+    // The copy keeps the template's own rotation and sits at the top of the scene.
+    engine::GameObject* plus = engine::Instantiate(*plusEffect);
+    plus->transform().SetPosition(playerPos + kPlusEffectOffset);
+}
+
+void GameManager::UpdateProgress() {
+    float progress = static_cast<float>(lastPlatformIndex) / static_cast<float>(totalHeight);
+    backgroundAlpha = 0.7f * progress;
+    progressBar->fillAmount = progress;
+    backgroundParticles->emissionRateOverTime = 4.0f * progress;
+}
+
+void GameManager::AddCoins(int count) {
+    GameDataStore& store = GameData::gameDataStore();
+    int coins = store.coins + count;
+    store.coins = coins;
+    diamondCount->SetText(std::to_string(coins));
+}
+
+void GameManager::HideTitle() {
+    if (titleHidden) return;
+    titleHidden = true;
+    hideTitleOnStart = true;
+    if (title->activeInHierarchy()) {
+        if (auto* animator = title->GetComponent<engine::Animator>()) animator->SetTrigger("Hide");
+    }
+    progressIndicator->SetActive(true);
+    startButtons->SetActive(false);
+    privacyButton->SetActive(false);
+    holdToRotate->SetActive(false);
+}
+
+void GameManager::GameOver(bool success) {
+    engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::gameDataStore().level}});
+    if (success) {
+        progressIndicator->SetActive(false);
+        confetti->Play();
+        rightCircle->color = leftCircle->color;
+        rightBackground->SetActive(true);
+        levelDoneText->SetTrigger("Show");
+        victory->Play();
+        StartCoroutine(LevelCompletedSaveDataAsync());
+        return;
+    }
+    if (!StartSecondChanceTimer()) ShowGameOverButtons();
+}
+
+void GameManager::DisablePlayer() { player->SetActive(false); }
+
+engine::Routine GameManager::LevelCompletedSaveDataAsync() {
+    co_await engine::WaitForSeconds(0.2f);
+    int level = GameData::gameDataStore().level + 1;
+    // A failed save is logged; the attempt must still reach its tap-to-continue prompt.
+    try {
+        GameData::SetLevel(level);
+    } catch (const std::exception& error) {
+        engine::Debug::LogException(error);
+    }
+    DorvPlatform::AnalyticsManager::LogEvent_LevelComplete(GameData::gameDataStore().level);
+    // Before the counter below rises, so the review rules see the levels completed before this one.
+    DorvPlatform::AppReviewManager::RequestReviewDialog();
+    levelsCompletedSessionCount += 1;
+    levelsFailedSessionCount = 0;
+    hideTitleOnStart = false;
+    co_await engine::WaitForSeconds(1.8f);
+    tapToContinue->SetActive(true);
+    waitingForTapToLoadLevel = true;
+}
+
+void GameManager::ShowGameOverButtons() {
+    levelsFailedSessionCount += 1;
+    progressIndicator->SetActive(false);
+    tapToRestart->SetActive(true);
+    holdToRotate->SetActive(false);
+    waitingForTapToLoadLevel = true;
+}
+
+// Second chance -------------------------------------------------------------------------------
+
+bool GameManager::StartSecondChanceTimer() {
+    if (lastPlatformIndex < 5) return false;
+    if (wasSecondChance) return false;
+    if (GameData::gameDataStore().level < 3) return false;
+    if (!AdsManager::Instance().IsRewardedAdReady()) return false;
+    wasSecondChance = true;
+    timeSecondChance = waitTimeSecondChance;
+    secondChance->SetActive(true);
+    countingSecondChance = true;
+    return true;
+}
+
+void GameManager::StopSecondChanceTimer() {
+    secondChance->SetActive(false);
+    countingSecondChance = false;
+    ShowGameOverButtons();
+}
+
+void GameManager::SecondChanceButtonClicked() {
+    secondChance->SetActive(false);
+    countingSecondChance = false;
+    AdsManager::Instance().ShowRewardedAd(
+        [this](bool userEarnedReward) { OnRewardedAdSecondChanceCompleteMethod(userEarnedReward); });
+}
+
+void GameManager::OnRewardedAdSecondChanceCompleteMethod(bool userEarnedReward) {
+    engine::Debug::Log(std::string("OnRewardedAdSecondChanceCompleteMethod ") + (userEarnedReward ? "True" : "False"));
+    if (userEarnedReward) {
+        StartCoroutine(SecondChance());
+    } else {
+        StartCoroutine(NoSecondChance());
+    }
+}
+
+engine::Routine GameManager::SecondChance() {
+    engine::Debug::Log("SecondChance");
+    gameOver = false;
+    auto* rotateLevel = levelHolder->GetComponent<RotateLevel>();
+    rotateLevel->DisableInput();
+    // Turn the level so the platform of the last new best bounce lies under the body again.
+    glm::vec3 euler = levelHolder->transform().eulerAngles();
+    levelHolder->transform().SetEulerAngles({euler.x, 180.0f - lastPlatformRotation_Y, euler.z});
+    glm::vec3 bodyPosition = player->transform().position();
+    player->transform().SetPosition({bodyPosition.x, lastPlatformPosition_Y + 1.0f, bodyPosition.z});
+    co_await engine::WaitForSeconds(0.1f);
+    auto* body = player->GetComponent<engine::Rigidbody>();
+    body->SetKinematic(true);
+    player->SetActive(true);
+    co_await engine::WaitForSeconds(0.15f);
+    body->SetKinematic(false);
+    rotateLevel->EnableInput();
+}
+
+engine::Routine GameManager::NoSecondChance() {
+    engine::Debug::Log("NoSecondChance");
+    co_await engine::WaitForSeconds(0.1f);
+    gameOver = true;
+    ShowGameOverButtons();
+}
+
+// Rewarded diamonds ---------------------------------------------------------------------------
+
+bool GameManager::IsRewardedAdCoinsReady() {
+    if (GameData::gameDataStore().level < 3) return false;
+    float now = engine::Time::timeSinceStartup();
+    if (lastRewardedAdCoinsTime > 0.0f && now - lastRewardedAdCoinsTime < GameConfiguration::RewardedAdCoinsIntervalSeconds)
+        return false;
+    return AdsManager::Instance().IsRewardedAdReady();
+}
+
+void GameManager::UpdateLastRewardedAdCoinsTime() { lastRewardedAdCoinsTime = engine::Time::timeSinceStartup(); }
+
+void GameManager::ShowRewardedAdForCoins() {
+    rewarededAdCoinsButton->SetActive(false);
+    UpdateLastRewardedAdCoinsTime();
+    AdsManager::Instance().ShowRewardedAd(
+        [this](bool userEarnedReward) { OnRewardedAdCoinsCompleteMethod(userEarnedReward); });
+}
+
+void GameManager::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
+    if (userEarnedReward) AddCoins(GameConfiguration::RewardedAdCoinsAmount);
+}
+
+// The review dialog or the interstitial, shortly after every load of the scene.
+engine::Routine GameManager::ShowInterstitialAd() {
+    co_await engine::WaitForSeconds(0.3f);
+    if (DorvPlatform::AppReviewManager::IsReviewDialogReady() && levelsFailedSessionCount == 0) {
+        DorvPlatform::AppReviewManager::ShowReviewDialog();
+    } else {
+        AdsManager::Instance().ShowInterstitialAd();
+    }
+}
+
+// Menu ----------------------------------------------------------------------------------------
+
+void GameManager::OpenPlayerShopScene() { engine::SceneManager::LoadScene(SceneName::PlayerShop); }
+
+void GameManager::ShowConsentDialog() {
+    if (consentDialogPrefab) engine::Instantiate(*consentDialogPrefab);
+}
+
+// Tests ---------------------------------------------------------------------------------------
+
+void GameManager::ResetSessionForTests() {
+    levelsCompletedSessionCount = 0;
+    levelsFailedSessionCount = 0;
+    lastRewardedAdCoinsTime = 0.0f;
+    hideTitleOnStart = false;
+}
+
+void GameManager::SetSessionCountsForTests(int completed, int failed) {
+    levelsCompletedSessionCount = completed;
+    levelsFailedSessionCount = failed;
+}

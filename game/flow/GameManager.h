@@ -1,12 +1,135 @@
 #pragma once
-// The Game scene's controller. (The scene part itself lands with the Game scene.)
+// The Game scene's controller: one level attempt from the title to the tap that loads the
+// scene again. It shows the level numbers and diamonds, tracks the body against the finish line
+// and its last new best bounce, turns progress into the bar, the overlay and the background
+// particles, and ends the attempt in success (save, report, tap to continue) or failure
+// (second chance when one can be offered, else tap to restart).
+#include <glm/glm.hpp>
 
-class GameManager {
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class Animator;
+class AudioSource;
+class GameObject;
+class Image;
+class ParticleSystem;
+class Template;
+class Text;
+}  // namespace engine
+
+class GameManager : public engine::Component {
 public:
+    // Scene settings (set by the scene data, read only here).
+    engine::GameObject* title = nullptr;  // carries an animator with the trigger "Hide"
+    engine::Text* diamondCount = nullptr;
+    engine::GameObject* finishLine = nullptr;
+    engine::GameObject* player = nullptr;
+    engine::GameObject* progressIndicator = nullptr;
+    engine::GameObject* startButtons = nullptr;
+    engine::GameObject* privacyButton = nullptr;
+    engine::GameObject* holdToRotate = nullptr;
+    engine::Image* progressBar = nullptr;
+    engine::Image* backgroundOverlay = nullptr;
+    engine::ParticleSystem* backgroundParticles = nullptr;
+    float backgroundAlphaSpeed = 0.2f;
+    engine::ParticleSystem* confetti = nullptr;
+    engine::Image* leftCircle = nullptr;
+    engine::Image* rightCircle = nullptr;
+    engine::Text* leftText = nullptr;
+    engine::Text* rightText = nullptr;
+    engine::GameObject* rightBackground = nullptr;
+    const engine::Template* plusEffect = nullptr;
+    engine::Animator* levelDoneText = nullptr;  // trigger "Show"
+    engine::AudioSource* jumpAudio = nullptr;
+    engine::AudioSource* victory = nullptr;
+    engine::GameObject* tapToRestart = nullptr;
+    engine::GameObject* tapToContinue = nullptr;
+    engine::GameObject* levelHolder = nullptr;  // carries the RotateLevel part
+    float waitTimeSecondChance = 5.0f;
+    engine::GameObject* secondChance = nullptr;
+    engine::Image* secondChanceTimerImage = nullptr;
+    engine::GameObject* rewarededAdCoinsButton = nullptr;
+    engine::GameObject* rateUsPanel = nullptr;
+    const engine::Template* consentDialogPrefab = nullptr;  // none until the consent dialog exists
+
+private:
+    bool gameOver = false;
+    float backgroundAlpha = 0.0f;
+
+public:
+    int totalHeight = 0;  // number of platforms, written by the level generator
+
+private:
+    float lastHeight = 0.0f;
+    int lastPlatformIndex = 0;
+    float lastPlatformPosition_Y = 0.0f;
+    float lastPlatformRotation_Y = 0.0f;
+    bool countingSecondChance = false;
+    bool wasSecondChance = false;
+    float timeSecondChance = 0.0f;
+    bool waitingForTapToLoadLevel = false;
+    static inline int levelsCompletedSessionCount = 0;
+    static inline int levelsFailedSessionCount = 0;
+    static inline float lastRewardedAdCoinsTime = 0.0f;
+    static inline bool hideTitleOnStart = false;
+    bool titleHidden = false;
+
+public:
+    // Shows the saved level numbers (before the first frame).
+    void Awake() override;
+    // Starts the attempt: ads, diamonds, prompts hidden, the title as the last attempt left it.
+    void Start() override;
+    // The play tests, or the second-chance countdown, or the tap that loads the scene again;
+    // then the background fade.
+    void Update() override;
+
+    // A landing from above on a platform (from the player body).
+    void Jumped(glm::vec3 playerPos, int platformIndex, float platformPosition_Y, float platformRotation_Y);
+    // Adds diamonds to the saved record and shows the new count (the file is written later).
+    void AddCoins(int count);
+    // The first landing above height 1: the title goes and the progress display comes.
+    void HideTitle();
+
     static int GetLevelsCompletedSessionCount() { return levelsCompletedSessionCount; }
     static int GetLevelsFailedSessionCount() { return levelsFailedSessionCount; }
 
+    // Second chance and rewarded diamonds (controls of the scene call the public ones).
+    void SecondChanceButtonClicked();
+    void OnRewardedAdSecondChanceCompleteMethod(bool userEarnedReward);
+    void ShowRewardedAdForCoins();
+    static bool IsRewardedAdCoinsReady();
+    static void UpdateLastRewardedAdCoinsTime();
+
+    // Menu controls.
+    void OpenPlayerShopScene();
+    void OpenLeaderboard() {}
+    void ShowConsentDialog();
+
+    // Read-only views for tests, the bot and the trace.
+    bool isGameOver() const { return gameOver; }
+    bool isWaitingForTap() const { return waitingForTapToLoadLevel; }
+    float GetLastHeight() const { return lastHeight; }
+    int GetLastPlatformIndex() const { return lastPlatformIndex; }
+    float GetBackgroundAlpha() const { return backgroundAlpha; }
+    static bool GetHideTitleOnStart() { return hideTitleOnStart; }
+
+    // Tests: the process-wide counters back to their values at process start, or set.
+    static void ResetSessionForTests();
+    static void SetSessionCountsForTests(int completed, int failed);
+
 private:
-    static inline int levelsCompletedSessionCount = 0;
-    static inline int levelsFailedSessionCount = 0;
+    void GameOver(bool success);
+    void DisablePlayer();
+    void UpdateProgress();
+    void ShowGameOverButtons();
+    engine::Routine LevelCompletedSaveDataAsync();
+
+    bool StartSecondChanceTimer();
+    void StopSecondChanceTimer();
+    engine::Routine SecondChance();
+    engine::Routine NoSecondChance();
+    void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
+    engine::Routine ShowInterstitialAd();
 };

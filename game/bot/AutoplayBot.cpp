@@ -1,0 +1,235 @@
+#include "game/bot/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/trigonometric.hpp>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "game/level/LevelGenerator.h"
+#include "game/level/Platform.h"
+#include "game/level/Player.h"
+#include "game/level/RotateLevel.h"
+
+namespace {
+// How far above a platform's middle the body's apex must reach to come down onto it: the
+// platform's half thickness and the body's radius, with a little to spare.
+constexpr float kClearance = 0.8f;
+// Platforms within this height of the body matter when choosing an empty direction.
+constexpr float kLossWindow = 6.0f;
+// Where the bot's finger goes, as a share of the screen's height: a band without controls.
+constexpr float kTouchRow = 0.75f;
+constexpr float kPixelsPerDragFrame = 40.0f;
+constexpr int kMinDragFrames = 4;
+constexpr int kMaxDragFrames = 18;
+
+float Wrap180(float degrees) {
+    float wrapped = std::fmod(degrees + 180.0f, 360.0f);
+    if (wrapped < 0.0f) wrapped += 360.0f;
+    return wrapped - 180.0f;
+}
+
+// An angle about the tower's axis, counted as the tower's turns are (0 along +z, toward +x).
+float AngleAround(glm::vec3 position) { return glm::degrees(std::atan2(position.x, position.z)); }
+
+float Height(const Platform* platform) { return platform->transform().position().y; }
+float Turn(const Platform* platform) { return platform->transform().localEulerAngles().y; }
+
+glm::vec2 TouchPoint() {
+    return {static_cast<float>(engine::Screen::width()) * 0.5f, static_cast<float>(engine::Screen::height()) * kTouchRow};
+}
+
+bool IsActive(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
+}  // namespace
+
+AutoplayBot& AutoplayBot::Instance() {
+    static AutoplayBot bot;
+    return bot;
+}
+
+AutoplayBot::AutoplayBot() {
+    // A scene load makes everything seen stale; the tower's trace says when a new one stands.
+    engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
+        std::string event = line.value("event", "");
+        if (event == "scene_loaded" || event == "level_built") {
+            sceneReady_ = event == "level_built";
+            viewValid_ = false;
+        }
+    });
+    // Started in the middle of an attempt: the tower is already there.
+    if (engine::Engine* engine = engine::Engine::TryCurrent()) {
+        auto* generator = engine->FindObjectOfType<LevelGenerator>();
+        sceneReady_ = generator && generator->GetLevelSize() > 0;
+    }
+}
+
+void AutoplayBot::SetMode(Mode mode) {
+    mode_ = mode;
+    if (mode_ == Mode::Off && dragging_) Release();
+}
+
+bool AutoplayBot::Look() {
+    if (!sceneReady_ || !engine::Engine::TryCurrent()) return false;
+    if (viewValid_) return true;
+    engine::Engine& engine = engine::Engine::Current();
+    view_ = View{};
+    if (auto* player = engine.FindObjectOfType<Player>()) view_.body = &player->gameObject();
+    view_.rotate = engine.FindObjectOfType<RotateLevel>();
+    for (const Platform* platform : engine.FindObjectsOfType<Platform>()) view_.platforms.push_back(platform);
+    std::sort(view_.platforms.begin(), view_.platforms.end(),
+              [](const Platform* a, const Platform* b) { return a->platformIndex < b->platformIndex; });
+    for (auto& object : engine.activeScene().objects()) {
+        if (object->name == "TapToContinue") view_.tapToContinue = object.get();
+        if (object->name == "TapToRestart") view_.tapToRestart = object.get();
+    }
+    viewValid_ = view_.body && view_.rotate && !view_.platforms.empty();
+    return viewValid_;
+}
+
+void AutoplayBot::BeforeFrame() {
+    if (tapping_) {
+        engine::Input::InjectPointerUp(dragTo_);
+        tapping_ = false;
+        return;
+    }
+    if (mode_ == Mode::Off || !Look()) {
+        heights_.clear();
+        return;
+    }
+
+    if (IsActive(view_.tapToContinue) || IsActive(view_.tapToRestart)) {
+        if (dragging_) {
+            Release();
+            return;
+        }
+        dragTo_ = TouchPoint();
+        engine::Input::InjectPointerDown(dragTo_);
+        tapping_ = true;
+        return;
+    }
+    if (!IsActive(view_.body)) {
+        heights_.clear();
+        return;
+    }
+    heights_.push_back(view_.body->transform().position().y);
+    if (heights_.size() > 3) heights_.erase(heights_.begin());
+
+    if (dragging_) {
+        StepDrag();
+        return;
+    }
+    if (view_.fresh) {
+        view_.fresh = false;
+        PlanStart();
+        return;
+    }
+    if (heights_.size() < 3) return;
+    if (heights_[2] < heights_[1]) planned_ = false;  // falling: the next rise is a new bounce
+    bool rising = heights_[0] < heights_[1] && heights_[1] < heights_[2];
+    if (rising && !planned_) {
+        planned_ = true;
+        if (mode_ == Mode::Lose) {
+            PlanLoss();
+        } else {
+            PlanAscent();
+        }
+    }
+}
+
+// At the start the body falls: "win" keeps the highest platform below it under it.
+void AutoplayBot::PlanStart() {
+    if (mode_ == Mode::Lose) {
+        PlanLoss();
+        return;
+    }
+    float y = heights_.back();
+    for (auto it = view_.platforms.rbegin(); it != view_.platforms.rend(); ++it) {
+        if (Height(*it) < y) {
+            StartTurn(AngleAround(view_.body->transform().position()) - Turn(*it));
+            return;
+        }
+    }
+}
+
+// Two frames into a bounce the rise shows its speed and the pull of gravity, so its apex;
+// the highest platform the body can come down onto is brought under it.
+void AutoplayBot::PlanAscent() {
+    float dt = engine::Time::deltaTime > 0.0f ? engine::Time::deltaTime : engine::Time::fixedDeltaTime;
+    float gravity = -(heights_[2] - 2.0f * heights_[1] + heights_[0]) / (dt * dt);
+    if (gravity <= 0.1f) return;
+    float speed = (heights_[2] - heights_[1]) / dt;
+    float apex = heights_[2] + speed * speed / (2.0f * gravity);
+
+    const Platform* target = nullptr;
+    for (const Platform* platform : view_.platforms) {
+        float y = Height(platform);
+        if (y + kClearance < apex && y > heights_[0] - kClearance) target = platform;
+    }
+    if (target) StartTurn(AngleAround(view_.body->transform().position()) - Turn(target));
+}
+
+// The turn of the tower that leaves the body as far as possible from every nearby platform.
+void AutoplayBot::PlanLoss() {
+    glm::vec3 body = view_.body->transform().position();
+    float bodyAngle = AngleAround(body);
+    float bestTurn = 0.0f;
+    float bestGap = -1.0f;
+    for (int turn = 0; turn < 360; turn += 2) {
+        float gap = 180.0f;
+        for (const Platform* platform : view_.platforms) {
+            if (std::abs(Height(platform) - body.y) > kLossWindow) continue;
+            gap = std::min(gap, std::abs(Wrap180(Turn(platform) + static_cast<float>(turn) - bodyAngle)));
+        }
+        if (gap > bestGap) {
+            bestGap = gap;
+            bestTurn = static_cast<float>(turn);
+        }
+    }
+    StartTurn(bestTurn);
+}
+
+// A horizontal swipe across the screen that turns the tower to `levelTurn`.
+void AutoplayBot::StartTurn(float levelTurn) {
+    float delta = Wrap180(levelTurn - view_.rotate->transform().eulerAngles().y);
+    if (std::abs(delta) < 1.0f) return;
+    float pixels = delta / view_.rotate->sensitivity;  // dragging left turns to larger angles
+    glm::vec2 middle = TouchPoint();
+    dragFrom_ = middle + glm::vec2(pixels * 0.5f, 0.0f);
+    dragTo_ = middle - glm::vec2(pixels * 0.5f, 0.0f);
+    dragFrames_ = std::clamp(static_cast<int>(std::abs(pixels) / kPixelsPerDragFrame), kMinDragFrames, kMaxDragFrames);
+    dragFrame_ = 0;
+    dragging_ = true;
+    engine::Input::InjectPointerDown(dragFrom_);
+}
+
+void AutoplayBot::StepDrag() {
+    ++dragFrame_;
+    if (dragFrame_ > dragFrames_) {
+        Release();
+        return;
+    }
+    float t = static_cast<float>(dragFrame_) / static_cast<float>(dragFrames_);
+    engine::Input::InjectPointerMove(dragFrom_ + (dragTo_ - dragFrom_) * t);
+}
+
+void AutoplayBot::Release() {
+    engine::Input::InjectPointerUp(dragTo_);
+    dragging_ = false;
+}
+
+void AutoplayBot::ResetForTests() {
+    AutoplayBot& bot = Instance();
+    bot.mode_ = Mode::Off;
+    bot.sceneReady_ = false;
+    bot.viewValid_ = false;
+    bot.view_ = View{};
+    bot.heights_.clear();
+    bot.planned_ = false;
+    bot.dragging_ = false;
+    bot.tapping_ = false;
+}

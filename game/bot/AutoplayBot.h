@@ -1,0 +1,69 @@
+#pragma once
+// A bot that plays the Game scene as a person would: it only injects pointer drags and taps,
+// from what it can see (the body's position, the platforms' heights and turns, the tower's turn
+// and the prompts on the screen). "Win" turns the tower so the body lands on the highest
+// platform its bounce can reach; "Lose" turns it so no platform is near the body, so it falls.
+// Both tap to continue or restart when the prompt is up.
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}  // namespace engine
+
+class Platform;
+class RotateLevel;
+
+class AutoplayBot {
+public:
+    enum class Mode { Off, Win, Lose };
+
+    static AutoplayBot& Instance();
+
+    void SetMode(Mode mode);
+    Mode mode() const { return mode_; }
+
+    // Looks at the scene and injects this frame's input; call before every engine frame.
+    void BeforeFrame();
+
+    // Tests: back to the state at process start (off, nothing seen).
+    static void ResetForTests();
+
+private:
+    AutoplayBot();
+
+    // What the bot knows of the current attempt, gathered once its tower is built.
+    struct View {
+        engine::GameObject* body = nullptr;
+        RotateLevel* rotate = nullptr;
+        std::vector<const Platform*> platforms;  // bottom to top
+        engine::GameObject* tapToContinue = nullptr;
+        engine::GameObject* tapToRestart = nullptr;
+        bool fresh = true;  // nothing decided in this attempt yet
+    };
+
+    bool Look();
+    void PlanStart();
+    void PlanAscent();
+    void PlanLoss();
+    void StartTurn(float levelTurn);
+    void StepDrag();
+    void Release();
+
+    Mode mode_ = Mode::Off;
+    bool sceneReady_ = false;  // a tower has been built since the last scene load
+    bool viewValid_ = false;   // view_ describes that tower
+    View view_;
+
+    // Observed heights of the body in the last frames, to tell rising from falling.
+    std::vector<float> heights_;
+    bool planned_ = false;  // a turn was chosen for the current flight
+
+    // The drag in progress.
+    bool dragging_ = false;
+    bool tapping_ = false;
+    glm::vec2 dragFrom_{0.0f};
+    glm::vec2 dragTo_{0.0f};
+    int dragFrame_ = 0;
+    int dragFrames_ = 0;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// Builds the level tower once, at the Game scene's start: from the saved level it derives the
+// number of platforms, the range of turns between neighbours and the chances of diamonds and
+// bounce pads, picks a background colour and a theme, and stacks copies of the platform
+// template up the pole, each turned against the one below.
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+class GameObject;
+class Template;
+}  // namespace engine
+
+class LevelTheme;
+
+class LevelGenerator : public engine::Component {
+public:
+    const engine::Template* platform = nullptr;
+    engine::GameObject* parent = nullptr;  // the level holder (or below it): the tower turns with it
+    engine::GameObject* pole = nullptr;
+    engine::GameObject* finishLine = nullptr;
+    float yOffset = 2.5f;       // height between neighbouring platforms
+    int rotationMin = 10;       // smallest turn between neighbours (inclusive), degrees
+    int rotationMax = 35;       // upper bound of that turn (exclusive)
+    float startHeight = 0.0f;   // height of the lowest platform
+    int startRotation = 180;    // turn of the lowest platform
+    int diamondChance = 3;      // 1 in diamondChance on an eligible platform
+    int bouncePadChance = 7;    // 1 in bouncePadChance; negative: no bounce pads
+    std::vector<engine::Color> backgroundColors;
+    std::vector<LevelTheme*> levelThemes;
+
+private:
+    int levelSize = 0;
+    int selectedLevelTheme = 0;
+
+public:
+    // Colours, the tower, the controller's platform count, then the level_built trace.
+    void Start() override;
+
+    int GetLevelSize() const { return levelSize; }
+    int GetSelectedLevelTheme() const { return selectedLevelTheme; }
+
+private:
+    void SetLevelSettings(int level);
+    void MakeLevel();
+    void TraceLevel() const;
+
+    std::vector<engine::GameObject*> platforms_;  // bottom to top, for the trace
+};

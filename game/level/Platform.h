@@ -1,0 +1,65 @@
+#pragma once
+// One storey of the level tower. The generator colours it and decides whether it carries a
+// diamond or a bounce pad; the body's landing plays its feedback, hands over its diamond and
+// gives it the body's material.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+class Animator;
+class AudioSource;
+class GameObject;
+class MeshRenderer;
+class ParticleSystem;
+}  // namespace engine
+
+class GameManager;
+
+class Platform : public engine::Component {
+public:
+    // Pieces of the platform template.
+    engine::Animator* bounceAnim = nullptr;  // trigger "Bounce"
+    engine::Animator* circle = nullptr;      // trigger "Play"
+    // The landing circle drawn on the platform (a ring in the world, since the engine's UI
+    // images live on the screen); it turns red on a platform with a bounce pad.
+    engine::MeshRenderer* circleImage = nullptr;
+    engine::ParticleSystem* shellParticles = nullptr;
+    engine::GameObject* diamondHolder = nullptr;  // active in the template
+    engine::ParticleSystem* diamondParticles = nullptr;
+    engine::MeshRenderer* connectionPart = nullptr;
+    std::vector<engine::MeshRenderer*> renderers;  // take the body's material on a bounce
+    engine::GameObject* bouncePad = nullptr;
+    int bouncePadChance = 7;  // 1 in bouncePadChance; the generator sets it before SetDiamond
+    engine::AudioSource* bouncePadSound = nullptr;
+    engine::AudioSource* diamondSound = nullptr;
+
+private:
+    bool diamond = false;
+
+public:
+    bool hasBouncePad = false;
+    int platformIndex = 0;
+
+private:
+    GameManager* manager = nullptr;
+
+public:
+    void Start() override;
+
+    // Colours this platform's own connection part.
+    void SetColor(engine::Color connectionPartColor);
+    // Decides what the platform carries: a diamond, else perhaps a bounce pad.
+    void SetDiamond(bool hasDiamond, bool canHaveBouncePad);
+    // The landing feedback, with the point just below the body and the body's material.
+    void Bounce(glm::vec3 particlePosition, const engine::MaterialPtr& mat);
+
+    bool HasDiamond() const { return diamond; }
+
+private:
+    void SetMaterials(const engine::MaterialPtr& mat);
+    void PickupDiamond();
+};

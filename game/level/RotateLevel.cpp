@@ -1,0 +1,18 @@
+#include "game/level/RotateLevel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+
+void RotateLevel::Update() {
+    if (inputDisabled) return;
+    glm::vec2 pointer = engine::Input::mousePosition();
+    if (engine::Input::GetMouseButtonDown(0)) {
+        rotation = 0.0f;
+        startRotation = transform().eulerAngles();
+        startPos = pointer;
+    } else if (engine::Input::GetMouseButton(0)) {
+        // Dragging left (decreasing x) turns the level to larger angles.
+        rotation = startPos.x - pointer.x;
+        transform().SetEulerAngles(startRotation + glm::vec3(0.0f, rotation * sensitivity, 0.0f));
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Turns the level holder, and with it the whole tower, about the vertical axis while the player
+// drags horizontally anywhere on the screen. The turn is absolute within one press (the drag
+// since the press times the sensitivity), so it never drifts with the frame rate.
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+class RotateLevel : public engine::Component {
+public:
+    float sensitivity = 0.3f;  // degrees of turn per screen pixel of horizontal drag
+
+    void DisableInput() { inputDisabled = true; }
+    void EnableInput() { inputDisabled = false; }
+    bool isInputDisabled() const { return inputDisabled; }
+
+    void Update() override;
+
+private:
+    glm::vec2 startPos{0.0f};
+    float rotation = 0.0f;
+    glm::vec3 startRotation{0.0f};
+    bool inputDisabled = false;
+};

@@ -1,0 +1,164 @@
+#include "game/scenes/GameSceneUi.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GameManager.h"
+#include "game/scenes/GameTuning.h"
+
+using namespace engine;
+using namespace GameTuning;
+
+namespace {
+
+constexpr glm::vec2 kTopLeft{0.0f, 0.0f};
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr Color kPanelColor = Rgb(30, 30, 50, 220);
+constexpr Color kButtonColor = Rgb(255, 255, 255, 235);
+constexpr Color kButtonTextColor = Rgb(60, 60, 90);
+
+// A control's object with its rectangle: `position` is its centre relative to `anchor` of the
+// parent's rectangle (the whole reference screen for the canvas' children).
+GameObject* Control(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    GameObject* object = GameObject::Create(name, parent ? &parent->transform() : nullptr);
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->anchor = anchor;
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return object;
+}
+
+Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold = true, Color color = Colors::white) {
+    auto* label = object->AddComponent<Text>();
+    label->SetText(text);
+    label->fontSize = fontSize;
+    label->bold = bold;
+    label->color = color;
+    return label;
+}
+
+Image* AddImage(GameObject* object, ImageShape shape, Color color) {
+    auto* image = object->AddComponent<Image>();
+    image->shape = shape;
+    image->color = color;
+    if (shape == ImageShape::RoundedRectangle) image->cornerRadius = 36.0f;
+    return image;
+}
+
+// A rounded button with a centred label; `onClick` runs on a press and release over it.
+GameObject* AddButton(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                      const std::string& label, int fontSize, Color color, std::function<void()> onClick) {
+    GameObject* button = Control(name, parent, anchor, position, size);
+    AddImage(button, ImageShape::RoundedRectangle, color);
+    auto* control = button->AddComponent<Button>();
+    if (onClick) control->AddListener(std::move(onClick));
+    GameObject* text = Control("Label", button, kCentre, {0, 0}, size);
+    AddText(text, label, fontSize, true, kButtonTextColor);
+    return button;
+}
+
+AnimationClip AlphaClip(const char* trigger, float from, float to, float duration, bool deactivateAtEnd) {
+    AnimationClip clip{trigger, duration, {}, deactivateAtEnd};
+    clip.tracks.push_back({AnimatedProperty::Alpha, {{0.0f, {from, 0, 0}}, {duration, {to, 0, 0}}}});
+    return clip;
+}
+
+// A level number in its circle.
+Image* LevelCircle(const char* name, const char* textName, GameObject* canvas, glm::vec2 position, Color color,
+                   Text*& text) {
+    GameObject* circle = Control(name, canvas, kTopLeft, position, {124, 124});
+    Image* image = AddImage(circle, ImageShape::Circle, color);
+    text = AddText(Control(textName, circle, kCentre, {0, 0}, {124, 124}), "", 56);
+    return image;
+}
+
+}  // namespace
+
+void BuildGameSceneUi(GameManager& gm) {
+    GameObject* canvas = Control("Canvas", nullptr, kCentre, {0, 0}, RectTransform::kReferenceResolution);
+
+    // Drawn first, under every other control; larger than the reference so it covers any screen.
+    GameObject* overlay = Control("BackgroundOverlay", canvas, kCentre, {0, 0}, {4000, 4000});
+    gm.backgroundOverlay = AddImage(overlay, ImageShape::Rectangle, kOverlayColor);
+
+    GameObject* title = Control("Title", canvas, kTopLeft, {540, 470}, {1000, 260});
+    AddText(title, "EGGSCEND", 150);
+    AddText(Control("Subtitle", title, kCentre, {0, 130}, {1000, 80}), "Swipe to guide the egg up", 46, false);
+    title->AddComponent<Animator>()->clips.push_back(AlphaClip("Hide", 1.0f, 0.0f, 0.35f, true));
+    gm.title = title;
+
+    // Level circles at the top, the progress bar between them.
+    GameObject* rightBackground = Control("RightBackground", canvas, kTopLeft, {900, 150}, {168, 168});
+    AddImage(rightBackground, ImageShape::Ring, Colors::white)->ringThickness = 0.1f;
+    rightBackground->SetActive(false);
+    gm.rightBackground = rightBackground;
+    gm.leftCircle = LevelCircle("LeftCircle", "LeftText", canvas, {180, 150}, kCurrentLevelColor, gm.leftText);
+    gm.rightCircle = LevelCircle("RightCircle", "RightText", canvas, {900, 150}, kNextLevelColor, gm.rightText);
+
+    GameObject* progress = Control("ProgressIndicator", canvas, kTopLeft, {540, 150}, {540, 36});
+    AddImage(Control("ProgressBack", progress, kCentre, {0, 0}, {540, 36}), ImageShape::RoundedRectangle,
+             Rgb(255, 255, 255, 110))->cornerRadius = 18.0f;
+    Image* bar = AddImage(Control("ProgressBar", progress, kCentre, {0, 0}, {540, 36}), ImageShape::RoundedRectangle,
+                          kCurrentLevelColor);
+    bar->cornerRadius = 18.0f;
+    bar->fillMethod = FillMethod::Horizontal;
+    bar->fillAmount = 0.0f;
+    gm.progressBar = bar;
+    progress->SetActive(false);
+    gm.progressIndicator = progress;
+
+    // Diamonds under the next level's circle, and the rewarded-diamonds offer below them.
+    GameObject* diamonds = Control("Diamonds", canvas, kTopLeft, {900, 270}, {280, 80});
+    AddImage(Control("DiamondIcon", diamonds, {1.0f, 0.5f}, {-30, 0}, {52, 52}), ImageShape::Diamond, kDiamondColor);
+    gm.diamondCount = AddText(Control("DiamondCount", diamonds, kCentre, {-40, 0}, {200, 80}), "0", 56);
+    gm.diamondCount->alignment = TextAlignment::Right;
+    gm.rewarededAdCoinsButton = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {900, 380}, {240, 96}, "+20",
+                                          48, kButtonColor, [&gm] { gm.ShowRewardedAdForCoins(); });
+
+    GameObject* hint = Control("HoldToRotate", canvas, kTopLeft, {540, 1420}, {760, 260});
+    AddImage(Control("Hand", hint, kCentre, {0, -50}, {140, 140}), ImageShape::Hand, Colors::white);
+    AddText(Control("HoldText", hint, kCentre, {0, 80}, {760, 80}), "HOLD AND DRAG TO ROTATE", 50);
+    gm.holdToRotate = hint;
+
+    GameObject* menu = Control("StartButtons", canvas, kTopLeft, {540, 1690}, {820, 140});
+    AddButton("ShopButton", menu, kCentre, {-210, 0}, {360, 130}, "SHOP", 52, kButtonColor,
+              [&gm] { gm.OpenPlayerShopScene(); });
+    AddButton("LeaderboardButton", menu, kCentre, {210, 0}, {360, 130}, "LEADERBOARD", 40, kButtonColor,
+              [&gm] { gm.OpenLeaderboard(); });
+    gm.startButtons = menu;
+    gm.privacyButton = AddButton("PrivacyButton", canvas, kTopLeft, {130, 1850}, {220, 76}, "Privacy", 36,
+                                 Rgb(255, 255, 255, 160), [&gm] { gm.ShowConsentDialog(); });
+
+    gm.tapToRestart = Control("TapToRestart", canvas, kTopLeft, {540, 1150}, {1000, 120});
+    AddText(gm.tapToRestart, "TAP TO RESTART", 76);
+    gm.tapToContinue = Control("TapToContinue", canvas, kTopLeft, {540, 1150}, {1000, 120});
+    AddText(gm.tapToContinue, "TAP TO CONTINUE", 76);
+
+    GameObject* done = Control("LevelDoneText", canvas, kTopLeft, {540, 760}, {1000, 160});
+    AddText(done, "LEVEL COMPLETE", 100, true, {1, 1, 1, 0});
+    gm.levelDoneText = done->AddComponent<Animator>();
+    gm.levelDoneText->clips.push_back(AlphaClip("Show", 0.0f, 1.0f, 0.3f, false));
+
+    // The panels that advertisements and review prompts fill.
+    GameObject* second = Control("SecondChance", canvas, kTopLeft, {540, 900}, {820, 720});
+    AddImage(second, ImageShape::RoundedRectangle, kPanelColor);
+    AddText(Control("SecondChanceTitle", second, kCentre, {0, -250}, {760, 100}), "SECOND CHANCE?", 72);
+    Image* ring = AddImage(Control("SecondChanceTimer", second, kCentre, {0, -20}, {300, 300}), ImageShape::Ring,
+                           Colors::white);
+    ring->fillMethod = FillMethod::Radial360;
+    gm.secondChanceTimerImage = ring;
+    AddButton("SecondChanceButton", second, kCentre, {0, 250}, {520, 130}, "CONTINUE", 56, Rgb(120, 230, 140),
+              [&gm] { gm.SecondChanceButtonClicked(); });
+    gm.secondChance = second;
+
+    GameObject* rateUs = Control("RateUsPanel", canvas, kTopLeft, {540, 900}, {860, 620});
+    AddImage(rateUs, ImageShape::RoundedRectangle, kPanelColor);
+    AddText(Control("RateUsTitle", rateUs, kCentre, {0, -180}, {800, 100}), "ENJOYING EGGSCEND?", 64);
+    AddButton("RateButton", rateUs, kCentre, {0, 40}, {520, 130}, "RATE US", 56, Rgb(255, 210, 80), nullptr);
+    AddButton("LaterButton", rateUs, kCentre, {0, 200}, {520, 110}, "LATER", 48, kButtonColor, nullptr);
+    gm.rateUsPanel = rateUs;
+}
