@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -25,8 +26,26 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse reaches the game as touch 0 by our own rule
+    // Left to itself, SDL falls back to an invisible offscreen surface when there is no display:
+    // a game nobody can see. Only screenshots (or an explicit SDL_VIDEODRIVER) may use it.
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    bool explicitDriver = requested && *requested;
+    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!explicitDriver && !display) {
+        if (!settings.allowOffscreen) {
+            error = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
+        SDL_Quit();
+        return nullptr;
+    }
+    if (!explicitDriver && !settings.allowOffscreen && std::string(SDL_GetCurrentVideoDriver()) == "offscreen") {
+        error = "no display (SDL found only its offscreen driver)";
         SDL_Quit();
         return nullptr;
     }

@@ -15,6 +15,9 @@ struct WindowSettings {
     int width = 540, height = 960;
     bool vsync = true;
     std::string title = "Eggscend";
+    // Without a display, draw into SDL's offscreen (EGL) surface instead of failing (screenshots).
+    // SDL_VIDEODRIVER=offscreen asks for it in any case.
+    bool allowOffscreen = false;
 };
 
 class Window {

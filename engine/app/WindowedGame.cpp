@@ -16,7 +16,12 @@ WindowedGame::~WindowedGame() { Close(); }
 
 bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
     options_ = options;
-    window_ = Window::Open({options.width, options.height, options.vsync, "Eggscend"}, error);
+    WindowSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.vsync = options.vsync;
+    settings.allowOffscreen = !options.screenshotPath.empty();
+    window_ = Window::Open(settings, error);
     if (!window_) return false;
     scene_ = std::make_unique<SceneRenderer>();
     if (!scene_->Init()) {

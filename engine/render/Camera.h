@@ -7,12 +7,16 @@ namespace engine {
 
 class Camera : public Component {
 public:
+    Camera();
+    ~Camera() override;
+
     Color backgroundColor = Colors::black;
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.1f;
     float farClipPlane = 200.0f;
 
-    // The first enabled camera of an active object tagged "MainCamera", or null.
+    // The first enabled camera of an active object tagged "MainCamera", or null. Walks the
+    // cameras that exist without allocating (the renderer asks every frame).
     static Camera* main();
 };
 

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/app/WindowedGame.h"
+#include "TestWindow.h"
+#include "engine/app/WindowDriver.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -89,19 +90,6 @@ void BuildScene() {
     ring->color = Rgb(255, 40, 40);
 }
 
-// Opens the window with the offscreen driver, else with X when a display is there.
-std::unique_ptr<WindowedGame> OpenWindow(Engine& engine, const WindowOptions& options, std::string& why) {
-    for (const char* driver : {"offscreen", "x11"}) {
-        if (std::string(driver) == "x11" && !std::getenv("DISPLAY")) continue;
-        setenv("SDL_VIDEODRIVER", driver, 1);
-        auto game = std::make_unique<WindowedGame>(engine);
-        std::string error;
-        if (game->Open(options, error)) return game;
-        why += std::string(driver) + ": " + error + "; ";
-    }
-    return nullptr;
-}
-
 class WindowRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -143,7 +131,7 @@ TEST_F(WindowRenderTest, ScreenshotShowsClearColourShadingTextAndRadialFill) {
     options.fixedStep = 1.0f / 60.0f;
     options.vsync = false;
     std::string why;
-    auto game = OpenWindow(engine, options, why);
+    auto game = OpenTestWindow(engine, options, why);
     if (!game) GTEST_SKIP() << "no window can be opened here (" << why << "): the render test needs SDL's offscreen driver or an X server";
     while (game->Frame()) {
     }
@@ -189,6 +177,39 @@ TEST_F(WindowRenderTest, ScreenshotShowsClearColourShadingTextAndRadialFill) {
     EXPECT_TRUE(Near(onRing(135), kBackground));
     EXPECT_TRUE(Near(onRing(225), kBackground));
     EXPECT_TRUE(Near(onRing(315), kBackground));
+}
+
+// With no display the game says so in one line, points to --headless and fails cleanly; a
+// screenshot still works there, drawn offscreen.
+TEST(WindowDriver, WithoutADisplayPlayFailsInOneLineButAScreenshotIsDrawnOffscreen) {
+    Debug::SetEcho(false);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    Engine engine;
+    engine.RegisterScene("Known", 0, BuildScene);
+    engine.LoadSceneNow(0);
+
+    testing::internal::CaptureStderr();
+    int code = RunWindowed(engine, WindowOptions{});
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, kNoWindowExitCode);
+    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    auto path = std::filesystem::temp_directory_path() / ("eggscend-nodisplay-" + std::to_string(getpid()) + ".png");
+    WindowOptions shot;
+    shot.screenshotPath = path.string();
+    shot.fixedStep = 1.0f / 60.0f;
+    code = RunWindowed(engine, shot);
+    if (code == kNoWindowExitCode) GTEST_SKIP() << "SDL's offscreen driver does not start here";
+    EXPECT_EQ(code, 0);
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(Near({data[0], data[1], data[2]}, kBackground));
+    stbi_image_free(data);
+    std::filesystem::remove(path);
 }
 
 }  // namespace
