@@ -26,6 +26,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse reaches the game as touch 0 by our own rule
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
     // Left to itself, SDL falls back to an invisible offscreen surface when there is no display:
     // a game nobody can see. Only screenshots (or an explicit SDL_VIDEODRIVER) may use it.
     const char* requested = std::getenv("SDL_VIDEODRIVER");
@@ -125,10 +126,9 @@ bool Window::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
-        bool closing = event.type == SDL_QUIT ||
-                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
-        // The quit handlers run once per close and may refuse (the window then stays open).
-        if (closing && keepRunning && Application::RequestQuit()) keepRunning = false;
+        // Closing the (only) window makes SDL send SDL_QUIT after the window's close event: the
+        // quit handlers run once per close, on that, and may refuse (the window then stays open).
+        if (event.type == SDL_QUIT && keepRunning && Application::RequestQuit()) keepRunning = false;
         HandleInput(event);
     }
     return keepRunning;

@@ -24,22 +24,30 @@
 
 using namespace engine;
 
-// The replacement operator new below is plain malloc, so free is its match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts the C++ allocations of this thread while `countAllocations` is set.
+// Counts the C++ allocations of this thread while `countAllocations` is set. Sanitizer builds
+// keep their own allocator (they check new against delete), and the count is skipped there.
 namespace {
 thread_local bool countAllocations = false;
 thread_local long allocations = 0;
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
+// The replacement is plain malloc, so free is its match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (countAllocations) ++allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -211,6 +219,7 @@ TEST_F(WindowInputTest, ClosingAsksTheQuitHandlersAndOnlyQuitsWhenTheyAllow) {
 }
 
 TEST_F(WindowInputTest, SteadyFramesDrawWithoutAllocating) {
+    if (!kCountsAllocations) GTEST_SKIP() << "sanitizer builds keep their own operator new";
     // Warm up past the particles' lifetime, so their number has settled.
     for (int i = 0; i < 60; ++i) ASSERT_TRUE(game_->Frame());
     // Count from the start of drawing to the end of the GUI pass.
