@@ -12,14 +12,20 @@ class Rigidbody;
 
 class Collider : public Component {
 public:
+    ~Collider() override;
+
+    // Shape fields (and the object's scale) are read when the collider's body is built: at the
+    // first step after the collider is enabled, or when a collider joins or leaves that body.
     bool isTrigger = false;
     glm::vec3 center{0.0f};  // offset in the object's local space
 
     // The rigid body this collider belongs to (on its object or above), or null.
     Rigidbody* attachedRigidbody() const;
 
+    // Joins the world (placed at the next step) and leaves it.
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     struct Handle;  // the world's record of this collider
     Handle* handle = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 // The physics world of the running scenes, on Bullet: fixed steps and trigger-enter contacts.
+#include <glm/glm.hpp>
 #include <memory>
 
 namespace engine {
@@ -16,9 +17,20 @@ public:
 
     static PhysicsWorld& Current();  // the engine's world
 
-    // Advances by a frame of `seconds`: as many fixed steps as are due, each followed by the
-    // OnTriggerEnter calls of the pairs that began to overlap in it.
+    // A long frame runs at most this many steps; the rest of its time is dropped, so that a slow
+    // frame cannot make the next one slower still.
+    static constexpr int maxStepsPerFrame = 8;
+
+    // Advances by a frame of `seconds`: as many fixed steps of Time::fixedDeltaTime as are due
+    // (time left over carries to the next frame), each followed by the OnTriggerEnter calls of
+    // the pairs that began to overlap in it.
     void Simulate(float seconds);
+
+    glm::vec3 gravity() const;
+    void SetGravity(glm::vec3 gravity);  // (0, -9.81, 0) until set
+
+    long long stepCount() const;  // fixed steps run so far
+    int bodyCount() const;        // Bullet objects in the world: one per body or static collider
 
     // Parts join and leave the world as they are enabled and disabled.
     void Add(Rigidbody& body);

@@ -1,0 +1,66 @@
+#pragma once
+// The world's private records of bodies and colliders, shared by the physics sources only.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+class GameObject;
+
+// One Bullet object: the body of a Rigidbody, or a static object made for one collider with no
+// rigid body above it. Its shape is a compound whose child i is colliders[i].
+struct Rigidbody::Handle {
+    PhysicsWorld::Impl* world = nullptr;
+    Rigidbody* rigidbody = nullptr;  // null for a static collider's object
+    GameObject* object = nullptr;    // whose transform places the Bullet object
+    std::vector<Collider::Handle*> colliders;
+    size_t slot = 0;  // index in the world's list of records
+
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCollisionShape> shape;  // the compound (or an empty shape)
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+
+    bool dirty = true;       // the shape must be (re)built before the next step
+    bool inWorld = false;
+    bool dynamic = false;    // as built: a Rigidbody that is not kinematic
+    bool anyTrigger = false; // as built: one of its colliders is a trigger
+    bool gravityOn = false;  // as last given to Bullet
+    glm::vec3 gravity{0.0f};
+
+    // The pose last written to (or read from) the object's transform; any other value there
+    // means a script moved the object.
+    glm::vec3 lastPosition{0.0f};
+    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    bool isStatic() const { return rigidbody == nullptr; }
+};
+
+using BodyRecord = Rigidbody::Handle;
+
+struct Collider::Handle {
+    PhysicsWorld::Impl* world = nullptr;
+    Collider* collider = nullptr;
+    uint64_t id = 0;              // unique for every time a collider joins the world
+    BodyRecord* body = nullptr;   // null until placed at the next step
+    size_t slot = 0;              // index in the world's list of colliders
+};
+
+// Builds the Bullet shape of one collider with the object's world scale baked in.
+std::unique_ptr<btCollisionShape> MakeColliderShape(const Collider& collider, glm::vec3 scale);
+
+inline btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+}  // namespace engine
