@@ -1,0 +1,263 @@
+// The Game scene controller in the real Game scene: success and fall tests at their bounds,
+// new best bounces, progress, the title across attempts, the tap that loads the scene again.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/game/scenes/GameSceneTest.h"
+
+namespace {
+
+class GameManagerTest : public gametest::GameSceneTest {
+protected:
+    void SetUp() override {
+        LoadGame();
+        gm = Find<GameManager>();
+    }
+
+    // Holds the body still at a height in front of the tower (a held body touches nothing).
+    void PlaceBody(float y) {
+        engine::GameObject* body = Object("Player");
+        body->GetComponent<engine::Rigidbody>()->SetKinematic(true);
+        body->transform().SetPosition({0.0f, y, -1.45f});
+    }
+    float FinishY() { return Object("FinishLine")->transform().position().y; }
+    int Ends(bool success) {
+        int n = 0;
+        for (auto& end : Events("level_end")) n += end["success"] == success;
+        return n;
+    }
+    void Fail() {
+        PlaceBody(-10.0f);
+        Step();
+    }
+    void Succeed() {
+        PlaceBody(FinishY() + 1.0f);
+        Step();
+        StepSeconds(2.1f);
+    }
+    int Loads() { return static_cast<int>(Events("scene_loaded").size()); }
+    // The controller of the scene loaded last.
+    void Reloaded() {
+        Step();
+        gm = Find<GameManager>();
+    }
+    glm::vec2 CentreOf(const std::string& name) { return engine::ScreenRectOf(*Object(name)).center(); }
+    engine::AudioSource& JumpAudio() { return *Object("JumpAudio")->GetComponent<engine::AudioSource>(); }
+
+    GameManager* gm = nullptr;
+};
+
+TEST_F(GameManagerTest, AFreshInstallShowsLevelsZeroAndOne) {
+    EXPECT_EQ(Object("LeftText")->GetComponent<engine::Text>()->text(), "0");
+    EXPECT_EQ(Object("RightText")->GetComponent<engine::Text>()->text(), "1");
+    EXPECT_EQ(Object("DiamondCount")->GetComponent<engine::Text>()->text(), "0");
+    EXPECT_FALSE(IsActive("ProgressIndicator"));
+    for (const char* shown : {"Title", "StartButtons", "PrivacyButton", "HoldToRotate"}) EXPECT_TRUE(IsActive(shown)) << shown;
+    for (const char* hidden : {"TapToRestart", "TapToContinue", "SecondChance", "RateUsPanel", "RewardedAdCoinsButton"})
+        EXPECT_FALSE(IsActive(hidden)) << hidden;
+}
+
+TEST_F(GameManagerTest, SucceedsOnlyAboveTheFinishLine) {
+    PlaceBody(FinishY());
+    Step(3);
+    EXPECT_FALSE(gm->isGameOver());
+
+    PlaceBody(FinishY() + 0.001f);
+    Step();
+    ASSERT_EQ(Ends(true), 1);
+    EXPECT_EQ(Events("level_end")[0]["level"], 0);
+    // The body stays 1.5 seconds, then goes.
+    StepSeconds(1.45f);
+    EXPECT_TRUE(IsActive("Player"));
+    Step(4);
+    EXPECT_FALSE(IsActive("Player"));
+}
+
+struct FallCase {
+    float bestLanding;  // height of the last new best bounce (none when 0)
+    float bodyHeight;
+    bool fails;
+};
+
+std::ostream& operator<<(std::ostream& out, const FallCase& c) {
+    return out << "best " << c.bestLanding << ", body " << c.bodyHeight;
+}
+
+class FallBoundTest : public GameManagerTest, public ::testing::WithParamInterface<FallCase> {};
+
+TEST_P(FallBoundTest, FailsOnlyMoreThanFourAndAHalfBelowTheLastBestBounce) {
+    gm->totalHeight = 10;
+    if (GetParam().bestLanding > 0.0f) gm->Jumped({0, GetParam().bestLanding, -1.45f}, 2, 5.0f, 100.0f);
+    PlaceBody(GetParam().bodyHeight);
+    Step();
+    EXPECT_EQ(Ends(false), GetParam().fails ? 1 : 0);
+    EXPECT_EQ(IsActive("Player"), !GetParam().fails);  // deactivated in the same frame
+    EXPECT_EQ(IsActive("TapToRestart"), GetParam().fails);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, FallBoundTest,
+                         ::testing::Values(FallCase{0.0f, -4.5f, false}, FallCase{0.0f, -4.501f, true},
+                                           FallCase{5.5f, 1.0f, false}, FallCase{5.5f, 0.999f, true}));
+
+TEST_F(GameManagerTest, NewBestBouncesCompoundThePitchAndOtherLandingsResetIt) {
+    gm->totalHeight = 10;
+    for (float y : {1.0f, 3.5f, 6.0f}) gm->Jumped({0, y, -1.45f}, 1, 0.0f, 0.0f);
+    EXPECT_NEAR(JumpAudio().pitch, 1.05f * 1.05f * 1.05f, 1e-5f);
+    EXPECT_EQ(JumpAudio().playCount(), 3);
+
+    gm->Jumped({0, 6.19f, -1.45f}, 2, 2.5f, 0.0f);  // less than 0.2 above the best
+    EXPECT_FLOAT_EQ(JumpAudio().pitch, 1.0f);
+    EXPECT_EQ(JumpAudio().playCount(), 4);
+    EXPECT_FLOAT_EQ(gm->GetLastHeight(), 6.0f);
+    EXPECT_EQ(gm->GetLastPlatformIndex(), 1);
+
+    gm->Jumped({0, 6.2f, -1.45f}, 3, 5.0f, 0.0f);  // exactly 0.2 above: a new best
+    EXPECT_FLOAT_EQ(JumpAudio().pitch, 1.05f);
+    EXPECT_FLOAT_EQ(gm->GetLastHeight(), 6.2f);
+    auto landings = Events("landing");
+    ASSERT_EQ(landings.size(), 5u);
+    EXPECT_EQ(landings[3]["newBest"], false);
+    EXPECT_EQ(landings[4]["newBest"], true);
+    EXPECT_EQ(landings[4]["platformIndex"], 3);
+}
+
+TEST_F(GameManagerTest, ProgressOfPlatformTenOfTwentyIsHalf) {
+    gm->totalHeight = 20;
+    gm->Jumped({0.0f, 25.5f, -1.45f}, 10, 25.0f, 40.0f);
+    EXPECT_FLOAT_EQ(Object("ProgressBar")->GetComponent<engine::Image>()->fillAmount, 0.5f);
+    EXPECT_FLOAT_EQ(gm->GetBackgroundAlpha(), 0.35f);
+    EXPECT_FLOAT_EQ(Object("BackgroundParticles")->GetComponent<engine::ParticleSystem>()->emissionRateOverTime, 2.0f);
+    engine::GameObject* plus = Object("PlusEffect");
+    ASSERT_NE(plus, nullptr);
+    EXPECT_EQ(plus->transform().parent(), nullptr);
+    EXPECT_NEAR(plus->transform().position().x, 0.7f, 1e-5f);
+
+    // The overlay darkens toward the target by its speed, and stops within one step past it.
+    auto* overlay = Object("BackgroundOverlay")->GetComponent<engine::Image>();
+    float before = overlay->color.a;
+    Step();
+    EXPECT_NEAR(overlay->color.a - before, gm->backgroundAlphaSpeed * gametest::kFrame, 1e-5f);
+    StepSeconds(5.0f);
+    EXPECT_GE(overlay->color.a, 0.35f);
+    EXPECT_LE(overlay->color.a, 0.35f + gm->backgroundAlphaSpeed * gametest::kFrame + 1e-5f);
+}
+
+TEST_F(GameManagerTest, TheTitleStaysHiddenOverRetriesUntilALevelIsCompleted) {
+    gm->HideTitle();
+    EXPECT_EQ(Object("Title")->GetComponent<engine::Animator>()->TriggerCount("Hide"), 1);
+    EXPECT_TRUE(IsActive("ProgressIndicator"));
+    for (const char* hidden : {"StartButtons", "PrivacyButton", "HoldToRotate"}) EXPECT_FALSE(IsActive(hidden)) << hidden;
+    gm->HideTitle();
+    EXPECT_EQ(Object("Title")->GetComponent<engine::Animator>()->TriggerCount("Hide"), 1);
+
+    // A retry opens without the title; one that fails before any high landing keeps it so.
+    for (int retry = 0; retry < 2; ++retry) {
+        Fail();
+        Tap(OpenPoint());
+        Reloaded();
+        EXPECT_FALSE(IsActive("Title")) << retry;
+        EXPECT_FALSE(IsActive("PrivacyButton")) << retry;
+        EXPECT_TRUE(IsActive("StartButtons")) << retry;
+        EXPECT_TRUE(GameManager::GetHideTitleOnStart());
+    }
+
+    // A completed level brings the title back for the next one.
+    Succeed();
+    Tap(OpenPoint());
+    Reloaded();
+    EXPECT_TRUE(IsActive("Title"));
+    EXPECT_TRUE(IsActive("PrivacyButton"));
+    EXPECT_FALSE(GameManager::GetHideTitleOnStart());
+}
+
+TEST_F(GameManagerTest, APressOnAControlDoesNotRestart) {
+    Fail();
+    int loads = Loads();
+    Tap(CentreOf("PrivacyButton"));
+    Step();
+    EXPECT_EQ(Loads(), loads);
+    Tap(OpenPoint());
+    EXPECT_EQ(Loads(), loads + 1);
+}
+
+TEST_F(GameManagerTest, ACompletedLevelSavesAndTheFirstPressAfterThePromptLoadsTheNext) {
+    PlaceBody(FinishY() + 1.0f);
+    Step();
+    int loads = Loads();
+    for (int i = 0; i < 5; ++i) {
+        StepSeconds(0.35f);
+        Tap(OpenPoint());  // within the 2 seconds before the prompt
+    }
+    EXPECT_EQ(Loads(), loads);
+    EXPECT_FALSE(IsActive("TapToContinue"));
+    StepSeconds(0.2f);
+    EXPECT_TRUE(IsActive("TapToContinue"));
+    EXPECT_EQ(GameData::GetLevel(), 1);
+    EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 1);
+
+    Tap(OpenPoint());
+    EXPECT_EQ(Loads(), loads + 1);
+    Reloaded();
+    EXPECT_EQ(Object("LeftText")->GetComponent<engine::Text>()->text(), "1");
+    EXPECT_EQ(Object("RightText")->GetComponent<engine::Text>()->text(), "2");
+    EXPECT_EQ(Events("level_built").back()["level"], 1);
+}
+
+TEST_F(GameManagerTest, OnSuccessTheNextCircleTakesTheCurrentColour) {
+    auto* left = Object("LeftCircle")->GetComponent<engine::Image>();
+    auto* right = Object("RightCircle")->GetComponent<engine::Image>();
+    ASSERT_NE(left->color, right->color);
+    gm->HideTitle();
+    PlaceBody(FinishY() + 1.0f);
+    Step();
+    EXPECT_EQ(right->color, left->color);
+    EXPECT_TRUE(IsActive("RightBackground"));
+    EXPECT_FALSE(IsActive("ProgressIndicator"));
+    EXPECT_EQ(Object("LevelDoneText")->GetComponent<engine::Animator>()->TriggerCount("Show"), 1);
+    EXPECT_EQ(Object("Victory")->GetComponent<engine::AudioSource>()->playCount(), 1);
+    EXPECT_EQ(Object("Confetti")->GetComponent<engine::ParticleSystem>()->playCount(), 1);
+}
+
+TEST_F(GameManagerTest, DiamondsOfAFailedAttemptStayInTheRecord) {
+    gm->AddCoins(3);
+    Fail();
+    Tap(OpenPoint());
+    Reloaded();
+    EXPECT_EQ(GameData::GetCoins(), 3);
+    EXPECT_EQ(Object("DiamondCount")->GetComponent<engine::Text>()->text(), "3");
+}
+
+TEST_F(GameManagerTest, FailuresAreCountedUntilTheNextCompletedLevel) {
+    for (int i = 0; i < 2; ++i) {
+        Fail();
+        Tap(OpenPoint());
+        Reloaded();
+    }
+    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), 2);
+    Succeed();
+    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), 0);
+    EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 1);
+}
+
+// Without a loaded rewarded advertisement neither the second chance nor the diamonds are offered.
+TEST_F(GameManagerTest, WithoutARewardedAdvertisementNothingIsOffered) {
+    SetSavedLevel(3);
+    Fail();
+    Tap(OpenPoint());
+    Reloaded();
+    EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
+    gm->totalHeight = 30;
+    gm->Jumped({0.0f, 18.0f, -1.45f}, 7, 17.5f, 180.0f);
+    PlaceBody(18.0f - 4.6f);
+    Step();
+    EXPECT_FALSE(IsActive("SecondChance"));
+    EXPECT_TRUE(IsActive("TapToRestart"));
+    EXPECT_FALSE(GameManager::IsRewardedAdCoinsReady());
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The rotation input, the camera rig and the small effects, each in a scene of its own.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
+#include "engine/render/Camera.h"
+#include "game/level/CameraController.h"
+#include "game/level/PlusText.h"
+#include "game/level/RotateLevel.h"
+#include "tests/game/scenes/GameSceneTest.h"
+
+namespace {
+
+class SmallSceneTest : public gametest::GameSceneTest {
+protected:
+    // Builds a scene of its own with `builder` and runs its first frame.
+    void Build(std::function<void()> builder) {
+        engine().RegisterScene("Small", 50, std::move(builder));
+        engine().LoadSceneNow(50);
+        Step();
+    }
+};
+
+// Rotation input -----------------------------------------------------------------------------
+
+class RotateLevelTest : public SmallSceneTest {
+protected:
+    void SetUp() override {
+        Build([this] {
+            holder = engine::GameObject::Create("LevelHolder");
+            holder->transform().SetEulerAngles({0.0f, 30.0f, 0.0f});
+            rotate = holder->AddComponent<RotateLevel>();
+            rotate->sensitivity = 0.5f;
+        });
+    }
+    float Turn() const { return holder->transform().eulerAngles().y; }
+    // A press at `fromX`, moved in `frames` even steps to `toX` (and a little up and down), held.
+    void Drag(float fromX, float toX, int frames) {
+        engine::Input::InjectPointerDown({fromX, 900.0f});
+        Step();
+        for (int i = 1; i <= frames; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(frames);
+            engine::Input::InjectPointerMove({fromX + (toX - fromX) * t, 900.0f + 40.0f * static_cast<float>(i % 2)});
+            Step();
+        }
+    }
+    void Release() {
+        engine::Input::InjectPointerUp(engine::Input::mousePosition());
+        Step();
+    }
+
+    engine::GameObject* holder = nullptr;
+    RotateLevel* rotate = nullptr;
+};
+
+class RotateLevelFramesTest : public RotateLevelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RotateLevelFramesTest, HundredPixelsLeftTurnFiftyDegreesWhateverTheFrames) {
+    Drag(600.0f, 500.0f, GetParam());
+    EXPECT_NEAR(Turn(), 80.0f, 1e-3f);
+    Release();
+    EXPECT_NEAR(Turn(), 80.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, RotateLevelFramesTest, ::testing::Values(1, 2, 7, 60));
+
+TEST_F(RotateLevelTest, PressesAddUpAndRightTurnsBack) {
+    Drag(600.0f, 500.0f, 3);
+    Release();
+    Drag(200.0f, 300.0f, 5);  // a second press starts from the turn the first left
+    EXPECT_NEAR(Turn(), 30.0f, 1e-3f);
+    Release();
+    Drag(400.0f, 400.0f, 4);  // no horizontal movement
+    EXPECT_NEAR(Turn(), 30.0f, 1e-3f);
+}
+
+TEST_F(RotateLevelTest, DisabledInputIgnoresPressesAndDrags) {
+    rotate->DisableInput();
+    Drag(600.0f, 300.0f, 5);
+    Release();
+    EXPECT_NEAR(Turn(), 30.0f, 1e-3f);
+    rotate->EnableInput();
+    Drag(600.0f, 580.0f, 2);
+    EXPECT_NEAR(Turn(), 40.0f, 1e-3f);
+}
+
+// Camera rig ---------------------------------------------------------------------------------
+
+class CameraControllerTest : public SmallSceneTest {
+protected:
+    void SetUp() override {
+        Build([this] {
+            body = engine::GameObject::Create("Body");
+            rig = engine::GameObject::Create("Rig");
+            camera = engine::GameObject::Create("Camera", &rig->transform());
+            camera->transform().localPosition = {0.0f, 3.0f, -10.0f};
+            controller = rig->AddComponent<CameraController>();
+            controller->player = body;
+            controller->offset = 3.0f;
+            controller->movespeed = 6.0f;
+            controller->cameraTransform = camera;
+        });
+    }
+    float RigY() const { return rig->transform().position().y; }
+
+    engine::GameObject* body = nullptr;
+    engine::GameObject* rig = nullptr;
+    engine::GameObject* camera = nullptr;
+    CameraController* controller = nullptr;
+};
+
+TEST_F(CameraControllerTest, StaysDownUntilTheBodyRisesAboveTheOffset) {
+    body->transform().SetPosition({0.0f, 3.0f, -1.0f});
+    StepSeconds(1.0f);
+    EXPECT_EQ(controller->GetTarget(), glm::vec3(0.0f));
+    EXPECT_EQ(rig->transform().position(), glm::vec3(0.0f));
+}
+
+TEST_F(CameraControllerTest, FollowsTheBestHeightAtItsSpeedAndNeverComesDown) {
+    body->transform().SetPosition({0.0f, 9.0f, -1.0f});
+    Step();
+    EXPECT_NEAR(RigY(), 6.0f * gametest::kFrame, 1e-5f);
+    float highest = RigY();
+    for (float y : {8.0f, 2.0f, -20.0f, 9.0f, 12.0f, 1.0f}) {
+        body->transform().SetPosition({0.0f, y, -1.0f});
+        for (int i = 0; i < 30; ++i) {
+            Step();
+            EXPECT_GE(RigY(), highest - 1e-5f) << "body at " << y;
+            highest = std::max(highest, RigY());
+        }
+    }
+    EXPECT_EQ(controller->GetTarget(), glm::vec3(0.0f, 9.0f, 0.0f));
+    StepSeconds(2.0f);
+    EXPECT_EQ(rig->transform().position(), glm::vec3(0.0f, 9.0f, 0.0f));
+}
+
+TEST_F(CameraControllerTest, AShakeWandersAndThenPutsTheCameraBack) {
+    glm::vec3 rest = camera->transform().localPosition;
+    controller->StartCoroutine(controller->Shake(0.5f, 0.1f));
+    Step(10);
+    EXPECT_NE(camera->transform().localPosition, rest);
+    StepSeconds(0.6f);
+    EXPECT_EQ(camera->transform().localPosition, rest);
+}
+
+// Floating plus effect -----------------------------------------------------------------------
+
+class PlusTextTest : public SmallSceneTest {
+protected:
+    void SetUp() override {
+        Build([this] {
+            engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+            cameraObject->tag = "MainCamera";
+            cameraObject->AddComponent<engine::Camera>();
+            cameraObject->transform().SetPosition({0.0f, 3.0f, -10.0f});
+            effect = engine::SceneManager::GetActiveScene().AddTemplate(std::make_unique<engine::Template>("Plus", [] {
+                engine::GameObject* root = engine::GameObject::Create("Plus");
+                auto* plus = root->AddComponent<PlusText>();
+                plus->lifetime = 1.0f;
+                plus->movespeed = 2.0f;
+                return root;
+            }));
+        });
+    }
+    const engine::Template* effect = nullptr;
+};
+
+TEST_F(PlusTextTest, RisesForItsLifetimeFacingTheCameraThenGoes) {
+    engine::GameObject* plus = engine::Instantiate(*effect);
+    plus->transform().SetPosition({0.7f, 1.0f, 0.0f});
+    StepSeconds(0.95f);
+    ASSERT_NE(Object("Plus"), nullptr);
+    glm::vec3 toCamera = glm::normalize(glm::vec3(0.0f, 3.0f, -10.0f) - plus->transform().position());
+    EXPECT_NEAR(glm::dot(plus->transform().forward(), toCamera), 1.0f, 1e-4f);
+    float risen = plus->transform().position().y - 1.0f;
+    StepSeconds(0.1f);
+    EXPECT_EQ(Object("Plus"), nullptr);
+    EXPECT_NEAR(risen, 2.0f * 0.95f, 2.0f * gametest::kFrame + 1e-4f);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#pragma once
+// A fixture for tests that play the Game scene headless: its own data folder, the process-wide
+// state of the game back to a fresh start, the trace captured, and helpers to step and tap.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/device/Application.h"
+#include "engine/device/PlayerPrefs.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "game/bot/AutoplayBot.h"
+#include "game/data/GameData.h"
+#include "game/flow/GameManager.h"
+#include "game/scenes/GameScenes.h"
+#include "platform/ads/AdsManager.h"
+
+namespace gametest {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+class GameSceneTest : public ::testing::Test {
+protected:
+    GameSceneTest() {
+        engine::Debug::SetEcho(false);
+        std::string pattern = (std::filesystem::temp_directory_path() / "eggscend-game-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
+        folder_ = pattern;
+        engine::Application::SetDataPath(folder_);
+        engine::PlayerPrefs::Reload();
+        engine::Time::Reset();
+        engine::Input::Reset();
+        engine::EventSystem::Reset();
+        engine::Screen::SetSize(1080, 1920);
+        GameData::ResetForTests();
+        GameManager::ResetSessionForTests();
+        DorvPlatform::AdsManager::ResetForTests();
+        AutoplayBot::ResetForTests();
+        listener_ = engine::Trace::AddListener([this](const engine::Trace::Fields& line) { events.push_back(line); });
+        engine_ = std::make_unique<engine::Engine>();
+        RegisterGameScenes();
+    }
+
+    ~GameSceneTest() override {
+        engine_.reset();
+        engine::Trace::RemoveListener(listener_);
+        AutoplayBot::ResetForTests();
+        DorvPlatform::AdsManager::ResetForTests();
+        GameData::ResetForTests();
+        engine::PlayerPrefs::Reload();
+        engine::Application::SetDataPath("");
+        std::filesystem::remove_all(folder_);
+    }
+
+    // The saved level, in the in-memory record (as a previous run would have left it).
+    static void SetSavedLevel(int level) { GameData::gameDataStore().level = level; }
+
+    // Loads the Game scene with the random generator seeded, and runs its first frame (the
+    // tower is built in it).
+    void LoadGame(uint64_t seed = 1) {
+        engine::Random::InitState(seed);
+        engine_->LoadSceneNow(kGameSceneBuildIndex);
+        Step();
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine_->Frame(kFrame);
+    }
+    void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
+
+    // A press and release at a screen point, one frame each.
+    void Tap(glm::vec2 point) {
+        engine::Input::InjectPointerDown(point);
+        Step();
+        engine::Input::InjectPointerUp(point);
+        Step();
+    }
+    // A point in the middle of the screen that no control covers.
+    static glm::vec2 OpenPoint() { return {540.0f, 1300.0f}; }
+
+    template <class T>
+    T* Find() const {
+        return engine_->FindObjectOfType<T>(true);
+    }
+    engine::GameObject* Object(const std::string& name) const {
+        for (auto& object : engine_->activeScene().objects()) {
+            if (object->name == name) return object.get();
+        }
+        return nullptr;
+    }
+    bool IsActive(const std::string& name) const {
+        engine::GameObject* object = Object(name);
+        return object && object->activeInHierarchy();
+    }
+
+    // Captured trace lines with this event name, in order.
+    std::vector<engine::Trace::Fields> Events(const std::string& name) const {
+        std::vector<engine::Trace::Fields> found;
+        for (auto& line : events) {
+            if (line["event"] == name) found.push_back(line);
+        }
+        return found;
+    }
+
+    engine::Engine& engine() { return *engine_; }
+
+    std::vector<engine::Trace::Fields> events;
+
+private:
+    std::string folder_;
+    int listener_ = 0;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace gametest
