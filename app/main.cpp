@@ -12,20 +12,40 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
+#include "game/bot/AutoplayBot.h"
+#include "game/bot/GameScriptCommands.h"
 #include "game/data/SavedGameScriptCommands.h"
+#include "game/scenes/GameScenes.h"
 
 namespace {
 
 constexpr int kDemoSceneIndex = 90;
 
 void RegisterEverything() {
+    RegisterGameScenes();
     RegisterDemoScene(kDemoSceneIndex);
     RegisterSavedGameScriptCommands();
+    RegisterGameScriptCommands();
 }
+
+// Counts level ends for --levels and the bot's summary line.
+struct LevelTally {
+    int completed = 0;
+    int failed = 0;
+    int listener = 0;
+    LevelTally() {
+        listener = engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
+            if (line["event"] != "level_end") return;
+            (line["success"] == true ? completed : failed) += 1;
+        });
+    }
+    ~LevelTally() { engine::Trace::RemoveListener(listener); }
+};
 
 // Checks what the run will need before anything is written.
 bool Prepare(const CommandLine& cl, std::optional<engine::Script>& script, std::string& error) {
@@ -47,18 +67,30 @@ bool Prepare(const CommandLine& cl, std::optional<engine::Script>& script, std::
     return true;
 }
 
-std::string StartScene(const CommandLine& cl) { return cl.scene.empty() ? "Demo" : cl.scene; }
+std::string StartScene(const CommandLine& cl) { return cl.scene.empty() ? "Game" : cl.scene; }
+
+void PrintSummary(const LevelTally& tally, std::chrono::steady_clock::time_point started) {
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("levels completed %d, failures %d, game seconds %.1f, wall seconds %.2f\n", tally.completed,
+                tally.failed, engine::Time::time, wall);
+}
 
 int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
+    auto started = std::chrono::steady_clock::now();
+    LevelTally tally;
     engine.LoadSceneNow(engine.BuildIndexOf(StartScene(cl)));
 
     engine::HeadlessOptions options;
     options.seconds = cl.seconds;
     options.frames = cl.frames;
     options.script = std::move(script);
-    if (!options.script && options.seconds <= 0.0 && options.frames <= 0) options.seconds = 10.0;
+    options.beforeFrame = [] { AutoplayBot::Instance().BeforeFrame(); };
+    if (cl.levels > 0) options.shouldStop = [&] { return tally.completed >= cl.levels; };
+    bool unlimited = options.seconds <= 0.0 && options.frames <= 0;
+    if (unlimited && !options.script) options.seconds = cl.levels > 0 ? 180.0 * cl.levels : 10.0;  // never endless
     engine::HeadlessResult result = engine::RunHeadless(engine, options);
     if (result.exitCode != 0) std::fprintf(stderr, "eggscend: %s\n", result.message.c_str());
+    if (cl.autoplay || cl.levels > 0) PrintSummary(tally, started);
     return result.exitCode;
 }
 
@@ -70,7 +102,7 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl) {
     options.screenshotPath = cl.screenshotPath;
     options.seconds = static_cast<float>(cl.seconds);
     options.mute = cl.mute;
-    return engine::RunWindowed(engine, options);
+    return engine::RunWindowed(engine, options, [] { AutoplayBot::Instance().BeforeFrame(); });
 }
 
 }  // namespace
@@ -99,6 +131,7 @@ int main(int argc, char** argv) {
     }
     if (!cl->dataDir.empty()) engine::Application::SetDataPath(cl->dataDir);
     if (cl->seed) engine::Random::InitState(*cl->seed);
+    if (cl->autoplay) AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
     if (!cl->tracePath.empty() && !engine::Trace::Open(cl->tracePath)) {
         std::fprintf(stderr, "eggscend: cannot write the trace %s\n", cl->tracePath.c_str());
         return 2;
