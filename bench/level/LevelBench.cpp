@@ -1,0 +1,168 @@
+// The largest level (100: 245 platforms): building the Game scene, its first frame (the tower
+// is generated there), one frame of play while the tower turns under the bouncing body, and a
+// bare Bullet step on the same colliders for comparison.
+#include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/device/Application.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "game/data/GameData.h"
+#include "game/level/Platform.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/GameTuning.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kLargestLevel = 100;
+
+// A throwaway data folder and an engine with the Game scene registered.
+struct World {
+    World() {
+        engine::Debug::SetEcho(false);
+        std::string pattern = (std::filesystem::temp_directory_path() / "eggscend-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        folder = pattern;
+        engine::Application::SetDataPath(folder);
+        GameData::ResetForTests();
+        GameData::gameDataStore().level = kLargestLevel;
+        engine::Time::Reset();
+        engine::Random::InitState(1);
+        engine = std::make_unique<engine::Engine>();
+        RegisterGameScenes();
+    }
+    ~World() {
+        engine.reset();
+        GameData::ResetForTests();
+        engine::Application::SetDataPath("");
+        std::filesystem::remove_all(folder);
+    }
+    void Load() { engine->LoadSceneNow(kGameSceneBuildIndex); }
+
+    std::string folder;
+    std::unique_ptr<engine::Engine> engine;
+};
+
+void BM_LoadGameScene(benchmark::State& state) {
+    World world;
+    for (auto _ : state) world.Load();
+}
+BENCHMARK(BM_LoadGameScene)->Unit(benchmark::kMicrosecond);
+
+// The first frame of an attempt: the tower of 245 platforms is generated in it.
+void BM_GenerateLargestLevel(benchmark::State& state) {
+    World world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Load();
+        state.ResumeTiming();
+        world.engine->Frame(kFrame);
+    }
+    state.counters["platforms"] = static_cast<double>(world.engine->FindObjectsOfType<Platform>().size());
+}
+BENCHMARK(BM_GenerateLargestLevel)->Unit(benchmark::kMicrosecond);
+
+// The body bounces on the lowest platform while a held drag swings the tower 12 degrees either
+// way, so the tower's compound moves every frame as in play.
+void BM_PlayFrameLargestLevel(benchmark::State& state) {
+    World world;
+    world.Load();
+    for (int i = 0; i < 60; ++i) world.engine->Frame(kFrame);
+    engine::Input::InjectPointerDown({540.0f, 1440.0f});
+    world.engine->Frame(kFrame);
+    int frame = 0;
+    for (auto _ : state) {
+        float swing = 40.0f * static_cast<float>(std::abs(frame % 160 - 80) - 40) / 40.0f;
+        engine::Input::InjectPointerMove({540.0f + swing, 1440.0f});
+        world.engine->Frame(kFrame);
+        ++frame;
+    }
+    // Every frame visits every part several times: this count sets most of the frame's cost.
+    state.counters["parts"] = static_cast<double>(world.engine->FindObjectsOfType<engine::Component>(true).size());
+}
+BENCHMARK(BM_PlayFrameLargestLevel)->Unit(benchmark::kMicrosecond);
+
+// Bullet alone: one kinematic compound of the same 245 hulls, turned every step, and a dynamic
+// sphere without contact response falling through it, manifolds read and cleared each step.
+void BM_BareBulletStepSameColliders(benchmark::State& state) {
+    std::vector<std::vector<glm::vec3>> hulls;
+    std::vector<btTransform> placements;
+    {
+        World world;
+        world.Load();
+        world.engine->Frame(kFrame);
+        for (Platform* platform : world.engine->FindObjectsOfType<Platform>()) {
+            auto* collider = platform->transform().Find("Collider")->gameObject().GetComponent<engine::ConvexCollider>();
+            hulls.push_back(collider->points);
+            glm::vec3 p = platform->transform().localPosition;
+            glm::quat q = platform->transform().localRotation;
+            placements.emplace_back(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+        }
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    world.setGravity(btVector3(0, -GameTuning::kGravity, 0));
+    world.setForceUpdateAllAabbs(false);
+
+    std::vector<std::unique_ptr<btConvexHullShape>> shapes;
+    btCompoundShape tower;
+    for (size_t i = 0; i < hulls.size(); ++i) {
+        auto shape = std::make_unique<btConvexHullShape>();
+        for (const glm::vec3& v : hulls[i]) shape->addPoint(btVector3(v.x, v.y, v.z), false);
+        shape->recalcLocalAabb();
+        tower.addChildShape(placements[i], shape.get());
+        shapes.push_back(std::move(shape));
+    }
+    btDefaultMotionState towerMotion;
+    btRigidBody towerBody(btRigidBody::btRigidBodyConstructionInfo(0, &towerMotion, &tower));
+    towerBody.setCollisionFlags(towerBody.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    towerBody.setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(&towerBody);
+
+    btSphereShape sphere(GameTuning::kBodyRadius);
+    btVector3 inertia;
+    sphere.calculateLocalInertia(1, inertia);
+    btDefaultMotionState bodyMotion(btTransform(btQuaternion::getIdentity(), btVector3(0, 2.2f, -1.45f)));
+    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1, &bodyMotion, &sphere, inertia));
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    body.setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(&body);
+
+    int frame = 0;
+    int contacts = 0;
+    for (auto _ : state) {
+        float swing = 12.0f * static_cast<float>(std::abs(frame % 160 - 80) - 40) / 40.0f;
+        btTransform turn(btQuaternion(btVector3(0, 1, 0), btRadians(swing)));
+        towerMotion.setWorldTransform(turn);
+        world.stepSimulation(kFrame, 1, kFrame);
+        for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+            btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+            contacts += manifold->getNumContacts();
+            manifold->clearManifold();
+        }
+        // Bounce from the lowest platform so the sphere keeps meeting the tower.
+        if (body.getWorldTransform().getOrigin().y() < 0.5f) body.setLinearVelocity(btVector3(0, GameTuning::kJumpForce, 0));
+        ++frame;
+    }
+    benchmark::DoNotOptimize(contacts);
+    world.removeRigidBody(&body);
+    world.removeRigidBody(&towerBody);
+}
+BENCHMARK(BM_BareBulletStepSameColliders)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
