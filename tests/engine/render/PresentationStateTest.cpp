@@ -1,0 +1,94 @@
+// The presentation parts keep their state headless: materials, animators, particles, sounds.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kStep = 1.0f / 60.0f;
+
+struct PresentationStateTest : ::testing::Test {
+    void SetUp() override { Time::Reset(); }
+    Engine engine;
+};
+
+TEST_F(PresentationStateTest, EachRendererChangesOnlyItsOwnMaterialInstance) {
+    auto shared = std::make_shared<Material>("Platform", Colors::white);
+    auto* a = GameObject::Create("A")->AddComponent<MeshRenderer>();
+    auto* b = GameObject::Create("B")->AddComponent<MeshRenderer>();
+    a->SetMaterial(shared);
+    b->SetMaterial(shared);
+    a->material().SetColor("_Color", Colors::red);
+    EXPECT_EQ(a->material().GetColor("_Color"), Colors::red);
+    EXPECT_EQ(b->sharedMaterial()->GetColor("_Color"), Colors::white);
+    EXPECT_EQ(shared->GetColor("_Color"), Colors::white);
+    // Handing a renderer a material shows that very material again.
+    a->SetMaterial(shared);
+    EXPECT_EQ(a->sharedMaterial(), shared);
+}
+
+TEST_F(PresentationStateTest, AnimatorPlaysTheClipOfATriggerAndSettlesAtItsEnd) {
+    GameObject* object = GameObject::Create("Platform");
+    auto* animator = object->AddComponent<Animator>();
+    animator->clips.push_back({"Bounce", 0.2f, {{AnimatedProperty::Scale, {{0.0f, {1, 1, 1}}, {0.1f, {1.2f, 0.8f, 1.2f}}, {0.2f, {1, 1, 1}}}}}});
+    engine.Frame(kStep);
+    animator->SetTrigger("Bounce");
+    animator->SetTrigger("Unknown");  // counted, plays nothing
+    EXPECT_EQ(animator->TriggerCount("Bounce"), 1);
+    EXPECT_EQ(animator->lastTrigger(), "Unknown");
+    for (int i = 0; i < 6; ++i) engine.Frame(kStep);
+    EXPECT_GT(object->transform().localScale.x, 1.05f);
+    for (int i = 0; i < 10; ++i) engine.Frame(kStep);
+    EXPECT_FALSE(animator->playing());
+    EXPECT_NEAR(object->transform().localScale.x, 1.0f, 1e-5f);
+}
+
+TEST_F(PresentationStateTest, ParticleBurstsAndEmissionRate) {
+    auto* particles = GameObject::Create("Confetti")->AddComponent<ParticleSystem>();
+    particles->burstCount = 10;
+    particles->startLifetime = 1.0f;
+    engine.Frame(kStep);
+    particles->Play();
+    EXPECT_TRUE(particles->isPlaying());
+    EXPECT_EQ(particles->particles().size(), 10u);
+    particles->emissionRateOverTime = 2.0f;  // two a second
+    for (int i = 0; i < 30; ++i) engine.Frame(kStep);
+    EXPECT_EQ(particles->particles().size(), 11u);
+    for (int i = 0; i < 60; ++i) engine.Frame(kStep);
+    EXPECT_LE(particles->particles().size(), 3u);  // the burst has died away
+}
+
+TEST_F(PresentationStateTest, AudioPlayIsCountedAndTracedWithItsPitch) {
+    auto* jump = GameObject::Create("JumpAudio")->AddComponent<AudioSource>();
+    std::vector<double> pitches;
+    int id = Trace::AddListener([&](const Trace::Fields& line) {
+        if (line["event"] == "audio" && line["object"] == "JumpAudio") pitches.push_back(line["pitch"]);
+    });
+    jump->Play();
+    jump->pitch *= 1.05f;
+    jump->Play();
+    Trace::RemoveListener(id);
+    EXPECT_EQ(jump->playCount(), 2);
+    ASSERT_EQ(pitches.size(), 2u);
+    EXPECT_NEAR(pitches[1], 1.05, 1e-6);
+}
+
+TEST_F(PresentationStateTest, MainCameraIsTheTaggedOne) {
+    GameObject::Create("Side")->AddComponent<Camera>();
+    GameObject* main = GameObject::Create("Main Camera");
+    main->tag = "MainCamera";
+    auto* camera = main->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), camera);
+    main->SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+}  // namespace
