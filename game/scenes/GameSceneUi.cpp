@@ -85,9 +85,9 @@ void BuildGameSceneUi(GameManager& gm) {
     GameObject* overlay = Control("BackgroundOverlay", canvas, kCentre, {0, 0}, {4000, 4000});
     gm.backgroundOverlay = AddImage(overlay, ImageShape::Rectangle, kOverlayColor);
 
-    GameObject* title = Control("Title", canvas, kTopLeft, {540, 470}, {1000, 260});
+    GameObject* title = Control("Title", canvas, kTopLeft, {540, 380}, {1000, 260});
     AddText(title, "EGGSCEND", 150);
-    AddText(Control("Subtitle", title, kCentre, {0, 130}, {1000, 80}), "Swipe to guide the egg up", 46, false);
+    AddText(Control("Subtitle", title, kCentre, {0, 115}, {1000, 80}), "Swipe to guide the egg up", 46, false);
     title->AddComponent<Animator>()->clips.push_back(AlphaClip("Hide", 1.0f, 0.0f, 0.35f, true));
     gm.title = title;
 

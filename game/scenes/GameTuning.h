@@ -33,7 +33,10 @@ inline constexpr float kPoleRadius = 0.45f;
 inline constexpr float kSectorInnerRadius = 0.55f;
 inline constexpr float kSectorOuterRadius = 2.3f;
 inline constexpr float kSectorThickness = 0.3f;
-inline constexpr float kSectorHalfWidth = 30.0f;  // degrees either side of the sector's centre
+// Degrees either side of the sector's centre. With the body's own width (13.5 degrees at its
+// distance) a landing forgives an error of 38 degrees, just short of the first 40-degree step,
+// so even the first step asks for a small turn.
+inline constexpr float kSectorHalfWidth = 25.0f;
 inline constexpr float kConnectionHalfWidth = 14.0f;
 // The share of the pole's unit mesh below the lowest platform, so the tower does not float.
 inline constexpr float kPoleBelowShare = 0.12f;
@@ -97,6 +100,7 @@ inline constexpr engine::Color kBouncePadColor = engine::Rgb(255, 70, 70);
 inline constexpr engine::Color kFinishColor = engine::Rgb(255, 255, 255);
 inline constexpr engine::Color kCurrentLevelColor = engine::Rgb(255, 120, 140);
 inline constexpr engine::Color kNextLevelColor = engine::Rgb(225, 225, 225);
-inline constexpr engine::Color kOverlayColor = engine::Rgb(40, 20, 80, 0);
+// The overlay deepens the colours toward dusk as the body climbs.
+inline constexpr engine::Color kOverlayColor = engine::Rgb(25, 20, 60, 0);
 
 }  // namespace GameTuning

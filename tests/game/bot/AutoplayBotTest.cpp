@@ -18,9 +18,14 @@ protected:
         AutoplayBot::Instance().SetMode(mode);
         LoadGame(seed);
         long long frames = static_cast<long long>(seconds / gametest::kFrame);
-        for (long long i = 0; i < frames && Count(true) < levels; ++i) {
+        int completed = 0;
+        size_t seen = 0;
+        for (long long i = 0; i < frames && completed < levels; ++i) {
             AutoplayBot::Instance().BeforeFrame();
             engine().Frame(gametest::kFrame);
+            for (; seen < events.size(); ++seen) {
+                completed += events[seen]["event"] == "level_end" && events[seen]["success"] == true;
+            }
         }
     }
     int Count(bool success) const {
