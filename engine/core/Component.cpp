@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -26,6 +27,19 @@ void Component::StartCoroutine(Routine routine) {
         return;
     }
     routines_.Start(std::move(routine));
+    WatchRoutines();
+}
+
+void Component::WatchRoutines() {
+    if (watched_ || routines_.empty()) return;
+    watched_ = true;
+    Engine::Current().WatchRoutines(this);
+}
+
+void Component::SetTicking(bool ticking) {
+    if (ticking_ == ticking) return;
+    ticking_ = ticking;
+    if (ticking && owner_ && !owner_->scene()->inert) Engine::Current().Tick(this);
 }
 
 }  // namespace engine

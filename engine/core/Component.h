@@ -1,6 +1,7 @@
 #pragma once
 // A part attached to a scene object. The engine calls its hooks at fixed moments of the frame.
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Routine.h"
 
@@ -61,8 +62,23 @@ public:
     void Invoke(void (T::*method)(), float seconds) {
         T* self = static_cast<T*>(this);
         routines_.Invoke([self, method] { (self->*method)(); }, seconds);
+        WatchRoutines();
     }
     void CancelInvoke() { routines_.CancelInvokes(); }
+
+private:
+    void WatchRoutines();
+
+public:
+    // Which per-frame hooks a part type overrides; the engine visits a part only in those passes.
+    enum Hook : unsigned { kUpdate = 1, kLateUpdate = 2, kOnGUI = 4 };
+    template <class T>
+    static constexpr unsigned HooksOf();
+
+protected:
+    // A part whose per-frame work comes and goes (an idle animator, say) leaves the per-frame
+    // passes while it has nothing to do, so a large scene costs only what is moving.
+    void SetTicking(bool ticking);
 
 private:
     friend class GameObject;
@@ -71,7 +87,35 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool ticking_ = true;
+    bool inUpdates_ = false;      // listed in the engine's Update pass
+    bool inLateUpdates_ = false;  // listed in the engine's LateUpdate pass
+    bool watched_ = false;  // in the engine's list of parts with routines or delayed calls
+    unsigned hooks_ = kUpdate | kLateUpdate | kOnGUI;
     RoutineRunner routines_;
 };
+
+// A hook counts as overridden unless T's member is Component's own. A private override cannot
+// be seen from here and counts as overridden.
+template <class T>
+constexpr unsigned Component::HooksOf() {
+    unsigned hooks = 0;
+    if constexpr (requires { &T::Update; }) {
+        if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kUpdate;
+    } else {
+        hooks |= kUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kLateUpdate;
+    } else {
+        hooks |= kLateUpdate;
+    }
+    if constexpr (requires { &T::OnGUI; }) {
+        if (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) hooks |= kOnGUI;
+    } else {
+        hooks |= kOnGUI;
+    }
+    return hooks;
+}
 
 }  // namespace engine

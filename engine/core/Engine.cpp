@@ -43,45 +43,76 @@ void Engine::Frame(float dt) {
     EventSystem::ProcessPointer();
     physics_->Simulate(dt);
     RunStarts();
-    ForEachRunning([](Component& c) { c.Update(); });
+    RunPass(updaters_, &Component::inUpdates_, [](Component& c) { c.Update(); });
     RunRoutines();
-    ForEachRunning([](Component& c) { c.LateUpdate(); });
+    RunPass(lateUpdaters_, &Component::inLateUpdates_, [](Component& c) { c.LateUpdate(); });
     if (beginDraw) beginDraw();
-    ForEachRunning([](Component& c) { c.OnGUI(); });
+    RunPass(guiDrawers_, nullptr, [](Component& c) { c.OnGUI(); });
     if (endDraw) endDraw();
     ProcessDestroys();
     ProcessSceneLoad();
 }
 
+void Engine::RegisterComponent(Component* c) {
+    components_.push_back(c);
+    unstarted_.push_back(c);
+    if (c->hooks_ & Component::kOnGUI) guiDrawers_.push_back(c);
+    Tick(c);
+}
+
+void Engine::Tick(Component* c) {
+    if (!c->ticking_) return;
+    if ((c->hooks_ & Component::kUpdate) && !c->inUpdates_) {
+        c->inUpdates_ = true;
+        updaters_.push_back(c);
+    }
+    if ((c->hooks_ & Component::kLateUpdate) && !c->inLateUpdates_) {
+        c->inLateUpdates_ = true;
+        lateUpdaters_.push_back(c);
+    }
+}
+
 // New parts start before their first Update; parts created by a Start start in the same pass.
+// Parts on inactive objects wait in the list until they are activated.
 void Engine::RunStarts() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (c->started_ || !c->awoken_ || c->owner_->destroyed() || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
     }
+    std::erase_if(unstarted_, [](Component* c) { return c->started_ || c->owner_->destroyed(); });
 }
 
-// Calls `call` on every started, enabled part of an active object. Parts added meanwhile wait
-// for the next frame.
+// Calls `call` on every started, enabled part of an active object in `parts`, dropping the ones
+// that went to sleep. Parts added meanwhile wait for the next frame.
 template <class F>
-void Engine::ForEachRunning(F&& call) {
-    size_t count = components_.size();
+void Engine::RunPass(std::vector<Component*>& parts, bool Component::*listed, F&& call) {
+    size_t count = parts.size();
+    size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (!c->started_ || c->owner_->destroyed() || !c->isActiveAndEnabled()) continue;
-        call(*c);
+        Component* c = parts[i];
+        if (listed && !c->ticking_) {
+            c->*listed = false;
+            continue;
+        }
+        parts[kept++] = c;
+        if (c->started_ && !c->owner_->destroyed() && c->isActiveAndEnabled()) call(*c);
     }
+    parts.erase(parts.begin() + static_cast<long>(kept), parts.begin() + static_cast<long>(count));
 }
 
 void Engine::RunRoutines() {
-    size_t count = components_.size();
+    size_t count = routineOwners_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->routines_.empty() || c->owner_->destroyed()) continue;
-        c->routines_.RunDue(c->owner_->activeInHierarchy());
+        Component* c = routineOwners_[i];
+        if (!c->owner_->destroyed()) c->routines_.RunDue(c->owner_->activeInHierarchy());
     }
+    std::erase_if(routineOwners_, [](Component* c) {
+        bool done = c->owner_->destroyed() || c->routines_.empty();
+        if (done) c->watched_ = false;
+        return done;
+    });
     for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
         if (Time::time + 1e-5 >= it->dueAt) {
             GameObject* object = it->object;
@@ -131,7 +162,9 @@ void Engine::DestroyNow(GameObject* object) {
 }
 
 void Engine::EraseDestroyed() {
-    std::erase_if(components_, [](Component* c) { return c->owner_->destroyed(); });
+    auto gone = [](Component* c) { return c->owner_->destroyed(); };
+    for (auto* parts : {&components_, &unstarted_, &updaters_, &lateUpdaters_, &guiDrawers_, &routineOwners_})
+        std::erase_if(*parts, gone);
     std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return d.object->destroyed(); });
     for (Scene* scene : {active_.get(), &persistent_}) {
         std::erase_if(scene->objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });

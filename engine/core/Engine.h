@@ -60,7 +60,11 @@ public:
     void BeginBuild(Scene* into);
     void EndBuild();
     void RegisterCreated(GameObject* object);
-    void RegisterComponent(Component* component) { components_.push_back(component); }
+    void RegisterComponent(Component* component);
+    // A part with routines or delayed calls joins the routine pass until it has none left.
+    void WatchRoutines(Component* component) { routineOwners_.push_back(component); }
+    // A part that woke up (SetTicking(true)) rejoins the passes of its hooks.
+    void Tick(Component* component);
 
 private:
     struct SceneEntry {
@@ -80,7 +84,7 @@ private:
 
     void RunStarts();
     template <class F>
-    void ForEachRunning(F&& call);
+    void RunPass(std::vector<Component*>& parts, bool Component::*listed, F&& call);
     void RunRoutines();
     void ProcessDestroys();
     void ProcessSceneLoad();
@@ -95,7 +99,13 @@ private:
     std::vector<PendingLoad> pendingLoads_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
-    std::vector<Component*> components_;
+    std::vector<Component*> components_;  // every part, in creation order
+    // The parts each pass visits: only those that override the hook and are awake.
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> guiDrawers_;
+    std::vector<Component*> routineOwners_;
     std::vector<GameObject*> created_;
     Scene* building_ = nullptr;
     int buildDepth_ = 0;

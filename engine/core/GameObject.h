@@ -32,7 +32,7 @@ public:
     Scene* scene() const { return scene_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Activating calls Awake (the first time) and OnEnable; deactivating calls OnDisable and
     // stops the routines of every part below.
     void SetActive(bool active);
@@ -44,6 +44,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        raw->hooks_ = Component::HooksOf<T>();
         Attach(std::move(component));
         return raw;
     }
@@ -74,10 +75,13 @@ private:
     void OnHierarchyChanged(bool wasActive);
     void Activate();
     void Deactivate();
+    // Recomputes the cached activity of this object and everything below it.
+    void RefreshActiveInHierarchy();
 
     Transform transform_{this};
     Scene* scene_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ of this object and all its parents
     bool destroyed_ = false;
     bool created_ = false;  // the build that made it has finished: hooks may run
     std::vector<std::unique_ptr<Component>> components_;

@@ -101,6 +101,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
         localScale = worldScale / parentScale;
     }
+    owner_->RefreshActiveInHierarchy();
     owner_->OnHierarchyChanged(wasActive);
 }
 

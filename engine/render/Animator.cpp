@@ -29,6 +29,7 @@ glm::vec3 Sample(const std::vector<Keyframe>& keys, float time) {
 void Animator::Awake() {
     baseScale_ = transform().localScale;
     basePosition_ = transform().localPosition;
+    SetTicking(false);  // idle until a trigger starts a clip
 }
 
 void Animator::SetTrigger(const std::string& name) {
@@ -40,6 +41,7 @@ void Animator::SetTrigger(const std::string& name) {
     current_ = &*clip;
     elapsed_ = 0.0f;
     Apply(*current_, 0.0f);
+    SetTicking(true);
 }
 
 int Animator::TriggerCount(const std::string& name) const {
@@ -54,6 +56,7 @@ void Animator::Update() {
     Apply(*clip, std::min(elapsed_, clip->duration));
     if (elapsed_ >= clip->duration) {
         current_ = nullptr;
+        SetTicking(false);
         if (clip->deactivateAtEnd) gameObject().SetActive(false);
     }
 }

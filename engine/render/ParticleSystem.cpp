@@ -20,10 +20,18 @@ ParticleSystem::~ParticleSystem() { std::erase(Registry(), this); }
 
 const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
 
+// A looping system plays from the start; one that does not loop waits for Play.
+void ParticleSystem::Awake() {
+    playing_ = looping;
+    SetTicking(playing_);
+}
+
 void ParticleSystem::Play() {
     playing_ = true;
+    playTime_ = 0.0f;
     ++playCount_;
     Emit(burstCount);
+    SetTicking(true);
 }
 
 void ParticleSystem::Stop() { playing_ = false; }
@@ -54,12 +62,16 @@ void ParticleSystem::Update() {
         p.position += p.velocity * dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-    if ((playing_ || looping) && emissionRateOverTime > 0.0f) {
+    if (playing_ && emissionRateOverTime > 0.0f) {
         emitDebt_ += emissionRateOverTime * dt;
         int whole = static_cast<int>(emitDebt_);
         emitDebt_ -= static_cast<float>(whole);
         Emit(whole);
     }
+    playTime_ += dt;
+    if (!looping && playTime_ >= duration) playing_ = false;
+    // Asleep while there is nothing to move or emit: a tower of idle bursts costs nothing.
+    if (!playing_ && particles_.empty()) SetTicking(false);
 }
 
 }  // namespace engine

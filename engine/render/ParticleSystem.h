@@ -24,7 +24,8 @@ public:
     Color endColor{1, 1, 1, 0};
     glm::vec3 gravity{0.0f};
     glm::vec3 emitBoxSize{0.0f};   // particles start at random points of this box around the object
-    bool looping = false;          // keeps emitting at the rate after Play until Stop
+    bool looping = false;          // plays from the start and never ends by itself (Stop ends it)
+    float duration = 1.0f;         // how long a Play of a system that does not loop lasts
     int maxParticles = 500;
 
     struct Particle {
@@ -40,6 +41,7 @@ public:
     int playCount() const { return playCount_; }
     const std::vector<Particle>& particles() const { return particles_; }
 
+    void Awake() override;
     void Update() override;
 
     // Every particle system that exists, in creation order (for the windowed renderer).
@@ -52,6 +54,7 @@ private:
     bool playing_ = false;
     int playCount_ = 0;
     float emitDebt_ = 0.0f;
+    float playTime_ = 0.0f;
 };
 
 }  // namespace engine
