@@ -136,3 +136,28 @@ TEST_F(LifecycleTest, FindersAndTags) {
 }
 
 }  // namespace
+
+namespace {
+// Sleeps after its first Update until woken, as idle animators do.
+class Napper : public Component {
+public:
+    int updates = 0;
+    void Update() override {
+        ++updates;
+        SetTicking(false);
+    }
+    void Wake() { SetTicking(true); }
+};
+
+TEST_F(LifecycleTest, ASleepingPartGetsNoUpdatesUntilWoken) {
+    auto* napper = GameObject::Create("N")->AddComponent<Napper>();
+    for (int i = 0; i < 5; ++i) engine.Frame(kStep);
+    EXPECT_EQ(napper->updates, 1);
+    napper->Wake();
+    napper->Wake();  // twice: still one Update a frame
+    engine.Frame(kStep);
+    EXPECT_EQ(napper->updates, 2);
+    engine.Frame(kStep);
+    EXPECT_EQ(napper->updates, 2);
+}
+}  // namespace
