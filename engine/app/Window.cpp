@@ -89,6 +89,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         error = "cannot start the GUI on this OpenGL driver";
         return nullptr;
     }
+    w->backdrop_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
     Debug::Log(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", OpenGL " +
                reinterpret_cast<const char*>(api.GetString(GL_VERSION)) + ", " +
                reinterpret_cast<const char*>(api.GetString(GL_RENDERER)));
@@ -96,6 +97,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 }
 
 Window::~Window() {
+    backdrop_.reset();
     if (imgui_) {
         if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
         if (ImGui::GetIO().BackendPlatformUserData) ImGui_ImplSDL2_Shutdown();
@@ -199,6 +201,25 @@ void Window::BeginGuiFrame() {
     io.DisplaySize = ImVec2(static_cast<float>(d.x), static_cast<float>(d.y));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     ImGui::NewFrame();
+    // Set up like ImGui's own background list: the font atlas bound, clipped to the screen.
+    backdrop_->_ResetForNewFrame();
+    backdrop_->PushTextureID(io.Fonts->TexID);
+    backdrop_->PushClipRect(ImVec2(0.0f, 0.0f), io.DisplaySize);
+}
+
+void Window::RenderBackdrop() {
+    if (backdrop_->VtxBuffer.Size == 0) return;
+    ImDrawList* lists[] = {backdrop_.get()};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    data.TotalVtxCount = backdrop_->VtxBuffer.Size;
+    data.TotalIdxCount = backdrop_->IdxBuffer.Size;
+    data.DisplayPos = ImVec2(0.0f, 0.0f);
+    data.DisplaySize = ImGui::GetIO().DisplaySize;
+    data.FramebufferScale = ImVec2(1.0f, 1.0f);
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
 }
 
 void Window::EndGuiFrame() {

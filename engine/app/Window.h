@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+struct ImDrawList;
 struct SDL_Window;
 union SDL_Event;
 
@@ -39,6 +40,11 @@ public:
     // ImGui frame around the engine's drawing; its coordinates are drawable pixels.
     void BeginGuiFrame();
     void EndGuiFrame();
+    // A draw list of the GUI frame that is rendered on its own, before the rest of the frame
+    // (the UI behind the 3D world). Emptied by BeginGuiFrame; its memory is kept between frames.
+    ImDrawList& backdrop() { return *backdrop_; }
+    // Renders the backdrop list now, over whatever the back buffer holds; nothing when empty.
+    void RenderBackdrop();
 
     // Writes the current back buffer as PNG (call before Swap).
     bool SaveScreenshot(const std::string& path, std::string& error) const;
@@ -57,6 +63,7 @@ private:
     bool imgui_ = false;
     bool mouseHeld_ = false;
     std::map<long long, int> fingers_;  // SDL finger id -> engine finger id
+    std::unique_ptr<ImDrawList> backdrop_;
 };
 
 }  // namespace engine

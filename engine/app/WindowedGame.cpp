@@ -36,14 +36,17 @@ bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
     open_ = true;
     oldBeginDraw_ = std::move(engine_.beginDraw);
     oldEndDraw_ = std::move(engine_.endDraw);
-    // The scene and the retained UI are drawn before the parts' OnGUI, the debug GUI during it,
-    // and ImGui renders everything after it.
+    // Before the parts' OnGUI: the clear, the behind-world UI, the scene; the rest of the
+    // retained UI goes to ImGui's background list, the debug GUI comes during OnGUI, and ImGui
+    // renders both after it.
     engine_.beginDraw = [this] {
         glm::ivec2 size = window_->drawableSize();
-        scene_->Draw(size.x, size.y);
         window_->BeginGuiFrame();
         gui_.BeginFrame();
-        ui_.Draw(ImGui::GetBackgroundDrawList());
+        ui_.Draw(ImGui::GetBackgroundDrawList(), &window_->backdrop());
+        scene_->Clear(size.x, size.y);
+        window_->RenderBackdrop();
+        scene_->DrawWorld(size.x, size.y);
     };
     engine_.endDraw = [this] { window_->EndGuiFrame(); };
     GUI::SetBackend(&gui_);

@@ -169,7 +169,7 @@ void SceneRenderer::PruneUnusedMeshes() {
     }
 }
 
-void SceneRenderer::Draw(int width, int height) {
+void SceneRenderer::Clear(int width, int height) {
     stats_ = Stats{};
     if (++frames_ % 300 == 0) PruneUnusedMeshes();
     api.Viewport(0, 0, width, height);
@@ -178,7 +178,12 @@ void SceneRenderer::Draw(int width, int height) {
     api.ClearColor(background.r, background.g, background.b, 1.0f);
     api.DepthMask(GL_TRUE);
     api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void SceneRenderer::DrawWorld(int width, int height) {
+    Camera* camera = Camera::main();
     if (!camera || width <= 0 || height <= 0) return;
+    api.Viewport(0, 0, width, height);
 
     const glm::mat4 view = ViewMatrix(*camera);
     const glm::mat4 viewProjection =

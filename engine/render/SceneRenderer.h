@@ -38,7 +38,13 @@ public:
     bool Init();
     // Clears to the main camera's background colour and draws the scene into a viewport of
     // width x height pixels. Without a main camera it only clears to black.
-    void Draw(int width, int height);
+    void Draw(int width, int height) {
+        Clear(width, height);
+        DrawWorld(width, height);
+    }
+    // The two halves of Draw, so that a backdrop can go between the clear and the meshes.
+    void Clear(int width, int height);
+    void DrawWorld(int width, int height);
     const Stats& stats() const { return stats_; }
 
     // The camera matrices Draw uses (also for benches that draw the same picture by hand).

@@ -125,6 +125,16 @@ void DrawRadial(ImDrawList* list, const Image& image, ImVec2 min, ImVec2 max, Im
     }
 }
 
+// Whether a graphic on an ancestor of `object` puts its subtree behind the world.
+bool AncestorBehindWorld(const GameObject& object) {
+    for (const Transform* t = object.transform().parent(); t; t = t->parent()) {
+        for (const auto& c : t->gameObject().components()) {
+            if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->behindWorld) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool UIFonts::Load() {
@@ -183,16 +193,16 @@ void LayoutText(const ImFont* font, float size, const std::string& text, float w
     }
 }
 
-void UIRenderer::Draw(ImDrawList* list) {
+void UIRenderer::Draw(ImDrawList* front, ImDrawList* behindWorld) {
     Engine& engine = Engine::Current();
     for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()}) {
         for (const auto& object : scene->objects()) {
-            if (!object->destroyed() && object->activeInHierarchy()) DrawObject(list, *object);
+            if (!object->destroyed() && object->activeInHierarchy()) DrawObject(front, behindWorld, *object);
         }
     }
 }
 
-void UIRenderer::DrawObject(ImDrawList* list, const GameObject& object) {
+void UIRenderer::DrawObject(ImDrawList* front, ImDrawList* behindWorld, const GameObject& object) {
     const Graphic* first = nullptr;
     for (const auto& c : object.components()) {
         if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->enabled()) {
@@ -207,10 +217,14 @@ void UIRenderer::DrawObject(ImDrawList* list, const GameObject& object) {
         else if (button->pressed()) tint = 0.78f;
     }
     Rect rect = ScreenRectOf(object);
+    const bool inherited = behindWorld && AncestorBehindWorld(object);
     for (const auto& c : object.components()) {
         if (!c->enabled()) continue;
-        if (auto* image = dynamic_cast<const Image*>(c.get())) DrawImage(list, *image, rect, tint, fade);
-        else if (auto* text = dynamic_cast<const Text*>(c.get())) DrawText(list, *text, rect, tint, fade);
+        auto* graphic = dynamic_cast<const Graphic*>(c.get());
+        if (!graphic) continue;
+        ImDrawList* list = behindWorld && (inherited || graphic->behindWorld) ? behindWorld : front;
+        if (auto* image = dynamic_cast<const Image*>(graphic)) DrawImage(list, *image, rect, tint, fade);
+        else if (auto* text = dynamic_cast<const Text*>(graphic)) DrawText(list, *text, rect, tint, fade);
     }
 }
 

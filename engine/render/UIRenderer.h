@@ -1,6 +1,8 @@
 #pragma once
 // Draws the engine's retained UI (Text, Image, Button) through Dear ImGui draw lists, in screen
-// pixels, in the order the objects were created (later ones on top).
+// pixels, in the order the objects were created (later ones on top). Graphics marked
+// `behindWorld` (and the graphics of their objects' children) go to a separate list that the
+// window draws after the clear, before the 3D world.
 //
 // Images: colour and alpha; shapes rectangle, rounded rectangle, circle (inscribed), ring,
 // diamond and a pointing hand; fill Horizontal (from the left) and Radial360 (from the top,
@@ -46,13 +48,14 @@ void LayoutText(const ImFont* font, float size, const std::string& text, float w
 class UIRenderer {
 public:
     explicit UIRenderer(const UIFonts& fonts) : fonts_(fonts) {}
-    // Draws every active Text and Image of the running scenes into `list`.
-    void Draw(ImDrawList* list);
+    // Draws every active Text and Image of the running scenes: the behind-world ones into
+    // `behindWorld` (into `front` too when it is null), the others into `front`.
+    void Draw(ImDrawList* front, ImDrawList* behindWorld = nullptr);
 
 private:
     void DrawText(ImDrawList* list, const Text& text, const Rect& rect, float tint, float fade);
     void DrawImage(ImDrawList* list, const Image& image, const Rect& rect, float tint, float fade);
-    void DrawObject(ImDrawList* list, const GameObject& object);
+    void DrawObject(ImDrawList* front, ImDrawList* behindWorld, const GameObject& object);
 
     const UIFonts& fonts_;
     std::vector<TextLine> lines_;  // reused

@@ -12,6 +12,8 @@ public:
     Color color = Colors::white;
     // Whether the control blocks the pointer (counts for the pointer-over test).
     bool raycastTarget = false;
+    // Drawn, with its children, after the clear and before the 3D world (backdrops that tint the sky).
+    bool behindWorld = false;
     bool IsUiControl() const override { return true; }
 };
 

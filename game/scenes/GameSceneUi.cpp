@@ -81,9 +81,10 @@ Image* LevelCircle(const char* name, const char* textName, GameObject* canvas, g
 void BuildGameSceneUi(GameManager& gm) {
     GameObject* canvas = Control("Canvas", nullptr, kCentre, {0, 0}, RectTransform::kReferenceResolution);
 
-    // Drawn first, under every other control; larger than the reference so it covers any screen.
+    // Behind the tower: it tints only the sky. Larger than the reference so it covers any screen.
     GameObject* overlay = Control("BackgroundOverlay", canvas, kCentre, {0, 0}, {4000, 4000});
     gm.backgroundOverlay = AddImage(overlay, ImageShape::Rectangle, kOverlayColor);
+    gm.backgroundOverlay->behindWorld = true;
 
     GameObject* title = Control("Title", canvas, kTopLeft, {540, 380}, {1000, 260});
     AddText(title, "EGGSCEND", 150);

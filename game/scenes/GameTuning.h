@@ -100,7 +100,7 @@ inline constexpr engine::Color kBouncePadColor = engine::Rgb(255, 70, 70);
 inline constexpr engine::Color kFinishColor = engine::Rgb(255, 255, 255);
 inline constexpr engine::Color kCurrentLevelColor = engine::Rgb(255, 120, 140);
 inline constexpr engine::Color kNextLevelColor = engine::Rgb(225, 225, 225);
-// The overlay deepens the colours toward dusk as the body climbs.
-inline constexpr engine::Color kOverlayColor = engine::Rgb(25, 20, 60, 0);
+// The evening sky behind the tower: the overlay deepens the background toward it as the body climbs.
+inline constexpr engine::Color kOverlayColor = engine::Rgb(38, 22, 78, 0);
 
 }  // namespace GameTuning

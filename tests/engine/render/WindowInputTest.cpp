@@ -91,6 +91,13 @@ void BuildBusyScene() {
     sparks->looping = true;
     sparks->emissionRateOverTime = 120.0f;
 
+    // A backdrop behind the world, with a text of its own there too.
+    GameObject* backdrop = UiObject("Backdrop", {0.5f, 0.5f}, {2000, 2000});
+    auto* tint = backdrop->AddComponent<Image>();
+    tint->color = Rgb(40, 30, 90, 120);
+    tint->behindWorld = true;
+    backdrop->AddComponent<Text>()->SetText("Far away");
+
     auto* text = UiObject("Text", {0.5f, 0.2f}, {600, 300})->AddComponent<Text>();
     text->SetText("A long line of text that wraps over several lines\nand a second paragraph");
     const ImageShape shapes[] = {ImageShape::Rectangle, ImageShape::RoundedRectangle, ImageShape::Circle,

@@ -1,5 +1,6 @@
 // The windowed driver draws a scene of known content: a screenshot of it is read back and its
-// pixels checked (clear colour, lit shading, a UI text in its rect, a radial fill at 25 %).
+// pixels checked (clear colour, lit shading, a UI text in its rect, a radial fill at 25 %, UI
+// behind the world).
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -97,6 +98,24 @@ void BuildScene() {
     ring->color = Rgb(255, 40, 40);
 }
 
+constexpr Color kTint = Rgb(0, 255, 0, 153);  // 60 % green
+constexpr Color kBand = Rgb(255, 0, 255);
+
+// The known sphere behind which lies a full-screen tint marked behind-world, with a child band
+// across the middle of the screen that the flag must take along.
+void BuildBackdropScene() {
+    BuildScene();
+    GameObject* tint = UiObject("Tint", {0.5f, 0.5f}, {4000, 4000});
+    auto* image = tint->AddComponent<Image>();
+    image->color = kTint;
+    image->behindWorld = true;
+    GameObject* band = GameObject::Create("Band", &tint->transform());
+    auto* rect = band->AddComponent<RectTransform>();
+    rect->anchor = {0.5f, 0.5f};
+    rect->sizeDelta = {4000, 80};
+    band->AddComponent<Image>()->color = kBand;
+}
+
 class WindowRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -184,6 +203,47 @@ TEST_F(WindowRenderTest, ScreenshotShowsClearColourShadingTextAndRadialFill) {
     EXPECT_TRUE(Near(onRing(135), kBackground));
     EXPECT_TRUE(Near(onRing(225), kBackground));
     EXPECT_TRUE(Near(onRing(315), kBackground));
+}
+
+TEST_F(WindowRenderTest, BehindWorldImagesTintTheBackgroundButNotTheMeshes) {
+    Engine engine;
+    engine.RegisterScene("Backdrop", 0, BuildBackdropScene);
+    engine.LoadSceneNow(0);
+    WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.screenshotPath = path_;
+    options.seconds = 0.05f;
+    options.fixedStep = 1.0f / 60.0f;
+    options.vsync = false;
+    std::string why;
+    auto game = OpenTestWindow(engine, options, why);
+    if (!game) GTEST_SKIP() << "no window can be opened here (" << why << ")";
+    while (game->Frame()) {
+    }
+    EXPECT_EQ(game->exitCode(), 0);
+    Picture p = Load();
+    ASSERT_EQ(p.width, kWidth);
+
+    // The background is the clear colour under 60 % of the tint.
+    const Color tinted{kBackground.r * 0.4f + kTint.r * 0.6f, kBackground.g * 0.4f + kTint.g * 0.6f,
+                       kBackground.b * 0.4f + kTint.b * 0.6f, 1.0f};
+    EXPECT_TRUE(Near(p.At(2, 2), tinted, 8));
+    EXPECT_TRUE(Near(p.At(kWidth - 3, kHeight - 3), tinted, 8));
+    // The band, a child of the tint, shows beside the sphere but not across it.
+    const float cx = kWidth * 0.5f, cy = kHeight * 0.5f;
+    EXPECT_TRUE(Near(p.At(10, cy), kBand, 8));
+    for (float x : {cx - 60.0f, cx, cx + 60.0f}) EXPECT_FALSE(Near(p.At(x, cy), kBand, 60)) << "the band covers the sphere at x " << x;
+    for (glm::vec2 d : {glm::vec2(-60, -60), glm::vec2(0, -60), glm::vec2(60, 60)}) {
+        glm::ivec3 c = p.At(cx + d.x, cy + d.y);
+        // Lit grey is near-neutral; under the tint green would lead the other channels by ~150.
+        EXPECT_LT(c.y - std::min(c.x, c.z), 20) << "the sphere is tinted: " << c.x << " " << c.y << " " << c.z;
+        EXPECT_GT(Brightness(c), 240);
+    }
+    // The front-layer UI is still drawn over the world: the title's white text.
+    int white = 0;
+    for (float x = cx - 225; x < cx + 225; x += 1.0f) white += Brightness(p.At(x, kHeight * 0.08f)) > 720;
+    EXPECT_GT(white, 20);
 }
 
 // With no display the game says so in one line, points to --headless and fails cleanly; a
