@@ -2,13 +2,12 @@
 // A perspective camera looking along its object's forward (+z) axis.
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceList.h"
 
 namespace engine {
 
-class Camera : public Component {
+class Camera : public Component, public InstanceList<Camera> {
 public:
-    Camera();
-    ~Camera() override;
 
     Color backgroundColor = Colors::black;
     float fieldOfView = 60.0f;  // vertical, degrees

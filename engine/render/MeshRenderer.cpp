@@ -3,18 +3,6 @@
 #include <algorithm>
 
 namespace engine {
-namespace {
-std::vector<MeshRenderer*>& Registry() {
-    static std::vector<MeshRenderer*> all;
-    return all;
-}
-}  // namespace
-
-MeshRenderer::MeshRenderer() { Registry().push_back(this); }
-
-MeshRenderer::~MeshRenderer() { std::erase(Registry(), this); }
-
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry(); }
 
 Material& MeshRenderer::material() {
     if (!ownsInstance_) {

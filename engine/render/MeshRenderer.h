@@ -4,15 +4,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public InstanceList<MeshRenderer> {
 public:
-    MeshRenderer();
-    ~MeshRenderer() override;
 
     MeshPtr mesh;
 
@@ -24,7 +23,6 @@ public:
 
     // Every renderer that exists, in creation order (the windowed renderer walks it each frame
     // without searching the scenes or allocating).
-    static const std::vector<MeshRenderer*>& All();
 
 private:
     MaterialPtr material_ = std::make_shared<Material>();

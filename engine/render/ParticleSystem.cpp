@@ -7,18 +7,6 @@
 #include "engine/core/Time.h"
 
 namespace engine {
-namespace {
-std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> all;
-    return all;
-}
-}  // namespace
-
-ParticleSystem::ParticleSystem() { Registry().push_back(this); }
-
-ParticleSystem::~ParticleSystem() { std::erase(Registry(), this); }
-
-const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
 
 // A looping system plays from the start; one that does not loop waits for Play.
 void ParticleSystem::Awake() {

@@ -5,13 +5,12 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceList.h"
 
 namespace engine {
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public InstanceList<ParticleSystem> {
 public:
-    ParticleSystem();
-    ~ParticleSystem() override;
 
     // Settings.
     int burstCount = 16;           // particles emitted by Play
@@ -45,7 +44,6 @@ public:
     void Update() override;
 
     // Every particle system that exists, in creation order (for the windowed renderer).
-    static const std::vector<ParticleSystem*>& All();
 
 private:
     void Emit(int count);
