@@ -47,6 +47,9 @@ Image* Shape(const char* name, glm::vec2 anchor, glm::vec2 position, glm::vec2 s
 
 void BuildUi() {
     Color white = Colors::white;
+    // The evening tint behind the tower, as in the game: the frame pays for the backdrop pass.
+    auto* dusk = Shape("Dusk", {0.5f, 0.5f}, {0, 0}, {4000, 4000}, ImageShape::Rectangle, Rgb(38, 22, 78, 90));
+    dusk->behindWorld = true;
     Shape("LevelBadgeFrom", {0.5f, 0.0f}, {-330, 130}, {120, 120}, ImageShape::Circle, Rgb(255, 150, 60));
     Label("LevelFrom", {0.5f, 0.0f}, {-330, 130}, {120, 120}, "12", 64, white);
     Shape("LevelBadgeTo", {0.5f, 0.0f}, {330, 130}, {120, 120}, ImageShape::Circle, Rgb(255, 255, 255, 110));

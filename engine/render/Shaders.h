@@ -95,7 +95,8 @@ void main() {
     if (uUnlit == 0) {
         float key = max(dot(n, uKeyDirection), 0.0);
         float fill = max(dot(n, uFillDirection), 0.0);
-        vec3 ambient = mix(vec3(0.32, 0.30, 0.36), vec3(0.52, 0.55, 0.62), 0.5 + 0.5 * n.y);
+        // Near-neutral sky and ground light: a bluish one turns yellows olive in the shade.
+        vec3 ambient = mix(vec3(0.40, 0.36, 0.38), vec3(0.58, 0.58, 0.62), 0.5 + 0.5 * n.y);
         color = base * (ambient + 0.72 * key + 0.18 * fill);
         vec3 halfway = normalize(uKeyDirection + toEye);
         color += specularStrength * pow(max(dot(n, halfway), 0.0), shininess) * step(0.0, key);

@@ -1,5 +1,6 @@
 #include "game/scenes/GameSceneUi.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -19,7 +20,7 @@ constexpr glm::vec2 kTopLeft{0.0f, 0.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr Color kPanelColor = Rgb(30, 30, 50, 220);
 constexpr Color kButtonColor = Rgb(255, 255, 255, 235);
-constexpr Color kButtonTextColor = Rgb(60, 60, 90);
+constexpr Color kButtonTextColor = kUiInkColor;
 
 // A control's object with its rectangle: `position` is its centre relative to `anchor` of the
 // parent's rectangle (the whole reference screen for the canvas' children).
@@ -39,6 +40,18 @@ Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bo
     label->bold = bold;
     label->color = color;
     return label;
+}
+
+// A text with a hard drop shadow, for texts over the busy scene: the shadow on `object`, the
+// face on a child drawn over it, a little higher. Returns the face.
+Text* AddShadowedText(GameObject* object, const std::string& text, int fontSize, bool bold = true,
+                      Color color = Colors::white) {
+    Color shadow = kTextShadowColor;
+    shadow.a = std::min(shadow.a, color.a);  // a hidden text hides its shadow too
+    AddText(object, text, fontSize, bold, shadow);
+    float lift = std::max(3.0f, static_cast<float>(fontSize) * 0.05f);
+    GameObject* face = Control("Face", object, kCentre, {0, -lift}, object->GetComponent<RectTransform>()->sizeDelta);
+    return AddText(face, text, fontSize, bold, color);
 }
 
 Image* AddImage(GameObject* object, ImageShape shape, Color color) {
@@ -69,10 +82,10 @@ AnimationClip AlphaClip(const char* trigger, float from, float to, float duratio
 
 // A level number in its circle.
 Image* LevelCircle(const char* name, const char* textName, GameObject* canvas, glm::vec2 position, Color color,
-                   Text*& text) {
+                   Color textColor, Text*& text) {
     GameObject* circle = Control(name, canvas, kTopLeft, position, {124, 124});
     Image* image = AddImage(circle, ImageShape::Circle, color);
-    text = AddText(Control(textName, circle, kCentre, {0, 0}, {124, 124}), "", 56);
+    text = AddText(Control(textName, circle, kCentre, {0, 0}, {124, 124}), "", 56, true, textColor);
     return image;
 }
 
@@ -86,9 +99,10 @@ void BuildGameSceneUi(GameManager& gm) {
     gm.backgroundOverlay = AddImage(overlay, ImageShape::Rectangle, kOverlayColor);
     gm.backgroundOverlay->behindWorld = true;
 
-    GameObject* title = Control("Title", canvas, kTopLeft, {540, 380}, {1000, 260});
-    AddText(title, "EGGSCEND", 150);
-    AddText(Control("Subtitle", title, kCentre, {0, 115}, {1000, 80}), "Swipe to guide the egg up", 46, false);
+    // Above the egg's first bounces, below the level circles.
+    GameObject* title = Control("Title", canvas, kTopLeft, {540, 350}, {1000, 240});
+    AddShadowedText(title, "EGGSCEND", 140);
+    AddShadowedText(Control("Subtitle", title, kCentre, {0, 112}, {1000, 70}), "Swipe to guide the egg up", 46);
     title->AddComponent<Animator>()->clips.push_back(AlphaClip("Hide", 1.0f, 0.0f, 0.35f, true));
     gm.title = title;
 
@@ -97,8 +111,11 @@ void BuildGameSceneUi(GameManager& gm) {
     AddImage(rightBackground, ImageShape::Ring, Colors::white)->ringThickness = 0.1f;
     rightBackground->SetActive(false);
     gm.rightBackground = rightBackground;
-    gm.leftCircle = LevelCircle("LeftCircle", "LeftText", canvas, {180, 150}, kCurrentLevelColor, gm.leftText);
-    gm.rightCircle = LevelCircle("RightCircle", "RightText", canvas, {900, 150}, kNextLevelColor, gm.rightText);
+    gm.leftCircle = LevelCircle("LeftCircle", "LeftText", canvas, {180, 150}, kCurrentLevelColor, Colors::white,
+                                gm.leftText);
+    // Dark digits: they read on the light circle and on the level colour it takes at the end.
+    gm.rightCircle = LevelCircle("RightCircle", "RightText", canvas, {900, 150}, kNextLevelColor, kUiInkColor,
+                                 gm.rightText);
 
     GameObject* progress = Control("ProgressIndicator", canvas, kTopLeft, {540, 150}, {540, 36});
     AddImage(Control("ProgressBack", progress, kCentre, {0, 0}, {540, 36}), ImageShape::RoundedRectangle,
@@ -114,15 +131,19 @@ void BuildGameSceneUi(GameManager& gm) {
 
     // Diamonds under the next level's circle, and the rewarded-diamonds offer below them.
     GameObject* diamonds = Control("Diamonds", canvas, kTopLeft, {900, 270}, {280, 80});
-    AddImage(Control("DiamondIcon", diamonds, {1.0f, 0.5f}, {-30, 0}, {52, 52}), ImageShape::Diamond, kDiamondColor);
+    // A dark pill under the count, so it reads on every background.
+    AddImage(Control("DiamondBack", diamonds, {1.0f, 0.5f}, {-96, 0}, {196, 76}), ImageShape::RoundedRectangle,
+             Rgb(30, 25, 60, 90))->cornerRadius = 38.0f;
+    AddImage(Control("DiamondIcon", diamonds, {1.0f, 0.5f}, {-38, 0}, {48, 56}), ImageShape::Diamond, kDiamondColor);
     gm.diamondCount = AddText(Control("DiamondCount", diamonds, kCentre, {-40, 0}, {200, 80}), "0", 56);
     gm.diamondCount->alignment = TextAlignment::Right;
     gm.rewarededAdCoinsButton = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {900, 380}, {240, 96}, "+20",
                                           48, kButtonColor, [&gm] { gm.ShowRewardedAdForCoins(); });
 
-    GameObject* hint = Control("HoldToRotate", canvas, kTopLeft, {540, 1420}, {760, 260});
+    // Under the lowest platform, above the menu.
+    GameObject* hint = Control("HoldToRotate", canvas, kTopLeft, {540, 1470}, {760, 260});
     AddImage(Control("Hand", hint, kCentre, {0, -50}, {140, 140}), ImageShape::Hand, Colors::white);
-    AddText(Control("HoldText", hint, kCentre, {0, 80}, {760, 80}), "HOLD AND DRAG TO ROTATE", 50);
+    AddShadowedText(Control("HoldText", hint, kCentre, {0, 80}, {760, 80}), "HOLD AND DRAG TO ROTATE", 50);
     gm.holdToRotate = hint;
 
     GameObject* menu = Control("StartButtons", canvas, kTopLeft, {540, 1690}, {820, 140});
@@ -135,12 +156,12 @@ void BuildGameSceneUi(GameManager& gm) {
                                  Rgb(255, 255, 255, 160), [&gm] { gm.ShowConsentDialog(); });
 
     gm.tapToRestart = Control("TapToRestart", canvas, kTopLeft, {540, 1150}, {1000, 120});
-    AddText(gm.tapToRestart, "TAP TO RESTART", 76);
+    AddShadowedText(gm.tapToRestart, "TAP TO RESTART", 76);
     gm.tapToContinue = Control("TapToContinue", canvas, kTopLeft, {540, 1150}, {1000, 120});
-    AddText(gm.tapToContinue, "TAP TO CONTINUE", 76);
+    AddShadowedText(gm.tapToContinue, "TAP TO CONTINUE", 76);
 
     GameObject* done = Control("LevelDoneText", canvas, kTopLeft, {540, 760}, {1000, 160});
-    AddText(done, "LEVEL COMPLETE", 100, true, {1, 1, 1, 0});
+    AddShadowedText(done, "LEVEL COMPLETE", 100, true, {1, 1, 1, 0});
     gm.levelDoneText = done->AddComponent<Animator>();
     gm.levelDoneText->clips.push_back(AlphaClip("Show", 0.0f, 1.0f, 0.3f, false));
 

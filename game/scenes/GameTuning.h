@@ -73,33 +73,41 @@ inline constexpr float kWaitTimeSecondChance = 5.0f;
 inline constexpr float kPlusMovespeed = 1.5f;
 inline constexpr float kPlusLifetime = 0.8f;
 
-// Colours: soft backgrounds that let the white platforms and the yellow egg stand out.
+// Colours: soft backgrounds that let the white platforms and the yellow egg stand out (none of
+// them near the egg's yellow).
 inline constexpr engine::Color kBackgroundColors[] = {
     engine::Rgb(110, 190, 235),  // sky
     engine::Rgb(245, 160, 140),  // coral
     engine::Rgb(130, 205, 170),  // mint
     engine::Rgb(170, 150, 230),  // lavender
-    engine::Rgb(250, 200, 120),  // apricot
+    engine::Rgb(236, 150, 186),  // rose
 };
 
 struct Theme {
     engine::Color pole;
     engine::Color connection;
 };
+// Pole colours deep enough to set the white platforms off from the pole behind them.
 inline constexpr Theme kThemes[] = {
-    {engine::Rgb(255, 255, 255), engine::Rgb(255, 110, 130)},  // white and rose
+    {engine::Rgb(200, 66, 112), engine::Rgb(255, 255, 255)},   // berry and white
     {engine::Rgb(45, 55, 90), engine::Rgb(255, 200, 60)},      // navy and gold
-    {engine::Rgb(255, 125, 90), engine::Rgb(70, 80, 120)},     // tangerine and slate
-    {engine::Rgb(90, 200, 190), engine::Rgb(255, 255, 255)},   // teal and white
+    {engine::Rgb(240, 112, 70), engine::Rgb(70, 80, 120)},     // tangerine and slate
+    {engine::Rgb(36, 146, 156), engine::Rgb(255, 255, 255)},   // teal and white
 };
 
 inline constexpr engine::Color kPlatformColor = engine::Rgb(250, 250, 245);
-inline constexpr engine::Color kEggColor = engine::Rgb(255, 214, 90);
+inline constexpr engine::Color kEggColor = engine::Rgb(255, 204, 56);
+// A platform the egg has landed on: a paler yellow than the egg, so the egg stays clear on it.
+inline constexpr engine::Color kPaintedColor = engine::Rgb(255, 236, 150);
+// The landing ring: visible on white and on painted platforms.
+inline constexpr engine::Color kLandingRingColor = engine::Rgb(140, 155, 200);
 inline constexpr engine::Color kDiamondColor = engine::Rgb(80, 220, 255);
 inline constexpr engine::Color kBouncePadColor = engine::Rgb(255, 70, 70);
-inline constexpr engine::Color kFinishColor = engine::Rgb(255, 255, 255);
-inline constexpr engine::Color kCurrentLevelColor = engine::Rgb(255, 120, 140);
-inline constexpr engine::Color kNextLevelColor = engine::Rgb(225, 225, 225);
+inline constexpr engine::Color kFinishColor = engine::Rgb(255, 214, 80);
+inline constexpr engine::Color kCurrentLevelColor = engine::Rgb(240, 84, 112);
+inline constexpr engine::Color kNextLevelColor = engine::Rgb(250, 250, 252);
+inline constexpr engine::Color kUiInkColor = engine::Rgb(60, 60, 90);  // dark text on light controls
+inline constexpr engine::Color kTextShadowColor = engine::Rgb(40, 30, 80, 150);
 // The evening sky behind the tower: the overlay deepens the background toward it as the body climbs.
 inline constexpr engine::Color kOverlayColor = engine::Rgb(38, 22, 78, 0);
 

@@ -103,7 +103,7 @@ GameObject* BuildPlatform() {
     static const MaterialPtr platformMaterial = std::make_shared<Material>("Platform", kPlatformColor);
     static const MaterialPtr connectionMaterial = std::make_shared<Material>("Connection", Colors::white);
     static const MaterialPtr circleMaterial = [] {
-        auto m = std::make_shared<Material>("Circle", Colors::white);
+        auto m = std::make_shared<Material>("Circle", kLandingRingColor);
         m->shading = Shading::Unlit;
         return m;
     }();
@@ -133,7 +133,7 @@ GameObject* BuildPlatform() {
 
     GameObject* diamond = GameObject::Create("Diamond", &visual->transform());
     diamond->transform().localPosition = kLandingSpot + glm::vec3(0.0f, kSectorTop + 0.4f, 0.0f);
-    diamond->transform().localScale = {1.0f, 1.4f, 1.0f};
+    diamond->transform().localScale = {1.25f, 1.75f, 1.25f};  // a gem that reads at phone size
     AddRenderer(diamond, meshes.diamond, diamondMaterial);
     diamond->AddComponent<Rotate>()->rotation = {0.0f, 120.0f, 0.0f};
     platform->diamondHolder = diamond;
@@ -222,7 +222,7 @@ GameObject* BuildPlayerBody(Transform* parent) {
     player->meshEffectSpeed = kMeshEffectSpeed;
     player->meshEffectLimit = kMeshEffectLimit;
     player->eggHeight = kEggHeight * 0.5f;
-    player->eggMat = eggMaterial("");
+    player->eggMat = std::make_shared<Material>("Painted", kPaintedColor);  // what a landing paints
     player->faces = {eggMaterial("face_scared"), eggMaterial("face_happy")};
     player->faceRenderer = renderer;
     player->faceChangeVelocity = kFaceChangeVelocity;
