@@ -352,10 +352,13 @@ void PhysicsWorld::Impl::ApplyMotionType(BodyRecord& record) {
 void PhysicsWorld::Impl::Step(float seconds) {
     Resolve();
     SyncBeforeStep();
-    current.clear();
     world.stepSimulation(seconds, 1, seconds);
     ++steps;
     WriteBackAfterStep();
+    // Bullet's own pass inside the step saw the positions the step began with; a second pass
+    // on the positions it ended in reports a contact in the step it happens, not one later.
+    current.clear();
+    world.performDiscreteCollisionDetection();
 
     std::sort(current.begin(), current.end());
     current.erase(std::unique(current.begin(), current.end()), current.end());

@@ -353,3 +353,30 @@ TEST_F(PhysicsTriggerTest, OnlyEnabledPartsOfActiveObjectsReceiveContacts) {
 }
 
 }  // namespace
+
+namespace {
+using namespace physics_test;
+
+// A contact is reported in the step in which the shapes first overlap, not a step later: at the
+// moment of the call the falling sphere has sunk into the floor by less than one step's fall.
+struct PhysicsContactTimingTest : PhysicsFixture, ::testing::WithParamInterface<float> {};
+
+TEST_P(PhysicsContactTimingTest, ReportsInTheStepTheOverlapBegins) {
+    float speed = GetParam();
+    engine::GameObject* floor = Object("Floor", {0.0f, 0.0f, 0.0f});
+    floor->AddComponent<engine::BoxCollider>()->size = {4.0f, 0.2f, 4.0f};
+    engine::GameObject* ball = Object("Ball", {0.0f, 2.0f, 0.0f});
+    engine::Rigidbody* body = Body(ball, false, false);
+    Sphere(ball, 0.3f, true);
+    auto* recorder = ball->AddComponent<TriggerRecorder>();
+    recorder->log = &log;
+    float depthAtContact = -1.0f;
+    recorder->onEnter = [&](engine::Collider&) { depthAtContact = 0.1f - (ball->transform().position().y - 0.3f); };
+    body->SetVelocity({0.0f, -speed, 0.0f});
+    for (int i = 0; i < 120 && depthAtContact < 0.0f; ++i) engine.Frame(kStep);
+    ASSERT_GE(depthAtContact, 0.0f) << "no contact";
+    EXPECT_LT(depthAtContact, speed * kStep + 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, PhysicsContactTimingTest, ::testing::Values(3.0f, 10.0f, 18.0f));
+}  // namespace
