@@ -80,8 +80,9 @@ ParticleSystem* AddConfetti(Transform* rig) {
     particles->startSpeed = 5.0f;
     particles->startSize = 0.14f;
     particles->endSize = 0.1f;
-    particles->startColor = kCurrentLevelColor;
-    particles->endColor = kDiamondColor;
+    // Gold to rose: warm all the way (rose to cyan passed through grey).
+    particles->startColor = kFinishColor;
+    particles->endColor = kCurrentLevelColor;
     particles->gravity = {0.0f, -5.0f, 0.0f};
     particles->emitBoxSize = {6.0f, 0.5f, 1.0f};
     return particles;
@@ -111,7 +112,8 @@ void BuildGameScene() {
     holderBody->SetKinematic(true);
     holder->AddComponent<RotateLevel>()->sensitivity = kSensitivity;
     GameObject* pole = GameObject::Create("Pole", &holder->transform());
-    AddRenderer(pole, PoleMesh(), Colors::white);
+    // A rim of light keeps the pole's outline against the evening sky, even for the navy theme.
+    AddRenderer(pole, PoleMesh(), Colors::white)->material().rim = 0.35f;
     GameObject* finish = GameObject::Create("FinishLine");
     AddRenderer(finish, Meshes::RingSector(kPoleRadius, kSectorOuterRadius + 0.2f, 0.06f, 0.0f, 360.0f, 48),
                 kFinishColor);

@@ -100,7 +100,11 @@ AnimationClip CirclePulseClip() {
 
 GameObject* BuildPlatform() {
     const PieceMeshes& meshes = Shared();
-    static const MaterialPtr platformMaterial = std::make_shared<Material>("Platform", kPlatformColor);
+    static const MaterialPtr platformMaterial = [] {
+        auto m = std::make_shared<Material>("Platform", kPlatformColor);
+        m->rim = 0.15f;  // bright edges part a platform from the one behind it
+        return m;
+    }();
     static const MaterialPtr connectionMaterial = std::make_shared<Material>("Connection", Colors::white);
     static const MaterialPtr circleMaterial = [] {
         auto m = std::make_shared<Material>("Circle", kLandingRingColor);
