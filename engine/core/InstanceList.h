@@ -10,23 +10,40 @@ namespace engine {
 template <class T>
 class InstanceList {
 public:
-    static const std::vector<T*>& All() { return List(); }
+    // The instances as T*, for range-for. The list holds base pointers: the cast to T is made
+    // on access, when each instance is fully built (never inside its constructor).
+    class Range {
+    public:
+        struct Iterator {
+            typename std::vector<InstanceList*>::const_iterator at;
+            T* operator*() const { return static_cast<T*>(*at); }
+            Iterator& operator++() {
+                ++at;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return at != other.at; }
+        };
+        Iterator begin() const { return {List().begin()}; }
+        Iterator end() const { return {List().end()}; }
+        std::size_t size() const { return List().size(); }
+    };
+    static Range All() { return {}; }
 
 protected:
-    InstanceList() : index_(List().size()) { List().push_back(static_cast<T*>(this)); }
+    InstanceList() : index_(List().size()) { List().push_back(this); }
     ~InstanceList() {
-        std::vector<T*>& list = List();
-        T* last = list.back();
+        std::vector<InstanceList*>& list = List();
+        InstanceList* last = list.back();
         list[index_] = last;
-        static_cast<InstanceList*>(last)->index_ = index_;
+        last->index_ = index_;
         list.pop_back();
     }
     InstanceList(const InstanceList&) = delete;
     InstanceList& operator=(const InstanceList&) = delete;
 
 private:
-    static std::vector<T*>& List() {
-        static std::vector<T*> list;
+    static std::vector<InstanceList*>& List() {
+        static std::vector<InstanceList*> list;
         return list;
     }
     std::size_t index_;
