@@ -99,6 +99,7 @@ void AutoplayBot::BeforeFrame() {
     }
     if (mode_ == Mode::Off || !Look()) {
         heights_.clear();
+        sampleTimes_.clear();
         return;
     }
 
@@ -114,10 +115,20 @@ void AutoplayBot::BeforeFrame() {
     }
     if (!IsActive(view_.body)) {
         heights_.clear();
+        sampleTimes_.clear();
         return;
     }
-    heights_.push_back(view_.body->transform().position().y);
-    if (heights_.size() > 3) heights_.erase(heights_.begin());
+    // A new height only when physics has moved the body: in a window frames can be far
+    // shorter than a physics step, and equal heights would hide the rise.
+    float height = view_.body->transform().position().y;
+    if (heights_.empty() || height != heights_.back()) {
+        heights_.push_back(height);
+        sampleTimes_.push_back(engine::Time::time);
+        if (heights_.size() > 3) {
+            heights_.erase(heights_.begin());
+            sampleTimes_.erase(sampleTimes_.begin());
+        }
+    }
 
     if (dragging_) {
         StepDrag();
@@ -159,10 +170,16 @@ void AutoplayBot::PlanStart() {
 // Two frames into a bounce the rise shows its speed and the pull of gravity, so its apex;
 // the highest platform the body can come down onto is brought under it.
 void AutoplayBot::PlanAscent() {
-    float dt = engine::Time::deltaTime > 0.0f ? engine::Time::deltaTime : engine::Time::fixedDeltaTime;
-    float gravity = -(heights_[2] - 2.0f * heights_[1] + heights_[0]) / (dt * dt);
+    // The body moves only in physics steps: a sample's age is a whole number of them.
+    auto steps = [](double seconds) {
+        float step = engine::Time::fixedDeltaTime;
+        return std::max(1.0f, std::round(static_cast<float>(seconds) / step)) * step;
+    };
+    float dt1 = steps(sampleTimes_[1] - sampleTimes_[0]);
+    float dt2 = steps(sampleTimes_[2] - sampleTimes_[1]);
+    float speed = (heights_[2] - heights_[1]) / dt2;
+    float gravity = -2.0f * (speed - (heights_[1] - heights_[0]) / dt1) / (dt1 + dt2);
     if (gravity <= 0.1f) return;
-    float speed = (heights_[2] - heights_[1]) / dt;
     float apex = heights_[2] + speed * speed / (2.0f * gravity);
 
     const Platform* target = nullptr;
@@ -229,6 +246,7 @@ void AutoplayBot::ResetForTests() {
     bot.viewValid_ = false;
     bot.view_ = View{};
     bot.heights_.clear();
+    bot.sampleTimes_.clear();
     bot.planned_ = false;
     bot.dragging_ = false;
     bot.tapping_ = false;
