@@ -15,6 +15,7 @@
 //   after physics; OnDisable and OnDestroy when leaving.
 //   StartCoroutine(Routine)                 run a coroutine: co_await WaitForSeconds(s) / NextFrame() / Other()
 //   Invoke(&T::Method, seconds)             a delayed call on the game clock
+//   SetTicking(false)                       leave the per-frame passes while idle (SetTicking(true) to return)
 // Transforms
 //   transform().position(), SetPosition()   world position; localPosition is a field
 //   rotation(), eulerAngles(), SetEulerAngles()  degrees about z, then x, then y; read back in [0, 360)
@@ -29,12 +30,14 @@
 //   Debug::Log / LogWarning / LogError / LogException, Debug::AddLogCallback(callback)
 //   Trace::Emit(event, fields)              a JSON line for tests and bots
 // Physics (physics/)
-//   Rigidbody: velocity(), SetVelocity(), SetKinematic(), useGravity
+//   Rigidbody: velocity(), SetVelocity(), SetKinematic(), useGravity, freezeRotation
+//   PhysicsWorld::Current().SetGravity(g)   fixed steps of Time::fixedDeltaTime
 //   SphereCollider, BoxCollider, ConvexCollider: isTrigger, center; below a Rigidbody they join it
 // Input and UI (input/, ui/)
 //   Input::GetMouseButtonDown(0) / GetMouseButton(0) / mousePosition(), touchCount(), GetTouch(i)
 //   EventSystem::IsPointerOverGameObject()  is the pointer over an active control
 //   RectTransform (1080 x 1920 reference), Text::SetText, Image (color, fillAmount), Button::AddListener
+//   Graphic::behindWorld                    drawn before the 3D world, as a backdrop
 //   GUI::Label / Box / Button, GUILayout::Label, GUIStyle   the immediate-mode debug GUI
 // Presentation (render/, audio/)
 //   MeshRenderer (mesh, material(), SetMaterial), Material::SetColor("_Color", c), Camera::main()
@@ -57,6 +60,7 @@
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"

@@ -46,7 +46,10 @@ std::string Application::persistentDataPath() {
 
 void Application::SetDataPath(const std::string& path) { State().dataPathOverride = path; }
 
-std::string Application::identifier() { return State().identifier; }
+std::string Application::identifier() {
+    if (const char* name = std::getenv("EGGSCEND_PACKAGE_NAME"); name && *name) return name;
+    return State().identifier;
+}
 void Application::SetIdentifier(const std::string& id) { State().identifier = id; }
 
 int Application::AddQuitHandler(QuitHandler handler) {

@@ -12,7 +12,7 @@ public:
     static std::string persistentDataPath();
     static void SetDataPath(const std::string& path);  // --data-dir; empty returns to the default
 
-    // The package name, "com.dorv.eggscend" unless set.
+    // The package name: $EGGSCEND_PACKAGE_NAME, else "com.dorv.eggscend" unless set here.
     static std::string identifier();
     static void SetIdentifier(const std::string& id);
 
