@@ -88,7 +88,7 @@ void BM_PlayFrameLargestLevel(benchmark::State& state) {
         world.engine->Frame(kFrame);
         ++frame;
     }
-    // Every frame visits every part several times: this count sets most of the frame's cost.
+    // The parts of the scene; a frame visits only those with per-frame work that are awake.
     state.counters["parts"] = static_cast<double>(world.engine->FindObjectsOfType<engine::Component>(true).size());
 }
 BENCHMARK(BM_PlayFrameLargestLevel)->Unit(benchmark::kMicrosecond);
