@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/app/WindowedGame.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 
 inline std::unique_ptr<engine::WindowedGame> OpenTestWindow(engine::Engine& engine, const engine::WindowOptions& options,
                                                             std::string& why) {
@@ -18,4 +20,13 @@ inline std::unique_ptr<engine::WindowedGame> OpenTestWindow(engine::Engine& engi
         why += std::string(driver) + ": " + error + "; ";
     }
     return nullptr;
+}
+
+// A UI object with its rectangle, for the test scenes.
+inline engine::GameObject* UiObject(const char* name, glm::vec2 anchor, glm::vec2 size) {
+    engine::GameObject* o = engine::GameObject::Create(name);
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->anchor = anchor;
+    rect->sizeDelta = size;
+    return o;
 }

@@ -65,14 +65,6 @@ public:
     int clicked = 0;
 };
 
-GameObject* UiObject(const char* name, glm::vec2 anchor, glm::vec2 size) {
-    GameObject* o = GameObject::Create(name);
-    auto* rect = o->AddComponent<RectTransform>();
-    rect->anchor = anchor;
-    rect->sizeDelta = size;
-    return o;
-}
-
 void BuildBusyScene() {
     GameObject* camera = GameObject::Create("Main Camera");
     camera->tag = "MainCamera";

@@ -55,14 +55,6 @@ bool Near(glm::ivec3 a, Color b, int tolerance = 6) {
 
 int Brightness(glm::ivec3 c) { return c.x + c.y + c.z; }
 
-GameObject* UiObject(const char* name, glm::vec2 anchor, glm::vec2 size) {
-    GameObject* o = GameObject::Create(name);
-    auto* rect = o->AddComponent<RectTransform>();
-    rect->anchor = anchor;
-    rect->sizeDelta = size;
-    return o;
-}
-
 void BuildScene() {
     GameObject* camera = GameObject::Create("Main Camera");
     camera->tag = "MainCamera";
@@ -131,6 +123,26 @@ protected:
         std::filesystem::remove(path_);
     }
 
+    // Plays a few frames of the scene that `build` makes and writes the screenshot; false when
+    // no window can be opened (`why` says why).
+    bool Shoot(Engine& engine, void (*build)(), std::string& why) {
+        engine.RegisterScene("Known", 0, build);
+        engine.LoadSceneNow(0);
+        WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.screenshotPath = path_;
+        options.seconds = 0.05f;
+        options.fixedStep = 1.0f / 60.0f;
+        options.vsync = false;
+        auto game = OpenTestWindow(engine, options, why);
+        if (!game) return false;
+        while (game->Frame()) {
+        }
+        EXPECT_EQ(game->exitCode(), 0);
+        return true;
+    }
+
     // Reads the screenshot back.
     Picture Load() {
         Picture picture;
@@ -147,21 +159,9 @@ protected:
 
 TEST_F(WindowRenderTest, ScreenshotShowsClearColourShadingTextAndRadialFill) {
     Engine engine;
-    engine.RegisterScene("Known", 0, BuildScene);
-    engine.LoadSceneNow(0);
-    WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.screenshotPath = path_;
-    options.seconds = 0.05f;
-    options.fixedStep = 1.0f / 60.0f;
-    options.vsync = false;
     std::string why;
-    auto game = OpenTestWindow(engine, options, why);
-    if (!game) GTEST_SKIP() << "no window can be opened here (" << why << "): the render test needs SDL's offscreen driver or an X server";
-    while (game->Frame()) {
-    }
-    EXPECT_EQ(game->exitCode(), 0);
+    if (!Shoot(engine, BuildScene, why))
+        GTEST_SKIP() << "no window can be opened here (" << why << "): the render test needs SDL's offscreen driver or an X server";
     Picture p = Load();
     ASSERT_EQ(p.width, kWidth);
     ASSERT_EQ(p.height, kHeight);
@@ -207,21 +207,8 @@ TEST_F(WindowRenderTest, ScreenshotShowsClearColourShadingTextAndRadialFill) {
 
 TEST_F(WindowRenderTest, BehindWorldImagesTintTheBackgroundButNotTheMeshes) {
     Engine engine;
-    engine.RegisterScene("Backdrop", 0, BuildBackdropScene);
-    engine.LoadSceneNow(0);
-    WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.screenshotPath = path_;
-    options.seconds = 0.05f;
-    options.fixedStep = 1.0f / 60.0f;
-    options.vsync = false;
     std::string why;
-    auto game = OpenTestWindow(engine, options, why);
-    if (!game) GTEST_SKIP() << "no window can be opened here (" << why << ")";
-    while (game->Frame()) {
-    }
-    EXPECT_EQ(game->exitCode(), 0);
+    if (!Shoot(engine, BuildBackdropScene, why)) GTEST_SKIP() << "no window can be opened here (" << why << ")";
     Picture p = Load();
     ASSERT_EQ(p.width, kWidth);
 
