@@ -11,6 +11,7 @@
 #include "engine/core/Trace.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
@@ -97,6 +98,11 @@ void AutoplayBot::BeforeFrame() {
         tapping_ = false;
         return;
     }
+    // The bot thinks once per physics step, as it does headless: in a window frames can be far
+    // shorter than a step, and the body only moves in steps.
+    long long steps = engine::PhysicsWorld::Current().stepCount();
+    if (steps == lastStep_) return;
+    lastStep_ = steps;
     if (mode_ == Mode::Off || !Look()) {
         heights_.clear();
         sampleTimes_.clear();
@@ -247,6 +253,7 @@ void AutoplayBot::ResetForTests() {
     bot.view_ = View{};
     bot.heights_.clear();
     bot.sampleTimes_.clear();
+    bot.lastStep_ = -1;
     bot.planned_ = false;
     bot.dragging_ = false;
     bot.tapping_ = false;

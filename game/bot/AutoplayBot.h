@@ -58,6 +58,7 @@ private:
     // Observed heights of the body in the last frames, to tell rising from falling.
     std::vector<float> heights_;
     std::vector<double> sampleTimes_;  // game time of each height, for frames of any length
+    long long lastStep_ = -1;          // the physics step the bot last looked after
     bool planned_ = false;  // a turn was chosen for the current flight
 
     // The drag in progress.
