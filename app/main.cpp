@@ -78,7 +78,6 @@ void PrintSummary(const LevelTally& tally, std::chrono::steady_clock::time_point
 int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
     auto started = std::chrono::steady_clock::now();
     LevelTally tally;
-    engine.LoadSceneNow(engine.BuildIndexOf(StartScene(cl)));
 
     engine::HeadlessOptions options;
     options.seconds = cl.seconds;
@@ -95,7 +94,6 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
 }
 
 int RunWindowed(engine::Engine& engine, const CommandLine& cl) {
-    engine.LoadSceneNow(engine.BuildIndexOf(StartScene(cl)));
     engine::WindowOptions options;
     options.width = cl.windowWidth;
     options.height = cl.windowHeight;
@@ -142,8 +140,9 @@ int main(int argc, char** argv) {
     });
 
     int code = 0;
+    if (cl->headless) engine::Screen::SetSize(cl->screenWidth, cl->screenHeight);
+    engine.LoadSceneNow(engine.BuildIndexOf(StartScene(*cl)));
     if (cl->headless) {
-        engine::Screen::SetSize(cl->screenWidth, cl->screenHeight);
         code = RunHeadless(engine, *cl, std::move(script));
     } else {
         code = RunWindowed(engine, *cl);

@@ -119,8 +119,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
     return script;
 }
 
-Script::Script(Script&& other) noexcept
-    : commands_(std::move(other.commands_)), next_(other.next_), quitRequested_(other.quitRequested_) {}
+Script::Script(Script&& other) noexcept { *this = std::move(other); }
 
 // Scripts move before they run, so only the commands and the position travel.
 Script& Script::operator=(Script&& other) noexcept {

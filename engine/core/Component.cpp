@@ -30,6 +30,14 @@ void Component::StartCoroutine(Routine routine) {
     WatchRoutines();
 }
 
+void Component::WakeAndEnable() {
+    if (!awoken_) {
+        awoken_ = true;
+        Awake();
+    }
+    if (enabled_ && owner_->activeInHierarchy()) OnEnable();
+}
+
 void Component::WatchRoutines() {
     if (watched_ || routines_.empty()) return;
     watched_ = true;

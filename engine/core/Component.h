@@ -68,6 +68,8 @@ public:
 
 private:
     void WatchRoutines();
+    // Awake the first time, then OnEnable if enabled: what a part gets as its object goes live.
+    void WakeAndEnable();
 
 public:
     // Which per-frame hooks a part type overrides; the engine visits a part only in those passes.

@@ -264,10 +264,7 @@ void Engine::EndBuild() {
         if (object->scene_->inert || object->destroyed()) continue;
         for (size_t i = 0; i < object->components_.size(); ++i) {
             Component* c = object->components_[i].get();
-            if (c->awoken_ || !object->activeInHierarchy()) continue;
-            c->awoken_ = true;
-            c->Awake();
-            if (c->enabled_ && object->activeInHierarchy()) c->OnEnable();
+            if (!c->awoken_ && object->activeInHierarchy()) c->WakeAndEnable();
         }
     }
 }

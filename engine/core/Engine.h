@@ -111,11 +111,15 @@ private:
     int buildDepth_ = 0;
 };
 
+// Parts a finder may return: not being destroyed, and on an active object unless asked.
+inline bool Findable(const Component* c, bool includeInactive) {
+    return !c->gameObject().destroyed() && (includeInactive || c->gameObject().activeInHierarchy());
+}
+
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
     for (Component* c : components_) {
-        if (c->gameObject().destroyed()) continue;
-        if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+        if (!Findable(c, includeInactive)) continue;
         if (auto* t = dynamic_cast<T*>(c)) return t;
     }
     return nullptr;
@@ -125,8 +129,7 @@ template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> found;
     for (Component* c : components_) {
-        if (c->gameObject().destroyed()) continue;
-        if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+        if (!Findable(c, includeInactive)) continue;
         if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
     }
     return found;

@@ -42,11 +42,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     if (scene_->inert) return;  // prototypes never run
     Engine::Current().RegisterComponent(raw);
-    if (created_ && activeInHierarchy()) {
-        raw->awoken_ = true;
-        raw->Awake();
-        if (raw->enabled_ && activeInHierarchy()) raw->OnEnable();
-    }
+    if (created_ && activeInHierarchy()) raw->WakeAndEnable();
 }
 
 void GameObject::SetActive(bool active) {
@@ -72,14 +68,7 @@ void GameObject::OnHierarchyChanged(bool wasActive) {
 // Parts of a subtree that just became active: Awake the first time, then OnEnable.
 void GameObject::Activate() {
     if (!activeSelf_ || !created_) return;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            c->Awake();
-        }
-        if (c->enabled_ && activeInHierarchy()) c->OnEnable();
-    }
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->WakeAndEnable();
     for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->gameObject().Activate();
 }
 
