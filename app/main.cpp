@@ -8,7 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "engine/app/HeadlessRunner.h"
-#include "engine/app/WindowDriver.h"
+#include "engine/window/WindowDriver.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -18,8 +18,8 @@
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
 #include "game/bot/AutoplayBot.h"
-#include "game/bot/GameScriptCommands.h"
-#include "game/data/SavedGameScriptCommands.h"
+#include "game/scripting/BotCommands.h"
+#include "game/scripting/RecordCommands.h"
 #include "game/scenes/GameScenes.h"
 
 namespace {
@@ -29,8 +29,8 @@ constexpr int kDemoSceneIndex = 90;
 void RegisterEverything() {
     RegisterGameScenes();
     RegisterDemoScene(kDemoSceneIndex);
-    RegisterSavedGameScriptCommands();
-    RegisterGameScriptCommands();
+    RegisterRecordCommands();
+    RegisterBotCommands();
 }
 
 // Counts level ends for --levels and the bot's summary line.

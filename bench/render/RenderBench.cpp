@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "TowerScene.h"
-#include "engine/app/WindowDriver.h"
-#include "engine/app/WindowedGame.h"
+#include "engine/window/WindowDriver.h"
+#include "engine/window/WindowedGame.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"

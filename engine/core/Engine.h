@@ -26,7 +26,7 @@ public:
     static Engine* TryCurrent();
 
     // One frame of `dt` seconds, in this order:
-    //   input → physics steps and trigger contacts → Start of new parts → Update →
+    //   input → work handed over from other threads → physics steps and trigger contacts → Start of new parts → Update →
     //   due routines and delayed calls → LateUpdate → drawing and OnGUI →
     //   end-of-frame destruction → a pending scene load.
     void Frame(float dt);

@@ -4,7 +4,7 @@
 
 #include "engine/app/ScriptCommands.h"
 #include "game/bot/AutoplayBot.h"
-#include "game/bot/GameScriptCommands.h"
+#include "game/scripting/BotCommands.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
 namespace {
@@ -81,7 +81,7 @@ TEST_F(AutoplayBotTest, LoseFailsEveryAttemptAndRestartsItByATap) {
 }
 
 TEST_F(AutoplayBotTest, ScriptCommandSetsTheModeAndRejectsOthers) {
-    RegisterGameScriptCommands();
+    RegisterBotCommands();
     const auto* autoplay = engine::ScriptCommands::Find("autoplay");
     ASSERT_NE(autoplay, nullptr);
     EXPECT_EQ((*autoplay)("lose"), "");

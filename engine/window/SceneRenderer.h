@@ -1,6 +1,6 @@
 #pragma once
 // Draws the running scenes with OpenGL: every active MeshRenderer through the main camera, then
-// the particles. Needs a current GL context (see engine/app/Window.h).
+// the particles. Needs a current GL context (see engine/window/Window.h).
 //
 // The camera's +x is the screen's right and +y its up, as the engine's Unity-style transforms
 // expect; that view is a mirror of OpenGL's right-handed one, so the meshes' counter-clockwise
@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/GL.h"
+#include "engine/window/GL.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {

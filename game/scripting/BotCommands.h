@@ -1,3 +1,3 @@
 #pragma once
 // Script commands of the game for headless runs: {"autoplay": "win" | "lose" | "off"}.
-void RegisterGameScriptCommands();
+void RegisterBotCommands();

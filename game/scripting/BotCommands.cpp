@@ -1,9 +1,9 @@
-#include "game/bot/GameScriptCommands.h"
+#include "game/scripting/BotCommands.h"
 
 #include "engine/app/ScriptCommands.h"
 #include "game/bot/AutoplayBot.h"
 
-void RegisterGameScriptCommands() {
+void RegisterBotCommands() {
     engine::ScriptCommands::Register("autoplay", [](const nlohmann::json& value) -> std::string {
         if (!value.is_string()) return "autoplay takes \"win\", \"lose\" or \"off\"";
         const std::string& mode = value.get_ref<const std::string&>();

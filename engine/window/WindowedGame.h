@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/Window.h"
-#include "engine/app/WindowDriver.h"
-#include "engine/audio/OpenALAudio.h"
-#include "engine/render/DebugGUI.h"
-#include "engine/render/SceneRenderer.h"
-#include "engine/render/UIRenderer.h"
+#include "engine/window/Window.h"
+#include "engine/window/WindowDriver.h"
+#include "engine/window/OpenALAudio.h"
+#include "engine/window/DebugGUI.h"
+#include "engine/window/SceneRenderer.h"
+#include "engine/window/UIRenderer.h"
 
 namespace engine {
 

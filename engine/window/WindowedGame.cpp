@@ -1,4 +1,4 @@
-#include "engine/app/WindowedGame.h"
+#include "engine/window/WindowedGame.h"
 
 #include <SDL.h>
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "engine/render/UIRenderer.h"
+#include "engine/window/UIRenderer.h"
 
 #include <imgui.h>
 

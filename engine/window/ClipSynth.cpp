@@ -1,4 +1,4 @@
-#include "engine/audio/ClipSynth.h"
+#include "engine/window/ClipSynth.h"
 
 #include <algorithm>
 #include <cmath>

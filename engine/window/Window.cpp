@@ -1,4 +1,4 @@
-#include "engine/app/Window.h"
+#include "engine/window/Window.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -14,7 +14,7 @@
 #include "engine/core/Debug.h"
 #include "engine/device/Application.h"
 #include "engine/input/Input.h"
-#include "engine/render/GL.h"
+#include "engine/window/GL.h"
 
 namespace engine {
 

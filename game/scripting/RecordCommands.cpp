@@ -1,4 +1,4 @@
-#include "game/data/SavedGameScriptCommands.h"
+#include "game/scripting/RecordCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -38,4 +38,4 @@ std::string SetRecord(const nlohmann::json& value) {
 
 }  // namespace
 
-void RegisterSavedGameScriptCommands() { engine::ScriptCommands::Register("set_record", &SetRecord); }
+void RegisterRecordCommands() { engine::ScriptCommands::Register("set_record", &SetRecord); }

@@ -1,4 +1,4 @@
-#include "engine/render/GL.h"
+#include "engine/window/GL.h"
 
 #include <SDL.h>
 

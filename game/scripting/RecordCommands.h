@@ -4,4 +4,4 @@
 //                   "rateUsLastLevel": N, "rateUsRated": B}}
 // writes the members given (any subset) into the in-memory record and saves it.
 
-void RegisterSavedGameScriptCommands();
+void RegisterRecordCommands();

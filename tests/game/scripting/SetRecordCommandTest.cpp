@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "SaveTestSupport.h"
+#include "tests/game/data/SaveTestSupport.h"
 #include "engine/app/ScriptCommands.h"
 #include "game/data/GameData.h"
-#include "game/data/SavedGameScriptCommands.h"
+#include "game/scripting/RecordCommands.h"
 
 using savetest::DecryptedText;
 using savetest::ReadBytes;
@@ -17,7 +17,7 @@ namespace {
 class DataSetRecord : public savetest::DataFolderTest {
 protected:
     void SetUp() override {
-        RegisterSavedGameScriptCommands();
+        RegisterRecordCommands();
         command = engine::ScriptCommands::Find("set_record");
         ASSERT_NE(command, nullptr);
     }

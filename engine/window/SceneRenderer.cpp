@@ -1,4 +1,4 @@
-#include "engine/render/SceneRenderer.h"
+#include "engine/window/SceneRenderer.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,7 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Shaders.h"
+#include "engine/window/Shaders.h"
 
 namespace engine {
 

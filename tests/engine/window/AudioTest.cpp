@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "engine/audio/ClipSynth.h"
-#include "engine/audio/OpenALAudio.h"
+#include "engine/window/ClipSynth.h"
+#include "engine/window/OpenALAudio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "TestWindow.h"
-#include "engine/app/WindowDriver.h"
+#include "engine/window/WindowDriver.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

@@ -1,4 +1,4 @@
-#include "engine/render/DebugGUI.h"
+#include "engine/window/DebugGUI.h"
 
 #include <imgui.h>
 

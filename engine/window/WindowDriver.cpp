@@ -1,8 +1,8 @@
-#include "engine/app/WindowDriver.h"
+#include "engine/window/WindowDriver.h"
 
 #include <cstdio>
 
-#include "engine/app/WindowedGame.h"
+#include "engine/window/WindowedGame.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "engine/audio/OpenALAudio.h"
+#include "engine/window/OpenALAudio.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include <algorithm>
 
-#include "engine/audio/ClipSynth.h"
+#include "engine/window/ClipSynth.h"
 #include "engine/core/Debug.h"
 
 namespace engine {

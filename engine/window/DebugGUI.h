@@ -3,7 +3,7 @@
 // top of everything, in screen pixels from the top-left. Installed by the windowed driver.
 #include <vector>
 
-#include "engine/render/UIRenderer.h"
+#include "engine/window/UIRenderer.h"
 #include "engine/ui/GUI.h"
 
 namespace engine {

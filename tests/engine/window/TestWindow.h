@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/WindowedGame.h"
+#include "engine/window/WindowedGame.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 

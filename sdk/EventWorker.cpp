@@ -1,0 +1,71 @@
+#include "sdk/EventWorker.h"
+
+#include <chrono>
+
+namespace sdk {
+
+EventWorker::EventWorker() : thread_([this] { Run(); }) {}
+
+EventWorker::~EventWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void EventWorker::Schedule(double dueAt, Event event) {
+    {
+        std::lock_guard lock(mutex_);
+        events_.emplace(std::make_pair(dueAt, sequence_++), std::move(event));
+    }
+    wake_.notify_all();
+}
+
+void EventWorker::Advance(double now) {
+    std::unique_lock lock(mutex_);
+    now_ = now;
+    wake_.notify_all();
+    if (asynchronous_) return;
+    settled_.wait(lock, [this] { return stopping_ || (!delivering_ && !HasDue()); });
+}
+
+void EventWorker::SetAsynchronous(bool asynchronous, int maxJitterMicroseconds) {
+    std::lock_guard lock(mutex_);
+    asynchronous_ = asynchronous;
+    maxJitter_ = maxJitterMicroseconds > 0 ? maxJitterMicroseconds : 0;
+}
+
+size_t EventWorker::pending() const {
+    std::lock_guard lock(mutex_);
+    return events_.size();
+}
+
+void EventWorker::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || HasDue(); });
+        if (stopping_) break;
+        auto first = events_.begin();
+        Event event = std::move(first->second);
+        events_.erase(first);
+        delivering_ = true;
+        int jitter = 0;
+        if (asynchronous_ && maxJitter_ > 0) {
+            jitterState_ = jitterState_ * 6364136223846793005ull + 1442695040888963407ull;
+            jitter = static_cast<int>((jitterState_ >> 33) % static_cast<uint64_t>(maxJitter_ + 1));
+        }
+        lock.unlock();
+        if (jitter > 0) std::this_thread::sleep_for(std::chrono::microseconds(jitter));
+        event();
+        event = nullptr;  // the event's captures die here, outside the lock
+        lock.lock();
+        delivering_ = false;
+        if (!HasDue()) settled_.notify_all();
+    }
+    delivering_ = false;
+    settled_.notify_all();
+}
+
+}  // namespace sdk

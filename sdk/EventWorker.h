@@ -1,0 +1,58 @@
+#pragma once
+// The worker thread of an SDK stand-in. Real SDKs call back from their own threads after network
+// latency; here each event falls due at a time of the game clock and runs on the worker thread.
+// By default the main thread waits, once a frame, until the worker has delivered every event
+// that fell due, so a headless run is the same for the same seed. Asynchronous delivery skips
+// the wait and adds a small real-time jitter, for the thread-sanitizer stress tests.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace sdk {
+
+class EventWorker {
+public:
+    using Event = std::function<void()>;
+
+    EventWorker();
+    ~EventWorker();  // undelivered events are dropped
+    EventWorker(const EventWorker&) = delete;
+    EventWorker& operator=(const EventWorker&) = delete;
+
+    // Any thread: runs `event` on the worker once the game clock given to Advance reaches `dueAt`.
+    // Events due at the same time run in the order they were scheduled.
+    void Schedule(double dueAt, Event event);
+    // Main thread, once a frame: the game clock now. Unless asynchronous, returns once every
+    // event due by `now` has run (events they schedule for `now` or earlier included).
+    void Advance(double now);
+    // Asynchronous delivery: Advance does not wait, and each event starts after a jitter of up to
+    // `maxJitterMicroseconds` of real time.
+    void SetAsynchronous(bool asynchronous, int maxJitterMicroseconds = 500);
+
+    bool IsWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+    // Events scheduled and not yet delivered.
+    size_t pending() const;
+
+private:
+    void Run();
+    bool HasDue() const { return !events_.empty() && events_.begin()->first.first <= now_; }
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;     // the worker: a new clock or a new event
+    std::condition_variable settled_;  // the main thread: nothing due is left
+    std::map<std::pair<double, uint64_t>, Event> events_;
+    uint64_t sequence_ = 0;
+    double now_ = -1.0;
+    bool delivering_ = false;
+    bool asynchronous_ = false;
+    int maxJitter_ = 500;
+    uint64_t jitterState_ = 0x9E3779B97F4A7C15ull;
+    bool stopping_ = false;
+    std::thread thread_;  // last: started after every other member exists
+};
+
+}  // namespace sdk
