@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/Composition.h"
 #include "app/DemoScene.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/window/WindowDriver.h"
@@ -139,6 +140,11 @@ int main(int argc, char** argv) {
         return true;
     });
 
+    ServiceSettings services;
+    services.dataFolder = engine::Application::persistentDataPath();
+    services.windowed = !cl->headless;
+    ComposeServices(services);
+
     int code = 0;
     if (cl->headless) engine::Screen::SetSize(cl->screenWidth, cl->screenHeight);
     engine.LoadSceneNow(engine.BuildIndexOf(StartScene(*cl)));
@@ -147,6 +153,7 @@ int main(int argc, char** argv) {
     } else {
         code = RunWindowed(engine, *cl);
     }
+    EndServices();
     engine::Trace::Close();
     return code;
 }

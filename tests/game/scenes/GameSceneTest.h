@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Composition.h"
+#include "engine/app/EngineReset.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -21,10 +23,12 @@
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "game/GameReset.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/data/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/scenes/GameScenes.h"
+#include "platform/PlatformReset.h"
 #include "platform/ads/AdsManager.h"
 
 namespace gametest {
@@ -39,26 +43,21 @@ protected:
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
         folder_ = pattern;
         engine::Application::SetDataPath(folder_);
-        engine::PlayerPrefs::Reload();
-        engine::Time::Reset();
-        engine::Input::Reset();
-        engine::EventSystem::Reset();
-        engine::Screen::SetSize(1080, 1920);
-        GameData::ResetForTests();
-        GameManager::ResetSessionForTests();
-        DorvPlatform::AdsManager::ResetForTests();
-        AutoplayBot::ResetForTests();
+        engine::ResetForTests();
+        ResetGameForTests();
+        DorvPlatform::ResetForTests();
         listener_ = engine::Trace::AddListener([this](const engine::Trace::Fields& line) { events.push_back(line); });
         engine_ = std::make_unique<engine::Engine>();
+        ComposeServices(TestServiceSettings(folder_));
         RegisterGameScenes();
     }
 
     ~GameSceneTest() override {
         engine_.reset();
+        EndServices();
         engine::Trace::RemoveListener(listener_);
-        AutoplayBot::ResetForTests();
-        DorvPlatform::AdsManager::ResetForTests();
-        GameData::ResetForTests();
+        ResetGameForTests();
+        DorvPlatform::ResetForTests();
         engine::PlayerPrefs::Reload();
         engine::Application::SetDataPath("");
         std::filesystem::remove_all(folder_);

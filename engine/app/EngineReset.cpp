@@ -1,0 +1,19 @@
+#include "engine/app/EngineReset.h"
+
+#include "engine/core/Time.h"
+#include "engine/device/PlayerPrefs.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine {
+
+void ResetForTests() {
+    Time::Reset();
+    Input::Reset();
+    EventSystem::Reset();
+    Screen::SetSize(1080, 1920);
+    PlayerPrefs::Reload();
+}
+
+}  // namespace engine

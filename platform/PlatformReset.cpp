@@ -1,0 +1,15 @@
+#include "platform/PlatformReset.h"
+
+#include "platform/ads/AdsManager.h"
+#include "platform/services/AnalyticsManager.h"
+#include "platform/services/AppReviewManager.h"
+
+namespace DorvPlatform {
+
+void ResetForTests() {
+    AdsManager::ResetForTests();
+    AnalyticsManager::ResetForTests();
+    AppReviewManager::ResetForTests();
+}
+
+}  // namespace DorvPlatform
