@@ -26,26 +26,22 @@ bool IsStroke(const json& v) {
            v.contains("seconds") && v["seconds"].is_number() && v["seconds"].get<double>() >= 0.0;
 }
 
-// Empty when the command is well formed, else what is wrong with it.
-std::string Check(const std::string& name, const json& value) {
-    if (name == "wait") return value.is_number() && value.get<double>() >= 0 ? "" : "wait needs seconds >= 0";
-    if (name == "tap") return IsPoint(value) ? "" : "tap needs [x, y]";
-    if (name == "drag" || name == "touch")
-        return IsStroke(value) ? "" : name + " needs {\"from\": [x, y], \"to\": [x, y], \"seconds\": S}";
-    if (name == "press") return value.is_string() ? "" : "press needs an object name";
-    if (name == "set_pref")
-        return value.is_object() && value.contains("key") && value["key"].is_string() && value.contains("value") &&
-                       value["value"].is_number_integer()
-                   ? ""
-                   : "set_pref needs {\"key\": K, \"value\": integer}";
-    if (name == "load_scene") return value.is_string() ? "" : "load_scene needs a scene name";
-    if (name == "quit") return value == true ? "" : "quit needs true";
-    if (name == "until")
-        return value.is_object() && value.contains("event") && value["event"].is_string()
-                   ? ""
-                   : "until needs {\"event\": NAME, ...fields}";
-    if (ScriptCommands::Find(name)) return "";
-    return "unknown command \"" + name + "\"";
+std::string CheckWait(const json& v) { return v.is_number() && v.get<double>() >= 0 ? "" : "wait needs seconds >= 0, such as {\"wait\": 1}"; }
+std::string CheckTap(const json& v) { return IsPoint(v) ? "" : "tap needs [x, y]"; }
+std::string CheckStroke(const json& v) {
+    return IsStroke(v) ? "" : "needs {\"from\": [x, y], \"to\": [x, y], \"seconds\": S}";
+}
+std::string CheckName(const json& v) { return v.is_string() ? "" : "needs a name"; }
+std::string CheckSetPref(const json& v) {
+    return v.is_object() && v.contains("key") && v["key"].is_string() && v.contains("value") &&
+                   v["value"].is_number_integer()
+               ? ""
+               : "set_pref needs {\"key\": K, \"value\": integer}";
+}
+std::string CheckQuit(const json& v) { return v == true ? "" : "quit needs true"; }
+std::string CheckUntil(const json& v) {
+    return v.is_object() && v.contains("event") && v["event"].is_string() ? ""
+                                                                          : "until needs {\"event\": NAME, ...fields}";
 }
 
 bool Matches(const json& wanted, const Trace::Fields& line) {
@@ -63,6 +59,34 @@ GameObject* ActiveButtonObject(const std::string& name) {
     return nullptr;
 }
 }  // namespace
+
+const Script::BuiltIn* Script::FindBuiltIn(const std::string& name) {
+    static const BuiltIn table[] = {
+        {"wait", &CheckWait, &Script::BeginWait, &Script::NextWait},
+        {"tap", &CheckTap, &Script::BeginTap, &Script::NextStroke},
+        {"press", &CheckName, &Script::BeginPress, &Script::NextStroke},
+        {"drag", &CheckStroke, &Script::BeginStroke, &Script::NextStroke},
+        {"touch", &CheckStroke, &Script::BeginStroke, &Script::NextStroke},
+        {"set_pref", &CheckSetPref, &Script::BeginSetPref, nullptr},
+        {"load_scene", &CheckName, &Script::BeginLoadScene, nullptr},
+        {"quit", &CheckQuit, &Script::BeginQuit, nullptr},
+        {"until", &CheckUntil, &Script::BeginUntil, &Script::NextUntil},
+    };
+    for (const BuiltIn& row : table) {
+        if (name == row.name) return &row;
+    }
+    return nullptr;
+}
+
+// Empty when the command is well formed, else what is wrong with it.
+std::string Script::Check(const std::string& name, const json& value) {
+    std::string problem;
+    if (const BuiltIn* row = FindBuiltIn(name)) problem = row->check(value);
+    else if (const ScriptCommands::Entry* entry = ScriptCommands::Find(name)) problem = entry->check(value);
+    else return "unknown command \"" + name + "\"";
+    if (problem.empty() || problem.rfind(name, 0) == 0) return problem;
+    return name + " " + problem;
+}
 
 std::optional<Script> Script::Load(const std::string& path, std::string& error) {
     std::ifstream file(path);
@@ -84,14 +108,14 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         auto where = [&](const std::string& what) { return "script line " + std::to_string(number) + ": " + what; };
         json value = json::parse(line, nullptr, false);
         if (value.is_discarded() || !value.is_object()) {
-            error = where("not a JSON object");
+            error = where("not a JSON object; each line is one command, such as {\"wait\": 1}");
             return std::nullopt;
         }
         Command command{number, "", json(), 0.0};
         for (auto& [key, v] : value.items()) {
             if (key == "timeout") continue;
             if (!command.name.empty()) {
-                error = where("one command per line");
+                error = where("one command per line, as {\"name\": value} (such as {\"wait\": 1})");
                 return std::nullopt;
             }
             command.name = key;
@@ -165,81 +189,60 @@ Script::Status Script::Advance() {
 bool Script::Begin(const Command& c) {
     startTime_ = Time::time;
     step_ = 0;
-    if (c.name == "wait") {
-        duration_ = c.value.get<double>();
-        return duration_ <= 0.0;
+    if (const BuiltIn* row = FindBuiltIn(c.name)) {
+        step = row->next;
+        return (this->*row->begin)(c);
     }
-    if (c.name == "tap" || c.name == "press") {
-        touch_ = false;
-        if (c.name == "press") {
-            GameObject* target = ActiveButtonObject(c.value.get<std::string>());
-            if (!target) {
-                ReportError(c, "no active button on an object named " + c.value.get<std::string>());
-                return true;
-            }
-            from_ = ScreenRectOf(*target).center();
-        } else {
-            from_ = Point(c.value);
-        }
-        to_ = from_;
-        duration_ = 0.0;
-        Input::InjectPointerDown(from_);
-        return false;
-    }
-    if (c.name == "drag" || c.name == "touch") {
-        touch_ = c.name == "touch";
-        from_ = Point(c.value["from"]);
-        to_ = Point(c.value["to"]);
-        duration_ = c.value["seconds"].get<double>();
-        if (touch_) Input::InjectTouch(0, TouchPhase::Began, from_);
-        else Input::InjectPointerDown(from_);
-        return false;
-    }
-    if (c.name == "set_pref") {
-        PlayerPrefs::SetInt(c.value["key"].get<std::string>(), c.value["value"].get<int>());
-        return true;
-    }
-    if (c.name == "load_scene") {
-        SceneManager::LoadScene(c.value.get<std::string>());
-        return true;
-    }
-    if (c.name == "quit") {
-        quitRequested_ = true;
-        return true;
-    }
-    if (c.name == "until") {
-        matched_ = false;
-        json wanted = c.value;
-        std::string event = wanted["event"].get<std::string>();
-        wanted.erase("event");
-        listener_ = Trace::AddListener([this, event, wanted](const Trace::Fields& line) {
-            if (line["event"] == event && Matches(wanted, line)) matched_ = true;
-        });
-        return false;
-    }
-    if (const ScriptCommands::Handler* handler = ScriptCommands::Find(c.name)) {
-        if (std::string problem = (*handler)(c.value); !problem.empty()) ReportError(c, problem);
+    if (const ScriptCommands::Entry* entry = ScriptCommands::Find(c.name)) {
+        if (std::string problem = entry->run(c.value); !problem.empty()) ReportError(c, problem);
     }
     return true;
 }
 
-bool Script::Continue() {
-    const Command& c = *running_;
-    double elapsed = Time::time - startTime_;
-    if (c.name == "wait") return elapsed + 1e-6 >= duration_;
-    if (c.name == "until") {
-        if (matched_) {
-            StopListening();
-            return true;
-        }
-        if (elapsed > c.timeout) {
-            StopListening();
-            failure_ = "timed out after " + std::to_string(static_cast<int>(c.timeout)) + " s waiting for " +
-                       c.value.dump();
-        }
-        return false;
+bool Script::Continue() { return (this->*step)(); }
+
+bool Script::BeginWait(const Command& c) {
+    duration_ = c.value.get<double>();
+    return duration_ <= 0.0;
+}
+
+bool Script::NextWait() { return Time::time - startTime_ + 1e-6 >= duration_; }
+
+bool Script::BeginTap(const Command& c) {
+    touch_ = false;
+    from_ = to_ = Point(c.value);
+    duration_ = 0.0;
+    Input::InjectPointerDown(from_);
+    return false;
+}
+
+bool Script::BeginPress(const Command& c) {
+    GameObject* target = ActiveButtonObject(c.value.get<std::string>());
+    if (!target) {
+        ReportError(c, "no active button on an object named " + c.value.get<std::string>());
+        return true;
     }
-    // Strokes: down (Begin), moves until the end point is reached and held for a frame, then up.
+    touch_ = false;
+    from_ = to_ = ScreenRectOf(*target).center();
+    duration_ = 0.0;
+    Input::InjectPointerDown(from_);
+    return false;
+}
+
+bool Script::BeginStroke(const Command& c) {
+    touch_ = c.name == "touch";
+    from_ = Point(c.value["from"]);
+    to_ = Point(c.value["to"]);
+    duration_ = c.value["seconds"].get<double>();
+    if (touch_) Input::InjectTouch(0, TouchPhase::Began, from_);
+    else Input::InjectPointerDown(from_);
+    return false;
+}
+
+// Strokes (taps and presses too): down (begin), moves until the end point is reached and held
+// for a frame, then up.
+bool Script::NextStroke() {
+    double elapsed = Time::time - startTime_;
     if (step_ == 0 && elapsed + 1e-6 < duration_) {
         float t = duration_ > 0.0 ? static_cast<float>(elapsed / duration_) : 1.0f;
         glm::vec2 p = glm::mix(from_, to_, t);
@@ -256,6 +259,46 @@ bool Script::Continue() {
     if (touch_) Input::InjectTouch(0, TouchPhase::Ended, to_);
     else Input::InjectPointerUp(to_);
     return true;
+}
+
+bool Script::BeginSetPref(const Command& c) {
+    PlayerPrefs::SetInt(c.value["key"].get<std::string>(), c.value["value"].get<int>());
+    return true;
+}
+
+bool Script::BeginLoadScene(const Command& c) {
+    SceneManager::LoadScene(c.value.get<std::string>());
+    return true;
+}
+
+bool Script::BeginQuit(const Command&) {
+    quitRequested_ = true;
+    return true;
+}
+
+bool Script::BeginUntil(const Command& c) {
+    matched_ = false;
+    json wanted = c.value;
+    std::string event = wanted["event"].get<std::string>();
+    wanted.erase("event");
+    listener_ = Trace::AddListener([this, event, wanted](const Trace::Fields& line) {
+        if (line["event"] == event && Matches(wanted, line)) matched_ = true;
+    });
+    return false;
+}
+
+bool Script::NextUntil() {
+    const Command& c = *running_;
+    if (matched_) {
+        StopListening();
+        return true;
+    }
+    if (Time::time - startTime_ > c.timeout) {
+        StopListening();
+        failure_ = "timed out after " + std::to_string(static_cast<int>(c.timeout)) + " s waiting for " +
+                   c.value.dump();
+    }
+    return false;
 }
 
 }  // namespace engine

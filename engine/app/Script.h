@@ -10,7 +10,7 @@
 //   {"load_scene": "Game"}
 //   {"until": {"event": "level_end", "success": true}, "timeout": 30}
 //   {"quit": true}
-// plus the commands the game registers (ScriptCommands).
+// plus the commands the game registers (ScriptCommands). docs/scripting.md lists them all.
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -47,16 +47,37 @@ public:
     Script& operator=(Script&& other) noexcept;
 
 private:
-    // Starts the command at `next_`; true when it finished at once.
+    // One row of the built-in commands: the check at load, the start (true when it finished at
+    // once) and, for commands that span frames, the step of each later frame (true when done).
+    struct BuiltIn {
+        const char* name;
+        std::string (*check)(const nlohmann::json& value);
+        bool (Script::*begin)(const Command& command);
+        bool (Script::*next)();
+    };
+    static const BuiltIn* FindBuiltIn(const std::string& name);
+    static std::string Check(const std::string& name, const nlohmann::json& value);
+
     bool Begin(const Command& command);
-    // Continues the running command; true when it is done.
+    bool BeginWait(const Command& command);
+    bool BeginTap(const Command& command);
+    bool BeginPress(const Command& command);
+    bool BeginStroke(const Command& command);
+    bool BeginSetPref(const Command& command);
+    bool BeginLoadScene(const Command& command);
+    bool BeginQuit(const Command& command);
+    bool BeginUntil(const Command& command);
     bool Continue();
+    bool NextWait();
+    bool NextStroke();
+    bool NextUntil();
     void StopListening();
     void ReportError(const Command& command, const std::string& message);
 
     std::vector<Command> commands_;
     size_t next_ = 0;
     const Command* running_ = nullptr;
+    bool (Script::*step)() = nullptr;  // the running command's step
 
     // State of the running command.
     double startTime_ = 0.0;

@@ -4,15 +4,17 @@
 
 namespace engine {
 namespace {
-std::map<std::string, ScriptCommands::Handler>& Registry() {
-    static std::map<std::string, ScriptCommands::Handler> registry;
+std::map<std::string, ScriptCommands::Entry>& Registry() {
+    static std::map<std::string, ScriptCommands::Entry> registry;
     return registry;
 }
 }  // namespace
 
-void ScriptCommands::Register(const std::string& name, Handler handler) { Registry()[name] = std::move(handler); }
+void ScriptCommands::Register(const std::string& name, Check check, Run run) {
+    Registry()[name] = {std::move(check), std::move(run)};
+}
 
-const ScriptCommands::Handler* ScriptCommands::Find(const std::string& name) {
+const ScriptCommands::Entry* ScriptCommands::Find(const std::string& name) {
     auto it = Registry().find(name);
     return it == Registry().end() ? nullptr : &it->second;
 }

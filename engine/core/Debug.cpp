@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/MainThread.h"
 #include "engine/core/Trace.h"
 
 namespace engine {
 namespace {
 struct LogState {
+    std::recursive_mutex mutex;
     std::map<int, Debug::LogCallback> callbacks;
     int nextId = 1;
     bool echo = true;
@@ -38,22 +41,45 @@ void Debug::LogException(const std::exception& error) {
 }
 
 int Debug::AddLogCallback(LogCallback callback) {
+    std::lock_guard lock(State().mutex);
     int id = State().nextId++;
     State().callbacks.emplace(id, std::move(callback));
     return id;
 }
 
-void Debug::RemoveLogCallback(int id) { State().callbacks.erase(id); }
+void Debug::RemoveLogCallback(int id) {
+    std::lock_guard lock(State().mutex);
+    State().callbacks.erase(id);
+}
 
-void Debug::SetEcho(bool echo) { State().echo = echo; }
+void Debug::SetEcho(bool echo) {
+    std::lock_guard lock(State().mutex);
+    State().echo = echo;
+}
 
+// Any thread may log: the line is echoed at once; callbacks and the trace run on the main
+// thread (at its next hand-over when the line comes from another thread).
 void Debug::Write(LogType type, std::string_view text, std::string_view stackTrace) {
     std::string line(text);
-    if (State().echo) std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), line.c_str());
+    {
+        std::lock_guard lock(State().mutex);
+        if (State().echo) std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), line.c_str());
+    }
+    if (!MainThread::IsMainThread() &&
+        MainThread::Post([type, line, stack = std::string(stackTrace)] { Dispatch(type, line, stack); }))
+        return;
+    Dispatch(type, line, std::string(stackTrace));
+}
+
+void Debug::Dispatch(LogType type, const std::string& line, const std::string& stackTrace) {
     if (Trace::Enabled()) Trace::Emit("log", {{"type", LogTypeName(type)}, {"text", line}});
     // Copy so a callback may unsubscribe itself while being called.
-    auto callbacks = State().callbacks;
-    for (auto& [id, callback] : callbacks) callback(line, std::string(stackTrace), type);
+    decltype(State().callbacks) callbacks;
+    {
+        std::lock_guard lock(State().mutex);
+        callbacks = State().callbacks;
+    }
+    for (auto& [id, callback] : callbacks) callback(line, stackTrace, type);
 }
 
 }  // namespace engine

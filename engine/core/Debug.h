@@ -31,6 +31,7 @@ public:
 
 private:
     static void Write(LogType type, std::string_view text, std::string_view stackTrace = {});
+    static void Dispatch(LogType type, const std::string& line, const std::string& stackTrace);
 };
 
 }  // namespace engine

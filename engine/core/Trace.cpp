@@ -3,12 +3,15 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <mutex>
 
+#include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 namespace {
 struct TraceState {
+    std::recursive_mutex mutex;  // a listener may emit or unsubscribe while being called
     std::ofstream file;
     std::map<int, Trace::Listener> listeners;
     int nextId = 1;
@@ -21,25 +24,38 @@ TraceState& State() {
 
 bool Trace::Open(const std::string& path) {
     Close();
+    std::lock_guard lock(State().mutex);
     State().file.open(path, std::ios::out | std::ios::trunc);
     return State().file.is_open();
 }
 
 void Trace::Close() {
+    std::lock_guard lock(State().mutex);
     if (State().file.is_open()) State().file.close();
 }
 
-bool Trace::Enabled() { return State().file.is_open() || !State().listeners.empty(); }
+bool Trace::Enabled() {
+    std::lock_guard lock(State().mutex);
+    return State().file.is_open() || !State().listeners.empty();
+}
 
+// Other threads hand their lines to the main thread, which stamps them with its clock at the
+// next hand-over (the same frame when an SDK delivers its events in step with the frame), so
+// the file stays in time order and listeners run where the game's parts live.
 void Trace::Emit(std::string_view event, const Fields& fields) {
     if (!Enabled()) return;
+    if (!MainThread::IsMainThread() &&
+        MainThread::Post([event = std::string(event), fields] { Emit(event, fields); }))
+        return;
+    std::lock_guard lock(State().mutex);
     Fields line = Fields::object();
     line["t"] = std::round(Time::time * 1e6) / 1e6;  // microseconds are plenty, and read better
     line["frame"] = Time::frameCount;
     line["event"] = event;
     for (auto& [key, value] : fields.items()) line[key] = value;
     if (State().file.is_open()) {
-        State().file << line.dump() << '\n';
+        // Bytes that are not UTF-8 (a damaged file quoted in a warning) are replaced, not fatal.
+        State().file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         State().file.flush();
     }
     auto listeners = State().listeners;
@@ -47,11 +63,15 @@ void Trace::Emit(std::string_view event, const Fields& fields) {
 }
 
 int Trace::AddListener(Listener listener) {
+    std::lock_guard lock(State().mutex);
     int id = State().nextId++;
     State().listeners.emplace(id, std::move(listener));
     return id;
 }
 
-void Trace::RemoveListener(int id) { State().listeners.erase(id); }
+void Trace::RemoveListener(int id) {
+    std::lock_guard lock(State().mutex);
+    State().listeners.erase(id);
+}
 
 }  // namespace engine

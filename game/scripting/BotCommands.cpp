@@ -3,19 +3,20 @@
 #include "engine/app/ScriptCommands.h"
 #include "game/bot/AutoplayBot.h"
 
-void RegisterBotCommands() {
-    engine::ScriptCommands::Register("autoplay", [](const nlohmann::json& value) -> std::string {
-        if (!value.is_string()) return "autoplay takes \"win\", \"lose\" or \"off\"";
-        const std::string& mode = value.get_ref<const std::string&>();
-        if (mode == "win") {
-            AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
-        } else if (mode == "lose") {
-            AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Lose);
-        } else if (mode == "off") {
-            AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);
-        } else {
-            return "autoplay takes \"win\", \"lose\" or \"off\", not \"" + mode + "\"";
-        }
-        return "";
-    });
+namespace {
+std::string CheckMode(const nlohmann::json& value) {
+    if (value == "win" || value == "lose" || value == "off") return "";
+    return "autoplay takes \"win\", \"lose\" or \"off\", not " + value.dump();
 }
+
+std::string SetMode(const nlohmann::json& value) {
+    if (std::string problem = CheckMode(value); !problem.empty()) return problem;
+    AutoplayBot::Mode mode = value == "win" ? AutoplayBot::Mode::Win
+                             : value == "lose" ? AutoplayBot::Mode::Lose
+                                               : AutoplayBot::Mode::Off;
+    AutoplayBot::Instance().SetMode(mode);
+    return "";
+}
+}  // namespace
+
+void RegisterBotCommands() { engine::ScriptCommands::Register("autoplay", &CheckMode, &SetMode); }

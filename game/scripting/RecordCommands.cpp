@@ -38,4 +38,4 @@ std::string SetRecord(const nlohmann::json& value) {
 
 }  // namespace
 
-void RegisterRecordCommands() { engine::ScriptCommands::Register("set_record", &SetRecord); }
+void RegisterRecordCommands() { engine::ScriptCommands::Register("set_record", engine::ScriptCommands::AnyValue, &SetRecord); }

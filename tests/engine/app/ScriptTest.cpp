@@ -125,7 +125,7 @@ TEST_F(ScriptRunTest, UntilWaitsForALaterMatchingEventOrTimesOut) {
 
 TEST_F(ScriptRunTest, RegisteredCommandsRunAndQuitAsksTheHandlers) {
     int seen = 0;
-    ScriptCommands::Register("poke", [&](const nlohmann::json& v) {
+    ScriptCommands::Register("poke", ScriptCommands::AnyValue, [&](const nlohmann::json& v) {
         seen = v.get<int>();
         return std::string();
     });

@@ -84,14 +84,15 @@ TEST_F(AutoplayBotTest, ScriptCommandSetsTheModeAndRejectsOthers) {
     RegisterBotCommands();
     const auto* autoplay = engine::ScriptCommands::Find("autoplay");
     ASSERT_NE(autoplay, nullptr);
-    EXPECT_EQ((*autoplay)("lose"), "");
+    EXPECT_EQ(autoplay->run("lose"), "");
     EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Lose);
-    EXPECT_EQ((*autoplay)("win"), "");
+    EXPECT_EQ(autoplay->run("win"), "");
     EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Win);
-    EXPECT_EQ((*autoplay)("off"), "");
+    EXPECT_EQ(autoplay->run("off"), "");
     EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Off);
-    EXPECT_NE((*autoplay)("fast"), "");
-    EXPECT_NE((*autoplay)(3), "");
+    EXPECT_NE(autoplay->check("fast"), "");
+    EXPECT_NE(autoplay->check(3), "");
+    EXPECT_NE(autoplay->run("fast"), "");
     EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Off);
 }
 

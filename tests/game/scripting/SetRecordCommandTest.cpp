@@ -22,9 +22,9 @@ protected:
         ASSERT_NE(command, nullptr);
     }
 
-    std::string RunCommand(const char* value) { return (*command)(nlohmann::json::parse(value)); }
+    std::string RunCommand(const char* value) { return command->run(nlohmann::json::parse(value)); }
 
-    const engine::ScriptCommands::Handler* command = nullptr;
+    const engine::ScriptCommands::Entry* command = nullptr;
 };
 
 }  // namespace
