@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/scenes/UiBuilders.h"
 
 using namespace engine;
 
@@ -83,20 +84,9 @@ void BuildDemo() {
 
     GameObject::Create("Ticker")->AddComponent<Ticker>();
 
-    GameObject* button = GameObject::Create("DemoButton");
-    auto* rect = button->AddComponent<RectTransform>();
-    rect->anchor = {0.5f, 0.85f};
-    rect->sizeDelta = {600.0f, 160.0f};
-    auto* image = button->AddComponent<Image>();
-    image->shape = ImageShape::RoundedRectangle;
-    image->cornerRadius = 40.0f;
-    image->color = Rgb(255, 120, 90);
-    button->AddComponent<Button>();
-    GameObject* label = GameObject::Create("DemoButtonLabel", &button->transform());
-    label->AddComponent<RectTransform>()->sizeDelta = {600.0f, 160.0f};
-    auto* text = label->AddComponent<Text>();
-    text->SetText("Tap me");
-    text->bold = true;
+    GameObject* button = UiBuilders::AddButton("DemoButton", nullptr, {0.5f, 0.85f}, {0.0f, 0.0f}, {600.0f, 160.0f},
+                                               "Tap me", 48, Rgb(255, 120, 90), nullptr);
+    Text* text = button->transform().children()[0]->gameObject().GetComponent<Text>();
     button->AddComponent<ClickCounter>()->label = text;
 }
 }  // namespace

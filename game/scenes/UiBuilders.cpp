@@ -1,0 +1,70 @@
+#include "game/scenes/UiBuilders.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+
+using namespace engine;
+
+namespace UiBuilders {
+
+// A control's object with its rectangle: `position` is its centre relative to `anchor` of the
+// parent's rectangle (the whole reference screen for the canvas' children).
+GameObject* Control(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    GameObject* object = GameObject::Create(name, parent ? &parent->transform() : nullptr);
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->anchor = anchor;
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return object;
+}
+
+Text* AddText(GameObject* object, const std::string& text, int fontSize, bool bold, Color color) {
+    auto* label = object->AddComponent<Text>();
+    label->SetText(text);
+    label->fontSize = fontSize;
+    label->bold = bold;
+    label->color = color;
+    return label;
+}
+
+// A text with a hard drop shadow, for texts over the busy scene: the shadow on `object`, the
+// face on a child drawn over it, a little higher. Returns the face.
+Text* AddShadowedText(GameObject* object, const std::string& text, int fontSize, bool bold, Color color) {
+    Color shadow = GameTuning::kTextShadowColor;
+    shadow.a = std::min(shadow.a, color.a);  // a hidden text hides its shadow too
+    AddText(object, text, fontSize, bold, shadow);
+    float lift = std::max(3.0f, static_cast<float>(fontSize) * 0.05f);
+    GameObject* face = Control("Face", object, kCentre, {0, -lift}, object->GetComponent<RectTransform>()->sizeDelta);
+    return AddText(face, text, fontSize, bold, color);
+}
+
+Image* AddImage(GameObject* object, ImageShape shape, Color color) {
+    auto* image = object->AddComponent<Image>();
+    image->shape = shape;
+    image->color = color;
+    if (shape == ImageShape::RoundedRectangle) image->cornerRadius = 36.0f;
+    return image;
+}
+
+// A rounded button with a centred label; `onClick` runs on a press and release over it.
+GameObject* AddButton(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                      const std::string& label, int fontSize, Color color, std::function<void()> onClick) {
+    GameObject* button = Control(name, parent, anchor, position, size);
+    AddImage(button, ImageShape::RoundedRectangle, color);
+    auto* control = button->AddComponent<Button>();
+    if (onClick) control->AddListener(std::move(onClick));
+    GameObject* text = Control("Label", button, kCentre, {0, 0}, size);
+    AddText(text, label, fontSize, true, kButtonTextColor);
+    return button;
+}
+
+AnimationClip AlphaClip(const char* trigger, float from, float to, float duration, bool deactivateAtEnd) {
+    AnimationClip clip{trigger, duration, {}, deactivateAtEnd};
+    clip.tracks.push_back({AnimatedProperty::Alpha, {{0.0f, {from, 0, 0}}, {duration, {to, 0, 0}}}});
+    return clip;
+}
+
+}  // namespace UiBuilders
