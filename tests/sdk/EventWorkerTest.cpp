@@ -1,0 +1,77 @@
+// The SDK stand-ins' worker thread: events run on it, when the game clock reaches them, in order;
+// by default the main thread's Advance returns only once they have run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "sdk/EventWorker.h"
+
+namespace {
+
+TEST(EventWorker, DeliversDueEventsOnItsThreadInTimeOrderBeforeAdvanceReturns) {
+    sdk::EventWorker worker;
+    std::vector<int> seen;  // written on the worker, read after Advance returned
+    std::thread::id mainThread = std::this_thread::get_id();
+    bool onWorker = true;
+    auto note = [&](int n) {
+        return [&, n] {
+            onWorker = onWorker && std::this_thread::get_id() != mainThread && worker.IsWorkerThread();
+            seen.push_back(n);
+        };
+    };
+    worker.Schedule(1.0, note(2));
+    worker.Schedule(0.5, note(1));
+    worker.Schedule(1.0, note(3));  // same time: after the one scheduled before it
+    worker.Schedule(2.0, note(4));
+    worker.Advance(0.4);
+    EXPECT_TRUE(seen.empty());
+    worker.Advance(1.0);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(worker.pending(), 1u);
+    EXPECT_TRUE(onWorker);
+}
+
+TEST(EventWorker, EventsScheduledByAnEventForNowRunInTheSameAdvance) {
+    sdk::EventWorker worker;
+    std::vector<int> seen;
+    worker.Schedule(1.0, [&] {
+        seen.push_back(1);
+        worker.Schedule(1.0, [&] { seen.push_back(2); });
+        worker.Schedule(5.0, [&] { seen.push_back(3); });
+    });
+    worker.Advance(1.0);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
+TEST(EventWorker, AsynchronousDeliveryRunsEveryEventOnceWithoutWaiting) {
+    sdk::EventWorker worker;
+    worker.SetAsynchronous(true, 50);
+    std::atomic<int> delivered{0};
+    std::vector<std::thread> schedulers;
+    for (int t = 0; t < 4; ++t) {
+        schedulers.emplace_back([&, t] {
+            for (int i = 0; i < 250; ++i) worker.Schedule(0.001 * (i % 7) + t, [&] { ++delivered; });
+        });
+    }
+    for (auto& s : schedulers) s.join();
+    for (double now = 0.0; now < 5.0; now += 0.25) worker.Advance(now);
+    for (int spin = 0; spin < 2000 && delivered.load() < 1000; ++spin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(delivered.load(), 1000);
+    EXPECT_EQ(worker.pending(), 0u);
+}
+
+TEST(EventWorker, UndeliveredEventsAreDroppedWithTheWorker) {
+    int ran = 0;
+    {
+        sdk::EventWorker worker;
+        worker.Schedule(10.0, [&] { ++ran; });
+        worker.Advance(1.0);
+    }
+    EXPECT_EQ(ran, 0);
+}
+
+}  // namespace
