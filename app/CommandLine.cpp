@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -8,10 +9,10 @@ const char* const kUsage =
     "Usage: eggscend [options]\n"
     "  (no options)          play in a window\n"
     "  --headless            run without window, GL or sound device\n"
-    "  --seconds S           stop after S seconds of game time\n"
+    "  --seconds S           stop after S seconds of game time (any finite number above 0)\n"
     "  --frames N            stop after N frames (headless)\n"
     "  --autoplay            let the bot play (steers by dragging)\n"
-    "  --levels N            stop after N completed levels\n"
+    "  --levels N            stop after N completed levels, once the last is saved\n"
     "  --script FILE         scripted input and test commands (JSON lines, headless)\n"
     "  --trace FILE          write what the game did as JSON lines\n"
     "  --seed N              seed the random numbers\n"
@@ -42,7 +43,7 @@ bool ParseNumber(std::string_view text, T& value) {
 bool ParseSeconds(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size() && value > 0.0 && value < 1e7;
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) && value > 0.0;
 }
 }  // namespace
 
@@ -65,7 +66,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         else if (option == "--mute") cl.mute = true;
         else if (option == "--seconds") {
             if (!value(v)) return std::nullopt;
-            if (!ParseSeconds(v, cl.seconds)) return error = "--seconds needs a number above 0, not " + v, std::nullopt;
+            if (!ParseSeconds(v, cl.seconds)) return error = "--seconds needs a finite number of seconds above 0, not " + v, std::nullopt;
         } else if (option == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, cl.frames) || cl.frames <= 0)

@@ -34,17 +34,23 @@ void RegisterEverything() {
     RegisterBotCommands();
 }
 
-// Counts level ends for --levels and the bot's summary line.
+// Counts level ends for --levels and the bot's summary line. A completed level counts as done
+// for --levels once its new level is saved, so the next start continues after it.
 struct LevelTally {
     int completed = 0;
     int failed = 0;
+    bool saving = false;  // a level was completed and its save is not written yet
     int listener = 0;
     LevelTally() {
         listener = engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
+            if (line["event"] == "save_written") saving = false;
             if (line["event"] != "level_end") return;
-            (line["success"] == true ? completed : failed) += 1;
+            bool success = line["success"] == true;
+            (success ? completed : failed) += 1;
+            saving = saving || success;
         });
     }
+    bool Done(int levels) const { return completed >= levels && !saving; }
     ~LevelTally() { engine::Trace::RemoveListener(listener); }
 };
 
@@ -85,7 +91,7 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     options.frames = cl.frames;
     options.script = std::move(script);
     options.beforeFrame = [] { AutoplayBot::Instance().BeforeFrame(); };
-    if (cl.levels > 0) options.shouldStop = [&] { return tally.completed >= cl.levels; };
+    if (cl.levels > 0) options.shouldStop = [&] { return tally.Done(cl.levels); };
     bool unlimited = options.seconds <= 0.0 && options.frames <= 0;
     if (unlimited && !options.script) options.seconds = cl.levels > 0 ? 180.0 * cl.levels : 10.0;  // never endless
     engine::HeadlessResult result = engine::RunHeadless(engine, options);

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,7 +94,8 @@ std::string SystemInfo::deviceUniqueIdentifier() {
     std::ifstream file("/etc/machine-id");
     std::string id;
     std::getline(file, id);
-    if (id.empty()) {
+    static std::atomic<bool> warned{false};  // once per run, however often the save key is derived
+    if (id.empty() && !warned.exchange(true)) {
         Debug::LogWarning("No device identifier: /etc/machine-id is missing and EGGSCEND_DEVICE_ID is unset");
     }
     return id;

@@ -66,7 +66,8 @@ TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
         std::string message;
     };
     const Case cases[] = {
-        {"--headless --seconds nope", "--seconds needs a number"},
+        {"--headless --seconds nope", "--seconds needs a finite number of seconds above 0"},
+        {"--headless --seconds inf", "--seconds needs a finite number of seconds above 0"},
         {"--headless --bogus", "unknown option --bogus"},
         {"--headless --screen 10by20", "--screen needs WxH"},
         {"--headless --script " + Path("missing.jsonl"), "cannot read the script"},
@@ -83,6 +84,24 @@ TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
         EXPECT_FALSE(fs::exists(Path("t.jsonl"))) << c.arguments;
         EXPECT_FALSE(fs::exists(Path("data"))) << c.arguments;
     }
+}
+
+// --levels N ends the run once the last level's new level is saved, so the next start goes on
+// from there; a long --seconds is a limit, not an error.
+TEST_F(AppTest, LevelsStopsAfterTheLastLevelIsSaved) {
+    std::string data = " --scene Game --data-dir " + Path("data");
+    RunResult first = Eggscend("--headless --autoplay --levels 1 --seconds 10000000 --seed 1" + data);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("levels completed 1, failures 0"), std::string::npos) << first.output;
+    RunResult second = Eggscend("--headless --frames 2 --trace " + Path("t.jsonl") + data);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    std::ifstream trace(Path("t.jsonl"));
+    int builtLevel = -1;
+    for (std::string line; std::getline(trace, line);) {
+        auto json = nlohmann::json::parse(line);
+        if (json["event"] == "level_built") builtLevel = json["level"].get<int>();
+    }
+    EXPECT_EQ(builtLevel, 1);
 }
 
 TEST_F(AppTest, HelpListsTheOptions) {
