@@ -196,7 +196,7 @@ const Template* AddPlusEffectTemplate(Scene& scene) {
     return scene.AddTemplate(std::make_unique<Template>("PlusEffect", BuildPlusEffect));
 }
 
-GameObject* BuildPlayerBody(Transform* parent) {
+BodyLooks BuildBodyLooks(const char* name, Transform* parent) {
     auto eggMaterial = [](const char* pattern) {
         auto m = std::make_shared<Material>("Egg", kEggColor);
         m->rim = 0.3f;
@@ -204,32 +204,41 @@ GameObject* BuildPlayerBody(Transform* parent) {
         return m;
     };
 
-    GameObject* body = GameObject::Create("Player", parent);
-    body->tag = "Player";
+    BodyLooks looks;
+    looks.root = GameObject::Create(name, parent);
     // Its forward axis (where the face is drawn) looks back at the camera.
-    body->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    looks.root->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    looks.mesh = GameObject::Create("Mesh", &looks.root->transform());
+    looks.faceRenderer = looks.mesh->AddComponent<MeshRenderer>();
+    looks.faceRenderer->mesh = Shared().egg;
+    looks.faces = {eggMaterial("face_scared"), eggMaterial("face_happy")};
+    looks.faceRenderer->SetMaterial(looks.faces[1]);
+    looks.hatPosition = GameObject::Create("HatPosition", &looks.mesh->transform());
+    looks.hatPosition->transform().localPosition = {0.0f, kHatAnchorHeight, 0.0f};
+    return looks;
+}
+
+GameObject* BuildPlayerBody(Transform* parent) {
+    BodyLooks looks = BuildBodyLooks("Player", parent);
+    GameObject* body = looks.root;
+    body->tag = "Player";
     auto* rb = body->AddComponent<Rigidbody>();
     auto* sphere = body->AddComponent<SphereCollider>();
     sphere->radius = kBodyRadius;
     sphere->isTrigger = true;
 
-    GameObject* mesh = GameObject::Create("Mesh", &body->transform());
-    auto* renderer = mesh->AddComponent<MeshRenderer>();
-    renderer->mesh = Shared().egg;
-
     auto* player = body->AddComponent<Player>();
     player->rb = rb;
     player->jumpForce = kJumpForce;
     player->bouncePadJumpForce = kBouncePadJumpForce;
-    player->mesh = mesh;
+    player->mesh = looks.mesh;
     player->meshEffect = kMeshEffect;
     player->meshEffectSpeed = kMeshEffectSpeed;
     player->meshEffectLimit = kMeshEffectLimit;
     player->eggHeight = kEggHeight * 0.5f;
     player->eggMat = std::make_shared<Material>("Painted", kPaintedColor);  // what a landing paints
-    player->faces = {eggMaterial("face_scared"), eggMaterial("face_happy")};
-    player->faceRenderer = renderer;
+    player->faces = looks.faces;
+    player->faceRenderer = looks.faceRenderer;
     player->faceChangeVelocity = kFaceChangeVelocity;
-    renderer->SetMaterial(player->faces[1]);
     return body;
 }
