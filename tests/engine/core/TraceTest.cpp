@@ -1,0 +1,60 @@
+// The trace and the log from other threads and with bytes that are not UTF-8.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+
+namespace {
+using namespace engine;
+
+TEST(TraceTest, LinesFromOtherThreadsReachListenersOnTheMainThreadAtTheNextFrame) {
+    Time::Reset();
+    Debug::SetEcho(false);
+    auto engine = std::make_unique<Engine>();
+    std::vector<std::string> seen;
+    bool onMain = true;
+    int id = Trace::AddListener([&](const Trace::Fields& line) {
+        onMain = onMain && MainThread::IsMainThread();
+        seen.push_back(line["event"] == "log" ? line["text"].get<std::string>() : line["event"].get<std::string>());
+    });
+    std::thread worker([] {
+        for (int i = 0; i < 100; ++i) Trace::Emit("from_worker", {{"i", i}});
+        Debug::Log("logged on the worker");
+    });
+    worker.join();
+    EXPECT_TRUE(seen.empty());
+    engine->Frame(1.0f / 60);
+    Trace::RemoveListener(id);
+    Debug::SetEcho(true);
+    ASSERT_EQ(seen.size(), 101u);
+    EXPECT_EQ(seen.front(), "from_worker");
+    EXPECT_EQ(seen.back(), "logged on the worker");
+    EXPECT_TRUE(onMain);
+}
+
+TEST(TraceTest, BytesThatAreNotUtf8AreReplacedInTheFile) {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "eggscend-trace-bytes.jsonl";
+    ASSERT_TRUE(Trace::Open(path.string()));
+    Trace::Emit("warning", {{"text", std::string("bad \xff\xfe bytes")}});
+    Trace::Emit("after", {});
+    Trace::Close();
+    std::ifstream file(path);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(nlohmann::json::parse(line));
+    std::filesystem::remove(path);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["text"].get<std::string>().substr(0, 4), "bad ");
+    EXPECT_EQ(lines[1]["event"], "after");
+}
+
+}  // namespace
