@@ -13,6 +13,14 @@ void AnalyticsManager::LogEvent_LevelComplete(int /*levelsCompletedCount*/) {
     if (!analyticsReady) return;
 }
 
+void AnalyticsManager::LogEvent_AdsCount(int /*adsCount*/) {
+    if (!analyticsReady) return;
+}
+
+void AnalyticsManager::LogEvent_ConsentStatus(ConsentStatus /*consentStatus*/) {
+    if (!analyticsReady) return;
+}
+
 void AnalyticsManager::ResetForTests() {
     initialized = false;
     analyticsReady = false;
