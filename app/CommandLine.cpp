@@ -22,6 +22,7 @@ const char* const kUsage =
     "  --screenshot FILE     play --seconds S in a window, then save the frame as PNG\n"
     "  --scene NAME          start in the named scene\n"
     "  --mute                no sound\n"
+    "  --gles                draw on OpenGL ES 3.0, as phones do (also EGGSCEND_GLES=1)\n"
     "  --help                this text\n";
 
 namespace {
@@ -49,6 +50,7 @@ bool ParseSeconds(const std::string& text, double& value) {
 
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
     CommandLine cl;
+    if (const char* gles = std::getenv("EGGSCEND_GLES")) cl.gles = std::string_view(gles) == "1";
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         auto value = [&](std::string& out) {
@@ -64,6 +66,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         else if (option == "--help" || option == "-h") cl.help = true;
         else if (option == "--autoplay") cl.autoplay = true;
         else if (option == "--mute") cl.mute = true;
+        else if (option == "--gles") cl.gles = true;
         else if (option == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!ParseSeconds(v, cl.seconds)) return error = "--seconds needs a finite number of seconds above 0, not " + v, std::nullopt;

@@ -19,6 +19,7 @@ struct CommandLine {
     bool autoplay = false;
     int levels = 0;     // stop after this many completed levels (0: no limit)
     bool mute = false;
+    bool gles = false;  // OpenGL ES 3.0 context (also EGGSCEND_GLES=1)
 };
 
 // Parses argv; on a bad option returns nothing and sets `error`.

@@ -107,6 +107,7 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl) {
     options.screenshotPath = cl.screenshotPath;
     options.seconds = static_cast<float>(cl.seconds);
     options.mute = cl.mute;
+    options.gles = cl.gles;
     return engine::RunWindowed(engine, options, [] { AutoplayBot::Instance().BeforeFrame(); });
 }
 

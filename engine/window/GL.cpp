@@ -3,12 +3,17 @@
 #include <SDL.h>
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Debug.h"
 
 namespace engine::gl {
 
 Api api;
+
+namespace {
+bool es = false;
+}
 
 bool Load(const char** missing) {
 #define EGGSCEND_GL_LOAD(name)                                                                  \
@@ -19,13 +24,21 @@ bool Load(const char** missing) {
     }
     EGGSCEND_GL_FUNCTIONS(EGGSCEND_GL_LOAD)
 #undef EGGSCEND_GL_LOAD
+    const char* version = reinterpret_cast<const char*>(api.GetString(GL_VERSION));
+    es = version && std::string_view(version).starts_with("OpenGL ES");
     return true;
+}
+
+bool IsES() { return es; }
+
+const char* ShaderPrelude() {
+    return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
 }
 
 namespace {
 GLuint Compile(GLenum kind, const char* body, const char* name) {
     GLuint shader = api.CreateShader(kind);
-    const char* sources[] = {kShaderVersion, body};
+    const char* sources[] = {ShaderPrelude(), body};
     api.ShaderSource(shader, 2, sources, nullptr);
     api.CompileShader(shader);
     GLint ok = 0;

@@ -26,14 +26,19 @@ struct Api {
 
 extern Api api;
 
-// Loads every function of the current context; false (with the first missing name) on failure.
+// Loads every function of the current context and notes whether it is OpenGL ES; false (with
+// the first missing name) on failure.
 bool Load(const char** missing);
 
-// Compiles and links a program from GLSL bodies (the version line is prepended); 0 on failure,
+// Whether the loaded context is OpenGL ES (read from its GL_VERSION).
+bool IsES();
+
+// What every shader of ours starts with on the loaded context: the version line (GLSL 3.30 core
+// or GLSL ES 3.00), and on ES the default precisions, which desktop GLSL does not need.
+const char* ShaderPrelude();
+
+// Compiles and links a program from GLSL bodies (ShaderPrelude() is prepended); 0 on failure,
 // with the compiler's message logged.
 GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, const char* name);
-
-// The version line every shader of ours starts with.
-inline constexpr const char* kShaderVersion = "#version 330 core\n";
 
 }  // namespace engine::gl

@@ -1,6 +1,6 @@
 #pragma once
-// GLSL bodies of the scene's shaders (the version line is added by gl::BuildProgram). They use
-// only what GLSL ES 3.00 also has.
+// GLSL bodies of the scene's shaders, one source for both contexts: gl::BuildProgram adds the
+// version line and, on OpenGL ES, the precisions. They use only what GLSL ES 3.00 has.
 
 namespace engine::shaders {
 
@@ -25,7 +25,6 @@ void main() {
 
 // Pattern codes of uPattern; see SceneRenderer::PatternCode.
 inline constexpr const char* kMeshFragment = R"(
-precision highp float;
 in vec3 vWorldPosition;
 in vec3 vWorldNormal;
 in vec3 vObjectPosition;
@@ -122,7 +121,6 @@ void main() {
 )";
 
 inline constexpr const char* kParticleFragment = R"(
-precision highp float;
 in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;

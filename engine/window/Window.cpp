@@ -15,10 +15,27 @@
 #include "engine/device/Application.h"
 #include "engine/input/Input.h"
 #include "engine/window/GL.h"
+#include "engine/window/ImGuiGLES3.h"
 
 namespace engine {
 
 using gl::api;
+
+namespace {
+// ImGui's OpenGL renderer for the context at hand: its desktop build or its ES 3.0 build.
+struct GuiRenderer {
+    bool (*init)(const char* glslVersion);
+    void (*shutdown)();
+    void (*newFrame)();
+    void (*render)(ImDrawData* data);
+    const char* glslVersion;
+};
+constexpr GuiRenderer kDesktopGui{ImGui_ImplOpenGL3_Init, ImGui_ImplOpenGL3_Shutdown, ImGui_ImplOpenGL3_NewFrame,
+                                  ImGui_ImplOpenGL3_RenderDrawData, "#version 330 core"};
+constexpr GuiRenderer kGlesGui{ImGui_ImplOpenGLES3_Init, ImGui_ImplOpenGLES3_Shutdown, ImGui_ImplOpenGLES3_NewFrame,
+                               ImGui_ImplOpenGLES3_RenderDrawData, "#version 300 es"};
+const GuiRenderer& Gui(bool gles) { return gles ? kGlesGui : kDesktopGui; }
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -51,9 +68,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    w->gles_ = settings.gles;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, w->gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, w->gles_ ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -67,12 +85,17 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        error = std::string("no OpenGL 3.3 context (") + SDL_GetError() + ")";
+        error = std::string(w->gles_ ? "no OpenGL ES 3.0 context (" : "no OpenGL 3.3 context (") + SDL_GetError() + ")";
         return nullptr;
     }
     const char* missing = nullptr;
     if (!gl::Load(&missing)) {
         error = std::string("the OpenGL driver lacks ") + missing;
+        return nullptr;
+    }
+    if (gl::IsES() != w->gles_) {
+        error = std::string("asked for ") + (w->gles_ ? "OpenGL ES" : "desktop OpenGL") + ", the driver gave " +
+                reinterpret_cast<const char*>(api.GetString(GL_VERSION));
         return nullptr;
     }
     // Vsync may be unsupported (Xvfb, offscreen): harmless, frames are then paced by the clamp.
@@ -85,12 +108,13 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini beside the game
     io.LogFilename = nullptr;
-    if (!ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_) || !Gui(w->gles_).init(Gui(w->gles_).glslVersion)) {
         error = "cannot start the GUI on this OpenGL driver";
         return nullptr;
     }
     w->backdrop_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
-    Debug::Log(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", OpenGL " +
+    // GL_VERSION reads "4.5 (Core Profile) Mesa ..." on desktop, "OpenGL ES 3.2 Mesa ..." on ES.
+    Debug::Log(std::string("Window: ") + SDL_GetCurrentVideoDriver() + (w->gles_ ? ", " : ", OpenGL ") +
                reinterpret_cast<const char*>(api.GetString(GL_VERSION)) + ", " +
                reinterpret_cast<const char*>(api.GetString(GL_RENDERER)));
     return w;
@@ -99,7 +123,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 Window::~Window() {
     backdrop_.reset();
     if (imgui_) {
-        if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
+        if (ImGui::GetIO().BackendRendererUserData) Gui(gles_).shutdown();
         if (ImGui::GetIO().BackendPlatformUserData) ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
     }
@@ -123,7 +147,8 @@ glm::vec2 Window::ToDrawable(float windowX, float windowY) const {
             windowY * static_cast<float>(d.y) / static_cast<float>(std::max(wh, 1))};
 }
 
-bool Window::PumpEvents() {
+bool Window::PumpEvents(bool gameInput) {
+    if (!gameInput) ReleaseGameInput();
     bool keepRunning = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -131,9 +156,17 @@ bool Window::PumpEvents() {
         // Closing the (only) window makes SDL send SDL_QUIT after the window's close event: the
         // quit handlers run once per close, on that, and may refuse (the window then stays open).
         if (event.type == SDL_QUIT && keepRunning && Application::RequestQuit()) keepRunning = false;
-        HandleInput(event);
+        if (gameInput) HandleInput(event);
     }
     return keepRunning;
+}
+
+// Presses the game holds end where the pointer last was, so nothing stays dragged under an overlay.
+void Window::ReleaseGameInput() {
+    for (auto& [sdlFinger, id] : fingers_) Input::InjectTouch(id, TouchPhase::Canceled, Input::mousePosition());
+    fingers_.clear();
+    if (mouseHeld_) Input::InjectTouch(0, TouchPhase::Canceled, Input::mousePosition());
+    mouseHeld_ = false;
 }
 
 // SDL finger ids are arbitrary; the engine's are small numbers, 0 for the first finger down.
@@ -191,7 +224,7 @@ void Window::HandleInput(const SDL_Event& e) {
 }
 
 void Window::BeginGuiFrame() {
-    ImGui_ImplOpenGL3_NewFrame();
+    Gui(gles_).newFrame();
     ImGui_ImplSDL2_NewFrame();
     // Work in drawable pixels, like the engine's Screen and UI.
     ImGuiIO& io = ImGui::GetIO();
@@ -219,12 +252,12 @@ void Window::RenderBackdrop() {
     data.DisplayPos = ImVec2(0.0f, 0.0f);
     data.DisplaySize = ImGui::GetIO().DisplaySize;
     data.FramebufferScale = ImVec2(1.0f, 1.0f);
-    ImGui_ImplOpenGL3_RenderDrawData(&data);
+    Gui(gles_).render(&data);
 }
 
 void Window::EndGuiFrame() {
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    Gui(gles_).render(ImGui::GetDrawData());
 }
 
 bool Window::SaveScreenshot(const std::string& path, std::string& error) const {

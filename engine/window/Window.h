@@ -1,6 +1,7 @@
 #pragma once
-// The desktop window: SDL2 with an OpenGL 3.3 core context, Dear ImGui on top, and the mouse and
-// touch events turned into the engine's input. One window at a time.
+// The desktop window: SDL2 with an OpenGL 3.3 core context (or OpenGL ES 3.0, as phones run
+// it), Dear ImGui on top, and the mouse and touch events turned into the engine's input. One
+// window at a time.
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
@@ -19,6 +20,8 @@ struct WindowSettings {
     // Without a display, draw into SDL's offscreen (EGL) surface instead of failing (screenshots).
     // SDL_VIDEODRIVER=offscreen asks for it in any case.
     bool allowOffscreen = false;
+    // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core.
+    bool gles = false;
 };
 
 class Window {
@@ -32,8 +35,9 @@ public:
 
     // Handles the pending events: ImGui sees all of them, the engine's input gets the mouse (as
     // touch 0 while a button is held) and the touches. Returns false once the window was closed
-    // and the application's quit request allowed it.
-    bool PumpEvents();
+    // and the application's quit request allowed it. Without `gameInput` (an overlay is up) the
+    // engine gets no input, and what it holds is released.
+    bool PumpEvents(bool gameInput = true);
 
     glm::ivec2 drawableSize() const;
 
@@ -51,16 +55,20 @@ public:
     void Swap();
 
     SDL_Window* sdl() const { return window_; }
+    // Whether the context is OpenGL ES.
+    bool gles() const { return gles_; }
 
 private:
     Window() = default;
     void HandleInput(const SDL_Event& event);
+    void ReleaseGameInput();
     int FingerSlot(long long sdlFinger, bool allocate);
     glm::vec2 ToDrawable(float windowX, float windowY) const;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool imgui_ = false;
+    bool gles_ = false;
     bool mouseHeld_ = false;
     std::map<long long, int> fingers_;  // SDL finger id -> engine finger id
     std::unique_ptr<ImDrawList> backdrop_;

@@ -17,6 +17,7 @@ struct WindowOptions {
     bool vsync = true;
     float fixedStep = 0.0f;         // 0: measured frame time (clamped); else this step every frame
     float maxFrameTime = 1.0f / 20.0f;  // the clamp, so a stall never launches the body
+    bool gles = false;              // an OpenGL ES 3.0 context, as phones have
 };
 
 // Runs the engine's frame loop in a window until it is closed (the application's quit request

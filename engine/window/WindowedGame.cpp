@@ -4,11 +4,13 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Application.h"
 #include "engine/device/Screen.h"
+#include "engine/window/ModalOverlay.h"
 
 namespace engine {
 
@@ -20,6 +22,7 @@ bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
     settings.width = options.width;
     settings.height = options.height;
     settings.vsync = options.vsync;
+    settings.gles = options.gles;
     settings.allowOffscreen = !options.screenshotPath.empty();
     window_ = Window::Open(settings, error);
     if (!window_) return false;
@@ -48,7 +51,10 @@ bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
         window_->RenderBackdrop();
         scene_->DrawWorld(size.x, size.y);
     };
-    engine_.endDraw = [this] { window_->EndGuiFrame(); };
+    engine_.endDraw = [this] {
+        overlayUp_ = ModalOverlays::DrawAll();
+        window_->EndGuiFrame();
+    };
     GUI::SetBackend(&gui_);
     if (!audio_->silent()) AudioSource::SetBackend(audio_.get());
     Application::SetOpensUrls(true);
@@ -77,7 +83,7 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     float dt = options_.fixedStep > 0.0f ? options_.fixedStep
                                           : std::clamp(static_cast<float>(measured), 1e-4f, options_.maxFrameTime);
 
-    if (!window_->PumpEvents()) {
+    if (!window_->PumpEvents(!overlayUp_)) {
         Close();
         return false;
     }
@@ -86,6 +92,14 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     if (beforeFrame) beforeFrame();
     engine_.Frame(dt);
     elapsed_ += dt;
+    // A call outside what the context offers (a desktop-only enum on ES, say) leaves an error
+    // behind: said once per window.
+    if (GLenum glError = gl::api.GetError(); glError != GL_NO_ERROR && !glErrorLogged_) {
+        glErrorLogged_ = true;
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", glError);
+        Debug::LogError(std::string("OpenGL error ") + code + " while drawing the frame");
+    }
 
     bool timeUp = options_.seconds > 0.0f && elapsed_ + 1e-6 >= options_.seconds;
     if (!options_.screenshotPath.empty() && (timeUp || options_.seconds <= 0.0f)) {

@@ -47,6 +47,7 @@ private:
     double elapsed_ = 0.0;
     int exitCode_ = 0;
     bool open_ = false;
+    bool glErrorLogged_ = false;
 };
 
 }  // namespace engine

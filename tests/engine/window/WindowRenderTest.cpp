@@ -1,6 +1,6 @@
 // The windowed driver draws a scene of known content: a screenshot of it is read back and its
 // pixels checked (clear colour, lit shading, a UI text in its rect, a radial fill at 25 %, UI
-// behind the world).
+// behind the world), on the desktop OpenGL context and on OpenGL ES 3.0.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -108,7 +108,8 @@ void BuildBackdropScene() {
     band->AddComponent<Image>()->color = kBand;
 }
 
-class WindowRenderTest : public ::testing::Test {
+// The parameter: true for the OpenGL ES 3.0 context.
+class WindowRenderTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         Debug::SetEcho(false);
@@ -135,8 +136,10 @@ protected:
         options.seconds = 0.05f;
         options.fixedStep = 1.0f / 60.0f;
         options.vsync = false;
+        options.gles = GetParam();
         auto game = OpenTestWindow(engine, options, why);
         if (!game) return false;
+        EXPECT_EQ(game->window().gles(), GetParam());
         while (game->Frame()) {
         }
         EXPECT_EQ(game->exitCode(), 0);
@@ -157,7 +160,7 @@ protected:
     std::string path_;
 };
 
-TEST_F(WindowRenderTest, ScreenshotShowsClearColourShadingTextAndRadialFill) {
+TEST_P(WindowRenderTest, ScreenshotShowsClearColourShadingTextAndRadialFill) {
     Engine engine;
     std::string why;
     if (!Shoot(engine, BuildScene, why))
@@ -205,7 +208,7 @@ TEST_F(WindowRenderTest, ScreenshotShowsClearColourShadingTextAndRadialFill) {
     EXPECT_TRUE(Near(onRing(315), kBackground));
 }
 
-TEST_F(WindowRenderTest, BehindWorldImagesTintTheBackgroundButNotTheMeshes) {
+TEST_P(WindowRenderTest, BehindWorldImagesTintTheBackgroundButNotTheMeshes) {
     Engine engine;
     std::string why;
     if (!Shoot(engine, BuildBackdropScene, why)) GTEST_SKIP() << "no window can be opened here (" << why << ")";
@@ -232,6 +235,9 @@ TEST_F(WindowRenderTest, BehindWorldImagesTintTheBackgroundButNotTheMeshes) {
     for (float x = cx - 225; x < cx + 225; x += 1.0f) white += Brightness(p.At(x, kHeight * 0.08f)) > 720;
     EXPECT_GT(white, 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, WindowRenderTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "GLES3" : "GL33"; });
 
 // With no display the game says so in one line, points to --headless and fails cleanly; a
 // screenshot still works there, drawn offscreen.

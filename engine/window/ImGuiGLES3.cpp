@@ -1,0 +1,13 @@
+// ImGui's OpenGL 3 backend source, compiled for OpenGL ES 3.0 (declared in ImGuiGLES3.h). It calls
+// the GLES 3 entry points of libGLESv2 instead of loading desktop ones.
+#define IMGUI_IMPL_OPENGL_ES3
+#define ImGui_ImplOpenGL3_Data ImGui_ImplOpenGLES3_Data
+#define ImGui_ImplOpenGL3_Init ImGui_ImplOpenGLES3_Init
+#define ImGui_ImplOpenGL3_Shutdown ImGui_ImplOpenGLES3_Shutdown
+#define ImGui_ImplOpenGL3_NewFrame ImGui_ImplOpenGLES3_NewFrame
+#define ImGui_ImplOpenGL3_RenderDrawData ImGui_ImplOpenGLES3_RenderDrawData
+#define ImGui_ImplOpenGL3_CreateFontsTexture ImGui_ImplOpenGLES3_CreateFontsTexture
+#define ImGui_ImplOpenGL3_DestroyFontsTexture ImGui_ImplOpenGLES3_DestroyFontsTexture
+#define ImGui_ImplOpenGL3_CreateDeviceObjects ImGui_ImplOpenGLES3_CreateDeviceObjects
+#define ImGui_ImplOpenGL3_DestroyDeviceObjects ImGui_ImplOpenGLES3_DestroyDeviceObjects
+#include "imgui_impl_opengl3.cpp"
