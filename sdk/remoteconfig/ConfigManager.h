@@ -5,6 +5,7 @@
 // its assignment identifier and typed getters that take a default.
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace sdk::remoteconfig {

@@ -1,0 +1,70 @@
+#pragma once
+// The desktop remote configuration client. A fetch runs on a thread of its own: it reads the
+// configured address (http://, https:// with the server's certificate verified, or file://)
+// within a time-out and a size cap, and checks that the answer is
+// {"assignmentId": "...", "settings": {...}}. A good answer becomes the configuration in force
+// (origin Remote, status Success) and is cached in the data folder, written atomically; any
+// failure gives status Failed with the cached answer in force (origin Cached) when there is one,
+// else the built-in defaults (origin Default). The completion is raised on the main thread.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/Host.h"
+#include "sdk/remoteconfig/ConfigManager.h"
+
+namespace sdk::remoteconfig {
+
+struct DesktopConfigSettings {
+    std::string url;                  // empty: no address, every fetch fails (a player offline)
+    double timeoutSeconds = 5.0;      // the whole fetch, connection included
+    size_t maxBytes = 1024 * 1024;    // the largest answer accepted
+    std::string caCertPath;           // trusted certificates for https; empty: the system's
+    std::string cacheFile = "remoteconfig.json";  // in the data folder
+};
+
+// What one fetch came to, before it is put in force; for tests and the log.
+struct FetchOutcome {
+    bool ok = false;
+    std::string error;  // why it failed
+    std::string assignmentId;
+    nlohmann::json settings;
+};
+
+class DesktopConfigManager : public ConfigManager {
+public:
+    DesktopConfigManager(Host host, DesktopConfigSettings settings);
+    ~DesktopConfigManager() override;  // waits for fetches under way (at most their time-out)
+
+    int SubscribeFetchCompleted(FetchCompletedHandler handler) override;
+    void UnsubscribeFetchCompleted(int id) override;
+    void FetchConfigs(const nlohmann::json& userAttributes, const nlohmann::json& appAttributes) override;
+    const RuntimeConfig& appConfig() const override { return config_; }
+
+    // Where the getters' warnings and the failures' reasons go (the host's log).
+    void SetLog(RuntimeConfig::WarningSink warning);
+
+    // Reads and checks one answer from `settings.url`, on the calling thread.
+    static FetchOutcome Fetch(const DesktopConfigSettings& settings);
+    // Checks the shape of an answer's text.
+    static FetchOutcome Parse(const std::string& text);
+
+    std::string cachePath() const;
+
+private:
+    void Complete(const FetchOutcome& outcome, ConfigOrigin origin, const RuntimeConfig& config);
+
+    Host host_;
+    DesktopConfigSettings settings_;
+    RuntimeConfig config_;  // main thread only
+    RuntimeConfig::WarningSink log_;
+    std::vector<std::pair<int, FetchCompletedHandler>> handlers_;  // main thread only
+    int nextHandler_ = 0;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // posted completions check it
+    std::mutex threadsMutex_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace sdk::remoteconfig

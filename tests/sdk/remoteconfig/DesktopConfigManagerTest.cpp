@@ -1,0 +1,194 @@
+// The desktop remote configuration client against a real loopback server: what each kind of
+// answer comes to (good, malformed, wrong shape, oversized, slow, refused, untrusted
+// certificate, file), the origin rules with the cache, the completion on the main thread, and
+// the typed getters.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "sdk/remoteconfig/DesktopConfigManager.h"
+#include "tests/sdk/TestHost.h"
+#include "tests/sdk/remoteconfig/LoopbackServer.h"
+
+namespace {
+
+using namespace sdk::remoteconfig;
+
+DesktopConfigSettings Settings(const std::string& url, const std::string& caCertPath = "") {
+    DesktopConfigSettings settings;
+    settings.url = url;
+    settings.timeoutSeconds = 0.5;  // short, so the slow answer fails fast
+    settings.caCertPath = caCertPath;
+    return settings;
+}
+
+// A port on which nothing listens any more.
+int ClosedPort() {
+    sdktest::LoopbackServer server;
+    return server.port();
+}
+
+TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
+    sdktest::SelfSignedCertificate certificate;
+    sdktest::TestHost files;
+    std::string pem = files.folder() + "/ca.pem";
+    certificate.WritePem(pem);
+    std::string goodFile = files.folder() + "/good.json";
+    std::ofstream(goodFile) << sdktest::LoopbackServer::kGood;
+    std::string bigFile = files.folder() + "/big.json";
+    std::ofstream(bigFile) << std::string(1024 * 1024 + 1, ' ');
+
+    sdktest::LoopbackServer http;
+    sdktest::LoopbackServer https(&certificate);
+    struct Case {
+        std::string url;
+        std::string caCertPath;
+        bool ok;
+        std::string error;  // a fragment of the reason
+    };
+    const Case cases[] = {
+        {http.Url("/good"), "", true, ""},
+        {https.Url("/good"), pem, true, ""},
+        {"file://" + goodFile, "", true, ""},
+        {https.Url("/good"), "", false, "not trusted"},  // self-signed, not in the system's store
+        {http.Url("/malformed"), "", false, "not JSON"},
+        {http.Url("/shape"), "", false, "assignmentId"},
+        {http.Url("/big"), "", false, "larger than 1048576"},
+        {"file://" + bigFile, "", false, "larger than 1048576"},
+        {http.Url("/missing"), "", false, "404"},
+        {http.Url("/slow"), "", false, "timed out"},
+        {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/good", "", false, ""},
+        {"file://" + files.folder() + "/none.json", "", false, "cannot read"},
+        {"ftp://127.0.0.1/good", "", false, "not an http"},
+        {"", "", false, "no address"},
+    };
+    for (const Case& c : cases) {
+        auto started = std::chrono::steady_clock::now();
+        FetchOutcome outcome = DesktopConfigManager::Fetch(Settings(c.url, c.caCertPath));
+        EXPECT_EQ(outcome.ok, c.ok) << c.url << ": " << outcome.error;
+        EXPECT_NE(outcome.error.find(c.error), std::string::npos) << c.url << ": " << outcome.error;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.url;
+        if (c.ok) {
+            EXPECT_EQ(outcome.assignmentId, "a-17");
+            EXPECT_EQ(outcome.settings["reviewMinimalLevelsCompleted"], 5);
+        }
+    }
+}
+
+class ConfigClientTest : public ::testing::Test {
+protected:
+    // Starts a fetch with a fresh client on `host` and runs frames until it completes.
+    ConfigResponse FetchWith(sdktest::TestHost& host, const DesktopConfigSettings& settings,
+                             std::unique_ptr<DesktopConfigManager>& client) {
+        client = std::make_unique<DesktopConfigManager>(host.host(), settings);
+        std::optional<ConfigResponse> response;
+        bool onMainThread = false;
+        client->SubscribeFetchCompleted([&](const ConfigResponse& r) {
+            response = r;
+            onMainThread = host.OnMainThread();
+        });
+        client->FetchConfigs(nlohmann::json::object(), nlohmann::json::object());
+        EXPECT_EQ(client->appConfig().assignmentId(), "");  // nothing is in force before the completion
+        for (int i = 0; i < 5000 && !response; ++i) {
+            host.Frame(host.now + 1.0 / 60.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(response.has_value());
+        EXPECT_TRUE(onMainThread);
+        return response.value_or(ConfigResponse{});
+    }
+};
+
+TEST_F(ConfigClientTest, AGoodAnswerIsCachedAndAFailedFetchFallsBackToTheCacheElseTheDefaults) {
+    sdktest::LoopbackServer server;
+    sdktest::TestHost host;
+    std::unique_ptr<DesktopConfigManager> client;
+
+    ConfigResponse first = FetchWith(host, Settings(server.Url("/good")), client);
+    EXPECT_EQ(first.requestOrigin, ConfigOrigin::Remote);
+    EXPECT_EQ(first.status, ConfigRequestStatus::Success);
+    EXPECT_EQ(client->appConfig().assignmentId(), "a-17");
+    EXPECT_EQ(client->appConfig().GetInt("reviewMinimalLevelsCompleted", 15), 5);
+    ASSERT_TRUE(std::filesystem::exists(client->cachePath()));
+
+    // A bad answer later: the cached good one is in force, and the cache is not overwritten.
+    ConfigResponse second = FetchWith(host, Settings(server.Url("/malformed")), client);
+    EXPECT_EQ(second.requestOrigin, ConfigOrigin::Cached);
+    EXPECT_EQ(second.status, ConfigRequestStatus::Failed);
+    EXPECT_EQ(client->appConfig().assignmentId(), "a-17");
+    EXPECT_FLOAT_EQ(client->appConfig().GetFloat("adsMinimalTimeInterval", 90.0f), 45.5f);
+
+    // A newer good answer replaces the cache.
+    FetchWith(host, Settings(server.Url("/other")), client);
+    ConfigResponse third = FetchWith(host, Settings(""), client);
+    EXPECT_EQ(third.requestOrigin, ConfigOrigin::Cached);
+    EXPECT_EQ(client->appConfig().GetInt("reviewLevelInterval", 20), 3);
+    EXPECT_FALSE(client->appConfig().HasKey("reviewMinimalLevelsCompleted"));
+
+    // No cache at all: the built-in defaults, an empty configuration.
+    sdktest::TestHost fresh;
+    ConfigResponse none = FetchWith(fresh, Settings(server.Url("/slow")), client);
+    EXPECT_EQ(none.requestOrigin, ConfigOrigin::Default);
+    EXPECT_EQ(none.status, ConfigRequestStatus::Failed);
+    EXPECT_EQ(client->appConfig().GetInt("reviewLevelInterval", 20), 20);
+    EXPECT_FALSE(std::filesystem::exists(client->cachePath()));
+}
+
+TEST_F(ConfigClientTest, AnUnreadableCacheCountsAsNone) {
+    sdktest::TestHost host;
+    std::ofstream(host.folder() + "/remoteconfig.json") << R"({"assignmentId": "a-1", "settings": )";
+    std::unique_ptr<DesktopConfigManager> client;
+    EXPECT_EQ(FetchWith(host, Settings(""), client).requestOrigin, ConfigOrigin::Default);
+}
+
+TEST(RuntimeConfigTest, AValueOfTheWrongTypeOrOutOfRangeReadsAsTheDefaultWithAWarning) {
+    RuntimeConfig config("x", nlohmann::json::parse(R"({
+        "int": 7, "negative": -3, "big": 3000000000, "huge": 18446744073709551615, "float": 2.5,
+        "text": "5", "flag": true, "null": null, "floatHuge": 1e300})"));
+    int warnings = 0;
+    config.SetWarningSink([&](const std::string&) { ++warnings; });
+    struct Case {
+        std::string key;
+        int asInt;
+        float asFloat;
+        int warningsAfter;  // warnings after both reads
+    };
+    // Default 11 for ints, 0.75 for floats.
+    const Case cases[] = {
+        {"int", 7, 7.0f, 0},        {"negative", -3, -3.0f, 0}, {"big", 11, 3e9f, 1},
+        {"huge", 11, 1.8446744e19f, 1}, {"float", 11, 2.5f, 1}, {"text", 11, 0.75f, 2},
+        {"flag", 11, 0.75f, 2},     {"null", 11, 0.75f, 2},     {"floatHuge", 11, 0.75f, 2},
+        {"absent", 11, 0.75f, 0},
+    };
+    for (const Case& c : cases) {
+        warnings = 0;
+        EXPECT_EQ(config.GetInt(c.key, 11), c.asInt) << c.key;
+        EXPECT_FLOAT_EQ(config.GetFloat(c.key, 0.75f), c.asFloat) << c.key;
+        EXPECT_EQ(warnings, c.warningsAfter) << c.key;
+    }
+    EXPECT_EQ(config.GetLong("big", 1), 3000000000LL);
+    EXPECT_EQ(config.GetLong("huge", 1), 1);
+    EXPECT_TRUE(config.GetBool("flag", false));
+    EXPECT_EQ(config.GetString("text", ""), "5");
+    EXPECT_EQ(config.GetString("int", "d"), "d");
+}
+
+// Thread sanitizer: fetches on their own threads while the main thread runs frames, and a client
+// destroyed with a fetch still under way.
+TEST_F(ConfigClientTest, FetchesRunSafelyBesideTheMainThread) {
+    sdktest::LoopbackServer server;
+    sdktest::TestHost host;
+    std::unique_ptr<DesktopConfigManager> client;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(FetchWith(host, Settings(server.Url("/good")), client).status, ConfigRequestStatus::Success);
+    client = std::make_unique<DesktopConfigManager>(host.host(), Settings(server.Url("/slow")));
+    bool called = false;
+    client->SubscribeFetchCompleted([&](const ConfigResponse&) { called = true; });
+    client->FetchConfigs({}, {});
+    host.Frame(host.now + 0.1);
+    client.reset();  // waits for the fetch; its completion is never raised
+    for (int i = 0; i < 5; ++i) host.Frame(host.now + 0.1);
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
