@@ -47,6 +47,7 @@ private:
     double elapsed_ = 0.0;
     int exitCode_ = 0;
     bool open_ = false;
+    bool overlayUp_ = false;  // a modal overlay was up in the last frame: it has the input
     bool glErrorLogged_ = false;
 };
 
