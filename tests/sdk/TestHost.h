@@ -56,7 +56,8 @@ public:
     }
     // Frames of 1/60 s up to game time `t`.
     void RunUntil(double t) {
-        while (now + 1e-9 < t) Frame(std::min(t, now + 1.0 / 60.0));
+        const double step = 1.0 / 60.0;
+        while (now < t) Frame(t - now < step + 1e-9 ? t : now + step);  // the last frame lands on t
     }
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
