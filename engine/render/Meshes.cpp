@@ -191,6 +191,35 @@ MeshPtr Cone(float radius, float height, int segments) {
     return b.Finish();
 }
 
+MeshPtr Dome(float radius, int rings, int segments) {
+    rings = std::max(rings, 1);
+    segments = std::max(segments, 3);
+    Builder b("Dome");
+    std::vector<ProfilePoint> profile;
+    for (int r = 0; r <= rings; ++r) {
+        float t = glm::half_pi<float>() * static_cast<float>(r) / static_cast<float>(rings);  // 0 at the rim
+        glm::vec2 n(std::cos(t), std::sin(t));
+        profile.push_back({radius * n.x, radius * n.y, n});
+    }
+    Lathe(b, profile, segments);
+    Cap(b, radius, 0.0f, -1.0f, segments);
+    return b.Finish();
+}
+
+MeshPtr Torus(float radius, float tubeRadius, int rings, int segments) {
+    rings = std::max(rings, 3);
+    Builder b("Torus");
+    // The tube's cross-section, swept round the axis; it closes on itself, so the first point repeats.
+    std::vector<ProfilePoint> profile;
+    for (int r = 0; r <= rings; ++r) {
+        float t = glm::two_pi<float>() * static_cast<float>(r) / static_cast<float>(rings) - glm::half_pi<float>();
+        glm::vec2 n(std::cos(t), std::sin(t));
+        profile.push_back({radius + tubeRadius * n.x, tubeRadius * n.y, n});
+    }
+    Lathe(b, profile, std::max(segments, 3));
+    return b.Finish();
+}
+
 MeshPtr RingSector(float innerRadius, float outerRadius, float thickness, float startDegrees, float endDegrees,
                    int segments) {
     segments = std::max(segments, 1);

@@ -12,6 +12,9 @@ MeshPtr Sphere(float radius, int rings = 16, int segments = 24);      // centred
 MeshPtr Egg(float radius, float height, int rings = 20, int segments = 24);  // y from -height/2 to +height/2, wider below
 MeshPtr Disc(float radius, int segments = 32);                        // in the xz plane, facing +y
 MeshPtr Cone(float radius, float height, int segments = 24);          // base at y=0, tip at y=height
+MeshPtr Dome(float radius, int rings = 8, int segments = 24);         // the upper half of a sphere, base at y=0, capped
+// A ring round the y axis: a tube of tubeRadius whose centre line is a circle of radius in the xz plane.
+MeshPtr Torus(float radius, float tubeRadius, int rings = 12, int segments = 32);
 // A thick ring sector from startDegrees to endDegrees, y from -thickness/2 to +thickness/2.
 MeshPtr RingSector(float innerRadius, float outerRadius, float thickness, float startDegrees, float endDegrees,
                    int segments = 24);

@@ -21,6 +21,7 @@
 #include "game/scenes/GameSceneUi.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameTuning.h"
+#include "game/scenes/HatTemplates.h"
 #include "game/scenes/LevelPieces.h"
 
 using namespace engine;
@@ -118,7 +119,7 @@ void BuildGameScene() {
     AddRenderer(finish, Meshes::RingSector(kPoleRadius, kSectorOuterRadius + 0.2f, 0.06f, 0.0f, 360.0f, 48),
                 kFinishColor);
 
-    GameObject* body = BuildPlayerBody();
+    GameObject* body = BuildPlayerBody(AddHatTemplates(scene));
     body->transform().localPosition = {0.0f, kBodyStartHeight, -kBodyDistance};
     cameraController->player = body;
 

@@ -47,8 +47,9 @@ inline constexpr float kBodyStartHeight = 2.2f;  // falls onto the lowest platfo
 inline constexpr float kBodyRadius = 0.34f;      // the trigger sphere
 inline constexpr float kEggRadius = 0.3f;
 inline constexpr float kEggHeight = 0.7f;
-// The hat anchor, above the mesh's centre: a little below the top so a brim sits on the shell.
-inline constexpr float kHatAnchorHeight = 0.3f;
+// The hat anchor, above the mesh's centre: where the shell is about 0.2 wide, so a hat sits on it
+// rather than perching on the tip.
+inline constexpr float kHatAnchorHeight = 0.22f;
 inline constexpr float kGravity = 16.0f;
 inline constexpr float kJumpForce = 11.0f;           // sqrt(2 * 16 * 3.75)
 inline constexpr float kBouncePadJumpForce = 14.1f;  // sqrt(2 * 16 * 6.25)

@@ -19,6 +19,7 @@
 #include "game/level/PlusText.h"
 #include "game/level/Rotate.h"
 #include "game/scenes/GameTuning.h"
+#include "game/shop/PlayerOutFit.h"
 
 using namespace engine;
 using namespace GameTuning;
@@ -218,7 +219,7 @@ BodyLooks BuildBodyLooks(const char* name, Transform* parent) {
     return looks;
 }
 
-GameObject* BuildPlayerBody(Transform* parent) {
+GameObject* BuildPlayerBody(const std::vector<const Template*>& hats, Transform* parent) {
     BodyLooks looks = BuildBodyLooks("Player", parent);
     GameObject* body = looks.root;
     body->tag = "Player";
@@ -240,5 +241,9 @@ GameObject* BuildPlayerBody(Transform* parent) {
     player->faces = looks.faces;
     player->faceRenderer = looks.faceRenderer;
     player->faceChangeVelocity = kFaceChangeVelocity;
+
+    auto* outfit = body->AddComponent<PlayerOutFit>();
+    outfit->playerHats = hats;
+    outfit->hatPosition = looks.hatPosition;
     return body;
 }

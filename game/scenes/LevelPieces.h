@@ -32,5 +32,7 @@ struct BodyLooks {
 };
 BodyLooks BuildBodyLooks(const char* name, engine::Transform* parent = nullptr);
 
-// The egg that plays: its looks with a rigid body under gravity, a trigger sphere and the Player part.
-engine::GameObject* BuildPlayerBody(engine::Transform* parent = nullptr);
+// The egg that plays: its looks with a rigid body under gravity, a trigger sphere, the Player part,
+// and the hat wearer with the catalogue `hats`.
+engine::GameObject* BuildPlayerBody(const std::vector<const engine::Template*>& hats,
+                                    engine::Transform* parent = nullptr);

@@ -58,6 +58,7 @@ TEST(Meshes, ClosedSolidsAreWoundOutwardWithTheirVolume) {
         {Meshes::Cylinder(0.5f, 2.0f, 64), pi * 0.25f * 2.0f, 0.01f, {0, 1, 0}},
         {Meshes::Cone(1.0f, 3.0f, 64), pi * 3.0f / 3.0f, 0.01f, {0, 0.5f, 0}},
         {Meshes::Egg(0.5f, 1.3f), 0.0f, 0.0f, {0, 0, 0}},
+        {Meshes::Dome(1.0f, 16, 48), 2.0f / 3.0f * pi, 0.02f, {0, 0.3f, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mesh->name);
@@ -67,6 +68,21 @@ TEST(Meshes, ClosedSolidsAreWoundOutwardWithTheirVolume) {
         if (c.volume > 0.0f) EXPECT_NEAR(v, c.volume, c.volume * c.tolerance);
         else EXPECT_GT(v, 0.0f);
     }
+}
+
+TEST(Meshes, TorusIsAClosedTubeRoundTheAxis) {
+    const float pi = glm::pi<float>();
+    MeshPtr torus = Meshes::Torus(1.0f, 0.2f, 24, 64);
+    ExpectNormalsMatchWinding(*torus);
+    EXPECT_NEAR(SignedVolume(*torus), 2.0f * pi * pi * 1.0f * 0.2f * 0.2f, 0.02f * 0.79f);
+    for (size_t i = 0; i < torus->positions.size(); ++i) {
+        glm::vec3 p = torus->positions[i];
+        glm::vec3 centre = glm::normalize(glm::vec3(p.x, 0.0f, p.z));  // the tube's centre line, radius 1
+        ASSERT_NEAR(glm::length(p - centre), 0.2f, 1e-4f);
+        ASSERT_GT(glm::dot(torus->normals[i], p - centre), 0.0f) << "vertex " << i;
+    }
+    EXPECT_NEAR(torus->boundsMax.y, 0.2f, 1e-4f);
+    EXPECT_NEAR(torus->boundsMax.x, 1.2f, 1e-3f);
 }
 
 TEST(Meshes, EggIsWiderBelowAndHasTheRequestedSize) {
