@@ -16,6 +16,7 @@ void Component::SetEnabled(bool enabled) {
     if (!awoken_ || !owner_->activeInHierarchy()) return;
     if (enabled) {
         OnEnable();
+        Engine::Current().Tick(this);
     } else {
         OnDisable();
     }
@@ -35,7 +36,10 @@ void Component::WakeAndEnable() {
         awoken_ = true;
         Awake();
     }
-    if (enabled_ && owner_->activeInHierarchy()) OnEnable();
+    if (enabled_ && owner_->activeInHierarchy()) {
+        OnEnable();
+        Engine::Current().Tick(this);
+    }
 }
 
 void Component::WatchRoutines() {

@@ -44,6 +44,10 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
 
+    // Rank among all parts ever attached: later parts have higher numbers (UI draws and hit
+    // tests them on top).
+    unsigned long long creationOrder() const { return creationOrder_; }
+
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled and on an object that is active in the hierarchy.
@@ -93,7 +97,9 @@ private:
     bool inUpdates_ = false;      // listed in the engine's Update pass
     bool inLateUpdates_ = false;  // listed in the engine's LateUpdate pass
     bool watched_ = false;  // in the engine's list of parts with routines or delayed calls
+    bool inUnstarted_ = false;    // listed in the engine's Start pass
     unsigned hooks_ = kUpdate | kLateUpdate | kOnGUI;
+    unsigned long long creationOrder_ = 0;
     RoutineRunner routines_;
 };
 

@@ -59,12 +59,16 @@ void Engine::Frame(float dt) {
 
 void Engine::RegisterComponent(Component* c) {
     components_.push_back(c);
-    unstarted_.push_back(c);
     if (c->hooks_ & Component::kOnGUI) guiDrawers_.push_back(c);
     Tick(c);
 }
 
 void Engine::Tick(Component* c) {
+    if (c->owner_->scene()->inert) return;  // prototypes never run
+    if (!c->started_ && !c->inUnstarted_) {
+        c->inUnstarted_ = true;
+        unstarted_.push_back(c);
+    }
     if (!c->ticking_) return;
     if ((c->hooks_ & Component::kUpdate) && !c->inUpdates_) {
         c->inUpdates_ = true;
@@ -77,26 +81,36 @@ void Engine::Tick(Component* c) {
 }
 
 // New parts start before their first Update; parts created by a Start start in the same pass.
-// Parts on inactive objects wait in the list until they are activated.
+// Parts that cannot start yet (inactive or disabled) leave the list; activating or enabling
+// them brings them back (Tick), so the pass never walks the parts of unused objects.
 void Engine::RunStarts() {
     for (size_t i = 0; i < unstarted_.size(); ++i) {
         Component* c = unstarted_[i];
-        if (c->started_ || !c->awoken_ || c->owner_->destroyed() || !c->isActiveAndEnabled()) continue;
+        if (c->started_ || c->owner_->destroyed()) continue;
+        if (!c->awoken_ || !c->isActiveAndEnabled()) {
+            c->inUnstarted_ = false;
+            continue;
+        }
         c->started_ = true;
         c->Start();
     }
-    std::erase_if(unstarted_, [](Component* c) { return c->started_ || c->owner_->destroyed(); });
+    std::erase_if(unstarted_, [](Component* c) {
+        bool gone = c->started_ || c->owner_->destroyed() || !c->inUnstarted_;
+        if (gone) c->inUnstarted_ = false;
+        return gone;
+    });
 }
 
 // Calls `call` on every started, enabled part of an active object in `parts`, dropping the ones
-// that went to sleep. Parts added meanwhile wait for the next frame.
+// that went to sleep or whose object is inactive or disabled (Tick brings them back). Parts
+// added meanwhile wait for the next frame.
 template <class F>
 void Engine::RunPass(std::vector<Component*>& parts, bool Component::*listed, F&& call) {
     size_t count = parts.size();
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
         Component* c = parts[i];
-        if (listed && !c->ticking_) {
+        if (listed && (!c->ticking_ || !c->isActiveAndEnabled())) {
             c->*listed = false;
             continue;
         }

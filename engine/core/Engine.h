@@ -63,7 +63,8 @@ public:
     void RegisterComponent(Component* component);
     // A part with routines or delayed calls joins the routine pass until it has none left.
     void WatchRoutines(Component* component) { routineOwners_.push_back(component); }
-    // A part that woke up (SetTicking(true)) rejoins the passes of its hooks.
+    // A part that woke up (SetTicking(true)), or became active and enabled, rejoins the passes of
+    // its hooks, and the Start pass while it has not started.
     void Tick(Component* component);
 
 private:
@@ -114,6 +115,15 @@ private:
 // Parts a finder may return: not being destroyed, and on an active object unless asked.
 inline bool Findable(const Component* c, bool includeInactive) {
     return !c->gameObject().destroyed() && (includeInactive || c->gameObject().activeInHierarchy());
+}
+
+// A part that takes part in the frame: active and enabled, in the active scene or kept across loads
+// (not in a template's prototype), and not being destroyed.
+inline bool IsRunning(const Component& c) {
+    const GameObject& o = c.gameObject();
+    if (o.destroyed() || !c.isActiveAndEnabled()) return false;
+    Engine& engine = Engine::Current();
+    return o.scene() == &engine.activeScene() || o.scene() == &engine.persistentScene();
 }
 
 template <class T>

@@ -39,6 +39,8 @@ void GameObject::RefreshActiveInHierarchy() {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
+    static unsigned long long attached = 0;
+    raw->creationOrder_ = ++attached;
     components_.push_back(std::move(component));
     if (scene_->inert) return;  // prototypes never run
     Engine::Current().RegisterComponent(raw);

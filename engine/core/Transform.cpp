@@ -122,8 +122,8 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
     SetRotation(glm::quatLookAtLH(forward, up));
 }
 
-void Transform::Rotate(glm::vec3 eulerDegrees) {
-    localRotation = glm::normalize(localRotation * EulerToQuat(eulerDegrees));
-}
+void Transform::Rotate(glm::vec3 eulerDegrees) { Rotate(EulerToQuat(eulerDegrees)); }
+
+void Transform::Rotate(glm::quat turn) { localRotation = glm::normalize(localRotation * turn); }
 
 }  // namespace engine

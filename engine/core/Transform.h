@@ -52,6 +52,7 @@ public:
     void LookAt(glm::vec3 worldPosition, glm::vec3 worldUp = {0.0f, 1.0f, 0.0f});
     // Turns by Euler angles about the object's own axes.
     void Rotate(glm::vec3 eulerDegrees);
+    void Rotate(glm::quat turn);  // the same turn given as a quaternion (callers that cache it)
     void Translate(glm::vec3 worldOffset) { SetPosition(position() + worldOffset); }
 
     // Helpers shared with the rest of the engine.

@@ -9,12 +9,9 @@
 namespace engine {
 
 Camera* Camera::main() {
-    Engine* engine = Engine::TryCurrent();
-    if (!engine) return nullptr;
+    if (!Engine::TryCurrent()) return nullptr;
     for (Camera* camera : All()) {
-        const GameObject& o = camera->gameObject();
-        if (o.destroyed() || !camera->isActiveAndEnabled() || !o.CompareTag("MainCamera")) continue;
-        if (o.scene() == &engine->activeScene() || o.scene() == &engine->persistentScene()) return camera;
+        if (camera->gameObject().CompareTag("MainCamera") && IsRunning(*camera)) return camera;
     }
     return nullptr;
 }

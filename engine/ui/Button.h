@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceList.h"
 
 namespace engine {
 
-class Button : public Component {
+class Button : public Component, public InstanceList<Button> {
 public:
     bool interactable = true;
     void AddListener(std::function<void()> listener) { onClick_.push_back(std::move(listener)); }

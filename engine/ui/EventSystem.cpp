@@ -10,11 +10,12 @@ namespace engine {
 namespace {
 Button* pressedButton = nullptr;
 
-// The top-most (last created) active, interactable button under the point.
+// The top-most (last created) running, interactable button under the point.
 Button* ButtonAt(glm::vec2 point) {
     Button* hit = nullptr;
-    for (Button* button : Engine::Current().FindObjectsOfType<Button>()) {
-        if (button->isActiveAndEnabled() && button->interactable && ScreenRectOf(button->gameObject()).Contains(point))
+    for (Button* button : Button::All()) {
+        if (hit && button->creationOrder() < hit->creationOrder()) continue;
+        if (button->interactable && IsRunning(*button) && ScreenRectOf(button->gameObject()).Contains(point))
             hit = button;
     }
     return hit;
@@ -38,12 +39,12 @@ void EventSystem::ProcessPointer() {
 
 bool EventSystem::IsPointerOverGameObject() {
     glm::vec2 point = Input::mousePosition();
-    Engine& engine = Engine::Current();
-    for (Button* button : engine.FindObjectsOfType<Button>()) {
-        if (ScreenRectOf(button->gameObject()).Contains(point)) return true;
+    for (Button* button : Button::All()) {
+        if (IsRunning(*button) && ScreenRectOf(button->gameObject()).Contains(point)) return true;
     }
-    for (Graphic* graphic : engine.FindObjectsOfType<Graphic>()) {
-        if (graphic->raycastTarget && ScreenRectOf(graphic->gameObject()).Contains(point)) return true;
+    for (Graphic* graphic : Graphic::All()) {
+        if (graphic->raycastTarget && IsRunning(*graphic) && ScreenRectOf(graphic->gameObject()).Contains(point))
+            return true;
     }
     return false;
 }

@@ -4,10 +4,11 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceList.h"
 
 namespace engine {
 
-class Graphic : public Component {
+class Graphic : public Component, public InstanceList<Graphic> {
 public:
     Color color = Colors::white;
     // Whether the control blocks the pointer (counts for the pointer-over test).
