@@ -4,6 +4,7 @@
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ void ResetForTests() {
     EventSystem::Reset();
     Screen::SetSize(1080, 1920);
     PlayerPrefs::Reload();
+    ParticleSystem::ResetRandomForTests();
 }
 
 }  // namespace engine

@@ -25,13 +25,19 @@ void ParticleSystem::Play() {
 void ParticleSystem::Stop() { playing_ = false; }
 
 // Particles use their own random stream so effects never shift the game's random draws.
+namespace {
+constexpr uint32_t kParticleSeed = 0x9e3779b9u;
+uint32_t randomState = kParticleSeed;
+}  // namespace
+
+void ParticleSystem::ResetRandomForTests() { randomState = kParticleSeed; }
+
 void ParticleSystem::Emit(int count) {
-    static uint32_t state = 0x9e3779b9u;
     auto next = [] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<float>(state & 0xffffff) / static_cast<float>(0xffffff) * 2.0f - 1.0f;
+        randomState ^= randomState << 13;
+        randomState ^= randomState >> 17;
+        randomState ^= randomState << 5;
+        return static_cast<float>(randomState & 0xffffff) / static_cast<float>(0xffffff) * 2.0f - 1.0f;
     };
     glm::vec3 origin = transform().position();
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {

@@ -43,6 +43,9 @@ public:
     void Awake() override;
     void Update() override;
 
+    // Tests: the particles' random stream back to where a process starts it.
+    static void ResetRandomForTests();
+
     // Every particle system that exists, in creation order (for the windowed renderer).
 
 private:

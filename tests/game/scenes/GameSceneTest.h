@@ -37,7 +37,14 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 class GameSceneTest : public ::testing::Test {
 protected:
-    GameSceneTest() {
+    GameSceneTest() { StartSession(); }
+    ~GameSceneTest() override { EndSession(); }
+
+    // A fresh start as far as the game can tell (data folder, process-wide state, engine,
+    // services, captured trace). A test that plays the same run twice ends one session and
+    // starts the next.
+    void StartSession() {
+        events.clear();
         engine::Debug::SetEcho(false);
         std::string pattern = (std::filesystem::temp_directory_path() / "eggscend-game-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
@@ -52,7 +59,7 @@ protected:
         RegisterGameScenes();
     }
 
-    ~GameSceneTest() override {
+    void EndSession() {
         engine_.reset();
         EndServices();
         engine::Trace::RemoveListener(listener_);
