@@ -161,3 +161,31 @@ TEST_F(LifecycleTest, ASleepingPartGetsNoUpdatesUntilWoken) {
     EXPECT_EQ(napper->updates, 2);
 }
 }  // namespace
+
+namespace {
+// Parts leave the frame passes while their object is inactive or they are disabled, and come back
+// by every path: reactivation, enabling, and a part disabled before it ever started.
+TEST_F(LifecycleTest, PartsRejoinTheFramePassesWhenActivatedOrEnabled) {
+    Recorder* a = Make("A");
+    Recorder* b = Make("B");
+    b->SetEnabled(false);  // never started yet
+    engine.Frame(kStep);
+    a->gameObject().SetActive(false);
+    for (int i = 0; i < 3; ++i) engine.Frame(kStep);  // long enough for the passes to drop both
+    log.lines.clear();
+    a->gameObject().SetActive(true);
+    b->SetEnabled(true);
+    engine.Frame(kStep);
+    EXPECT_EQ(log.Count("A.Start"), 0);
+    EXPECT_EQ(log.Count("B.Start"), 1);
+    EXPECT_EQ(log.Count("A.Update"), 1);
+    EXPECT_EQ(log.Count("B.Update"), 1);
+    EXPECT_EQ(log.Count("A.LateUpdate"), 1);
+    a->SetEnabled(false);
+    engine.Frame(kStep);
+    a->SetEnabled(true);
+    log.lines.clear();
+    engine.Frame(kStep);
+    EXPECT_EQ(log.Count("A.Update"), 1) << "enabled again, updated once a frame";
+}
+}  // namespace
