@@ -1,9 +1,12 @@
-// The windowed game's frame on the largest level stand-in against the floor: a bare loop that
-// draws the same meshes with the same shader and nothing else, in the same window and run.
-// Mesa's rasteriser dominates both, so the ratio shows what our renderer, UI and effects add.
+// The windowed game's frame against its floor, on desktop OpenGL 3.3 and on OpenGL ES 3.0: the
+// real Game scene at level 100 (245 platforms, the largest tower the levels reach soon), the bot
+// climbing at a fixed step, against a bare loop in the same window that draws the same meshes
+// (those the game's last frame drew) with the same shader and nothing else. Mesa's rasteriser
+// dominates both, so the ratio shows what our renderer, UI, effects and game logic add.
 //
-//   render_bench                         the two benchmarks (offscreen unless SDL_VIDEODRIVER says)
-//   render_bench --demo-screenshot FILE  writes a picture of the demo scene instead
+//   render_bench                          the benchmarks, both contexts (offscreen unless
+//                                         SDL_VIDEODRIVER says otherwise)
+//   render_bench --screenshot FILE [--gles]  writes the first measured frame instead
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,17 +14,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <glm/gtc/type_ptr.hpp>
+#include <map>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
-#include "TowerScene.h"
-#include "engine/window/WindowDriver.h"
-#include "engine/window/WindowedGame.h"
+#include "app/Composition.h"
+#include "engine/app/EngineReset.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/device/Application.h"
+#include "engine/device/PlayerPrefs.h"
+#include "engine/device/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/window/WindowedGame.h"
+#include "game/GameReset.h"
+#include "game/bot/AutoplayBot.h"
+#include "game/data/GameData.h"
+#include "game/scenes/GameScenes.h"
+#include "platform/PlatformReset.h"
 
 using namespace engine;
 using gl::api;
@@ -29,32 +45,83 @@ using gl::api;
 namespace {
 
 constexpr int kWidth = 720, kHeight = 1280;
-constexpr int kFrames = 240, kWarmupFrames = 30;
+constexpr int kFrames = 240, kWarmupFrames = 120;  // the warm-up ends past the title, in play
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kLevel = 100;
 
-// One engine and one window shared by both benchmarks, so they run under the same conditions.
+const char* ContextName(bool gles) { return gles ? "GLES3" : "GL33"; }
+
+// The Game scene in a window of one context, from a fresh start, warmed up. One at a time: the
+// window is SDL's only one.
 struct Rig {
-    Engine engine;
-    WindowedGame game{engine};
+    bool gles;
+    std::string folder;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<WindowedGame> game;
     bool ok = false;
     std::string error;
-    double floorMedianMs = 0.0;
 
-    Rig() {
-        bench::RegisterTowerScene(false);
-        engine.LoadSceneNow(0);
+    explicit Rig(bool context, const std::string& screenshot = {}) : gles(context) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "eggscend-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
+        folder = pattern;
+        Application::SetDataPath(folder);
+        ResetForTests();
+        ResetGameForTests();
+        DorvPlatform::ResetForTests();
+        engine = std::make_unique<Engine>();
+        ComposeServices(TestServiceSettings(folder));
+        RegisterGameScenes();
+        GameData::gameDataStore().level = kLevel;
+        AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
+        Random::InitState(1);
+        Screen::SetSize(kWidth, kHeight);
+        engine->LoadSceneNow(kGameSceneBuildIndex);
+
         WindowOptions options;
         options.width = kWidth;
         options.height = kHeight;
         options.vsync = false;
         options.mute = true;
-        ok = game.Open(options, error);
-        for (int i = 0; ok && i < kWarmupFrames; ++i) game.Frame();
+        options.fixedStep = kStep;  // both contexts play the same frames
+        options.gles = gles;
+        if (!screenshot.empty()) {
+            options.screenshotPath = screenshot;
+            options.seconds = (kWarmupFrames + 1) * kStep;
+        }
+        game = std::make_unique<WindowedGame>(*engine);
+        ok = game->Open(options, error);
+        for (int i = 0; ok && i < kWarmupFrames; ++i) Frame();
     }
-    static Rig& Get() {
-        static auto rig = std::make_unique<Rig>();
-        return *rig;
+    ~Rig() {
+        game.reset();
+        engine.reset();
+        EndServices();
+        ResetGameForTests();
+        DorvPlatform::ResetForTests();
+        PlayerPrefs::Reload();
+        Application::SetDataPath("");
+        std::filesystem::remove_all(folder);
+    }
+    bool Frame() {
+        return game->Frame([] { AutoplayBot::Instance().BeforeFrame(); });
     }
 };
+
+// The rig of the context being measured; main closes it before the process ends.
+std::unique_ptr<Rig> currentRig;
+
+// The rig of this context, made on first use; the other context's rig closes first.
+Rig& RigFor(bool gles) {
+    if (!currentRig || currentRig->gles != gles) {
+        currentRig.reset();
+        currentRig = std::make_unique<Rig>(gles);
+    }
+    return *currentRig;
+}
+
+// Median frame times by context, for the ratios.
+std::map<bool, double> floorMs, gameMs;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -63,13 +130,13 @@ double Median(std::vector<double> values) {
 
 using Clock = std::chrono::steady_clock;
 
-void BM_FloorFrame(benchmark::State& state) {
-    Rig& rig = Rig::Get();
+void BM_FloorFrame(benchmark::State& state, bool gles) {
+    Rig& rig = RigFor(gles);
     if (!rig.ok) {
         state.SkipWithError(("no window: " + rig.error).c_str());
         return;
     }
-    SceneRenderer& renderer = rig.game.sceneRenderer();
+    SceneRenderer& renderer = rig.game->sceneRenderer();
     SceneRenderer::MeshProgram program;
     program.Build();
     struct Draw {
@@ -81,12 +148,12 @@ void BM_FloorFrame(benchmark::State& state) {
         float rim;
     };
     std::vector<Draw> draws;
-    for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!r->mesh || !r->isActiveAndEnabled()) continue;
-        glm::mat4 model = r->transform().localToWorldMatrix();
-        const Material& m = *r->sharedMaterial();
-        draws.push_back({&renderer.Upload(r->mesh), model, glm::transpose(glm::inverse(glm::mat3(model))), m.color(),
-                         m.shading == Shading::Unlit, SceneRenderer::PatternCode(m.pattern), m.rim});
+    for (const auto* items : {&renderer.opaqueItems(), &renderer.blendedItems()}) {
+        for (const SceneRenderer::Item& item : *items) {
+            const Material& m = *item.renderer->sharedMaterial();
+            draws.push_back({item.gpu, item.model, glm::transpose(glm::inverse(glm::mat3(item.model))), m.color(),
+                             m.shading == Shading::Unlit, SceneRenderer::PatternCode(m.pattern), m.rim});
+        }
     }
     Camera* camera = Camera::main();
     glm::mat4 viewProjection = SceneRenderer::ProjectionMatrix(*camera, static_cast<float>(kWidth) / kHeight) *
@@ -120,20 +187,20 @@ void BM_FloorFrame(benchmark::State& state) {
             api.DrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         }
         api.BindVertexArray(0);
-        rig.game.window().Swap();
+        rig.game->window().Swap();
         api.Finish();
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1e3);
     }
     api.DeleteProgram(program.id);
-    rig.floorMedianMs = Median(times);
-    state.counters["median_ms"] = rig.floorMedianMs;
+    floorMs[gles] = Median(times);
+    state.counters["median_ms"] = floorMs[gles];
     state.counters["draws"] = static_cast<double>(draws.size());
 }
 
-void BM_GameFrame(benchmark::State& state) {
-    Rig& rig = Rig::Get();
+void BM_GameFrame(benchmark::State& state, bool gles) {
+    Rig& rig = RigFor(gles);
     if (!rig.ok) {
         state.SkipWithError(("no window: " + rig.error).c_str());
         return;
@@ -141,36 +208,31 @@ void BM_GameFrame(benchmark::State& state) {
     std::vector<double> times;
     for (auto _ : state) {
         auto start = Clock::now();
-        rig.game.Frame();
+        rig.Frame();
         api.Finish();
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1e3);
     }
-    const SceneRenderer::Stats& stats = rig.game.sceneRenderer().stats();
-    double median = Median(times);
-    state.counters["median_ms"] = median;
-    state.counters["floor_ms"] = rig.floorMedianMs;
-    state.counters["ratio"] = rig.floorMedianMs > 0.0 ? median / rig.floorMedianMs : 0.0;
+    const SceneRenderer::Stats& stats = rig.game->sceneRenderer().stats();
+    gameMs[gles] = Median(times);
+    state.counters["median_ms"] = gameMs[gles];
+    state.counters["floor_ms"] = floorMs[gles];
+    state.counters["ratio"] = floorMs[gles] > 0.0 ? gameMs[gles] / floorMs[gles] : 0.0;
     state.counters["draws"] = stats.drawCalls;
     state.counters["culled"] = stats.culled;
     state.counters["particles"] = stats.particles;
 }
 
-// The floor first: the game's benchmark reads its median for the ratio.
-BENCHMARK(BM_FloorFrame)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameFrame)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-int DemoScreenshot(const char* path) {
-    Engine engine;
-    bench::RegisterTowerScene(true);
-    engine.LoadSceneNow(0);
-    WindowOptions options;
-    options.screenshotPath = path;
-    options.seconds = 0.5f;
-    options.fixedStep = 1.0f / 60.0f;
-    options.mute = true;
-    return RunWindowed(engine, options);
+int Screenshot(const char* path, bool gles) {
+    Rig rig(gles, path);
+    if (!rig.ok) {
+        std::fprintf(stderr, "render_bench: no window: %s\n", rig.error.c_str());
+        return 3;
+    }
+    while (rig.Frame()) {
+    }
+    return rig.game->exitCode();
 }
 
 }  // namespace
@@ -178,12 +240,31 @@ int DemoScreenshot(const char* path) {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Debug::SetEcho(false);
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--demo-screenshot") == 0) return DemoScreenshot(argv[i + 1]);
+    bool gles = false;
+    const char* screenshot = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gles") == 0) gles = true;
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[i + 1];
+    }
+    if (screenshot) return Screenshot(screenshot, gles);
+
+    // Per context the floor first: the game's benchmark reads its median for the ratio.
+    for (bool context : {false, true}) {
+        std::string suffix = std::string("/") + ContextName(context);
+        benchmark::RegisterBenchmark(("BM_FloorFrame" + suffix).c_str(), BM_FloorFrame, context)
+            ->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_GameFrame" + suffix).c_str(), BM_GameFrame, context)
+            ->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    currentRig.reset();
+    for (bool context : {false, true}) {
+        if (floorMs.count(context) && gameMs.count(context))
+            std::printf("%-5s floor %.1f ms, game frame %.1f ms, ratio %.2f\n", ContextName(context), floorMs[context],
+                        gameMs[context], gameMs[context] / floorMs[context]);
+    }
     return 0;
 }

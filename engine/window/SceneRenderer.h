@@ -71,13 +71,19 @@ public:
     // A material's pattern name as the shader's code (0 when the renderer does not know it).
     static int PatternCode(const std::string& pattern);
 
-private:
+    // One mesh drawn by the last DrawWorld.
     struct Item {
         MeshRenderer* renderer;
         const GpuMesh* gpu;
         glm::mat4 model;
         float depth;  // distance along the view, for sorting the blended ones
     };
+    // What the last DrawWorld drew, in order (benches draw the same meshes by hand): the opaque
+    // meshes, then the blended ones back to front. Valid until the scene changes.
+    const std::vector<Item>& opaqueItems() const { return opaque_; }
+    const std::vector<Item>& blendedItems() const { return blended_; }
+
+private:
     struct ParticleVertex {
         glm::vec3 position;
         glm::vec3 corner;
