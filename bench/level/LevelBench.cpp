@@ -1,6 +1,7 @@
-// The largest level (100: 245 platforms): building the Game scene, its first frame (the tower
-// is generated there), one frame of play while the tower turns under the bouncing body, and a
-// bare Bullet step on the same colliders for comparison.
+// Levels of every size (the argument is the saved level: 10 has 50 platforms, 100 has 245, 1000
+// has 2,045): building the Game scene, its first frame (the tower is generated there), one frame
+// of play while the tower turns under the bouncing body, and a bare Bullet step on the same
+// colliders for comparison. Each cost should grow no faster than the platforms.
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -25,18 +26,21 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kLargestLevel = 100;
+
+void Levels(benchmark::internal::Benchmark* b) {
+    for (int level : {10, 100, 500, 1000}) b->Arg(level);
+}
 
 // A throwaway data folder and an engine with the Game scene registered.
 struct World {
-    World() {
+    explicit World(int level) {
         engine::Debug::SetEcho(false);
         std::string pattern = (std::filesystem::temp_directory_path() / "eggscend-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         folder = pattern;
         engine::Application::SetDataPath(folder);
         GameData::ResetForTests();
-        GameData::gameDataStore().level = kLargestLevel;
+        GameData::gameDataStore().level = level;
         engine::Time::Reset();
         engine::Random::InitState(1);
         engine = std::make_unique<engine::Engine>();
@@ -55,14 +59,16 @@ struct World {
 };
 
 void BM_LoadGameScene(benchmark::State& state) {
-    World world;
+    World world(static_cast<int>(state.range(0)));
+    world.Load();
+    world.engine->Frame(kFrame);  // with a tower, so each load also unloads one
     for (auto _ : state) world.Load();
 }
-BENCHMARK(BM_LoadGameScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadGameScene)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 
-// The first frame of an attempt: the tower of 245 platforms is generated in it.
-void BM_GenerateLargestLevel(benchmark::State& state) {
-    World world;
+// The first frame of an attempt: the tower is generated in it.
+void BM_GenerateLevel(benchmark::State& state) {
+    World world(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         world.Load();
@@ -71,12 +77,12 @@ void BM_GenerateLargestLevel(benchmark::State& state) {
     }
     state.counters["platforms"] = static_cast<double>(world.engine->FindObjectsOfType<Platform>().size());
 }
-BENCHMARK(BM_GenerateLargestLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerateLevel)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 
 // The body bounces on the lowest platform while a held drag swings the tower 12 degrees either
 // way, so the tower's compound moves every frame as in play.
-void BM_PlayFrameLargestLevel(benchmark::State& state) {
-    World world;
+void BM_PlayFrame(benchmark::State& state) {
+    World world(static_cast<int>(state.range(0)));
     world.Load();
     for (int i = 0; i < 60; ++i) world.engine->Frame(kFrame);
     engine::Input::InjectPointerDown({540.0f, 1440.0f});
@@ -91,15 +97,15 @@ void BM_PlayFrameLargestLevel(benchmark::State& state) {
     // The parts of the scene; a frame visits only those with per-frame work that are awake.
     state.counters["parts"] = static_cast<double>(world.engine->FindObjectsOfType<engine::Component>(true).size());
 }
-BENCHMARK(BM_PlayFrameLargestLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrame)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 
-// Bullet alone: one kinematic compound of the same 245 hulls, turned every step, and a dynamic
+// Bullet alone: one kinematic compound of the same hulls, turned every step, and a dynamic
 // sphere without contact response falling through it, manifolds read and cleared each step.
-void BM_BareBulletStepSameColliders(benchmark::State& state) {
+void BM_BareBulletStep(benchmark::State& state) {
     std::vector<std::vector<glm::vec3>> hulls;
     std::vector<btTransform> placements;
     {
-        World world;
+        World world(static_cast<int>(state.range(0)));
         world.Load();
         world.engine->Frame(kFrame);
         for (Platform* platform : world.engine->FindObjectsOfType<Platform>()) {
@@ -163,6 +169,6 @@ void BM_BareBulletStepSameColliders(benchmark::State& state) {
     world.removeRigidBody(&body);
     world.removeRigidBody(&towerBody);
 }
-BENCHMARK(BM_BareBulletStepSameColliders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBulletStep)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SceneName.h"
 #include "game/level/CameraController.h"
+#include "game/level/SpinBand.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/RotateLevel.h"
@@ -119,6 +120,8 @@ void BuildGameScene() {
     AddRenderer(finish, Meshes::RingSector(kPoleRadius, kSectorOuterRadius + 0.2f, 0.06f, 0.0f, 360.0f, 48),
                 kFinishColor);
 
+    rig->AddComponent<SpinBand>()->levelHolder = holder;
+
     GameObject* body = BuildPlayerBody(AddHatTemplates(scene));
     body->transform().localPosition = {0.0f, kBodyStartHeight, -kBodyDistance};
     cameraController->player = body;
@@ -158,4 +161,7 @@ void BuildGameScene() {
 
 }  // namespace
 
-void RegisterGameScenes() { SceneManager::Register(SceneName::Game, kGameSceneBuildIndex, BuildGameScene); }
+void RegisterGameScenes() {
+    SceneManager::Register(SceneName::Game, kGameSceneBuildIndex, BuildGameScene);
+    RegisterPlayerShopScene();
+}
