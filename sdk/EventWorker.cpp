@@ -26,6 +26,7 @@ void EventWorker::Schedule(double dueAt, Event event) {
 void EventWorker::Advance(double now) {
     std::unique_lock lock(mutex_);
     now_ = now;
+    if (!HasDue()) return;  // most frames: nothing fell due, so the worker sleeps on
     wake_.notify_all();
     if (asynchronous_) return;
     settled_.wait(lock, [this] { return stopping_ || (!delivering_ && !HasDue()); });
