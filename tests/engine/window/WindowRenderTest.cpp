@@ -239,6 +239,38 @@ TEST_P(WindowRenderTest, BehindWorldImagesTintTheBackgroundButNotTheMeshes) {
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowRenderTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "GLES3" : "GL33"; });
 
+// A GL call the context rejects is logged once per window, with its error code.
+TEST(WindowDriver, AnOpenGLErrorIsLoggedOncePerWindow) {
+    Debug::SetEcho(false);
+    Engine engine;
+    engine.RegisterScene("Known", 0, BuildScene);
+    engine.LoadSceneNow(0);
+    std::vector<std::string> errors;
+    int callback = Debug::AddLogCallback([&](const std::string& text, const std::string&, LogType type) {
+        if (type == LogType::Error) errors.push_back(text);
+    });
+    WindowOptions options;
+    options.fixedStep = 1.0f / 60.0f;
+    options.vsync = false;
+    options.mute = true;
+    std::string why;
+    auto game = OpenTestWindow(engine, options, why);
+    if (!game) {
+        Debug::RemoveLogCallback(callback);
+        GTEST_SKIP() << "no window can be opened here (" << why << ")";
+    }
+    EXPECT_TRUE(game->Frame());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    for (int i = 0; i < 2; ++i) {
+        gl::api.Enable(0x7fff);  // no such capability: GL_INVALID_ENUM
+        EXPECT_TRUE(game->Frame());
+    }
+    game.reset();
+    Debug::RemoveLogCallback(callback);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("OpenGL error 0x0500"), std::string::npos) << errors[0];
+}
+
 // With no display the game says so in one line, points to --headless and fails cleanly; a
 // screenshot still works there, drawn offscreen.
 TEST(WindowDriver, WithoutADisplayPlayFailsInOneLineButAScreenshotIsDrawnOffscreen) {
