@@ -3,15 +3,19 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
+#include "engine/device/AtomicFile.h"
 
 extern char** environ;
 
@@ -39,9 +43,11 @@ std::string DefaultDataPath() {
 
 std::string Application::persistentDataPath() {
     std::string path = State().dataPathOverride.empty() ? DefaultDataPath() : State().dataPathOverride;
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error) Debug::LogError("Cannot create the data folder " + path + ": " + error.message());
+    try {
+        CreatePrivateFolders(path);
+    } catch (const FileWriteError& error) {
+        Debug::LogError(std::string("No data folder: ") + error.what());
+    }
     return path;
 }
 
@@ -70,7 +76,25 @@ bool Application::RequestQuit() {
 
 void Application::SetOpensUrls(bool opens) { State().opensUrls = opens; }
 
+bool Application::IsOpenableUrl(const std::string& url) {
+    // Web addresses, and the store app's own scheme that the Android bridge builds; nothing that
+    // the opener could take for an option or a local file or program.
+    static constexpr std::string_view kSchemes[] = {"http://", "https://", "market://"};
+    for (std::string_view scheme : kSchemes) {
+        if (url.size() > scheme.size() &&
+            std::equal(scheme.begin(), scheme.end(), url.begin(),
+                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Application::OpenURL(const std::string& url) {
+    if (!IsOpenableUrl(url)) {
+        Debug::LogWarning("OpenURL refused " + url + ": only http, https and market addresses are opened");
+        return;
+    }
     Debug::Log("OpenURL " + url);
     Trace::Emit("url", {{"url", url}});
     if (!State().opensUrls) return;

@@ -23,9 +23,11 @@ public:
     // Raises the quit request; true when no handler refused (the caller then ends the run).
     static bool RequestQuit();
 
-    // Opens an address with the system: always logged and traced; handed to xdg-open only when
-    // SetOpensUrls(true) (the windowed game).
+    // Opens an address with the system: logged and traced, and handed to xdg-open only when
+    // SetOpensUrls(true) (the windowed game). Only http, https and market (the store app's own)
+    // addresses are opened; any other is refused with a warning.
     static void OpenURL(const std::string& url);
+    static bool IsOpenableUrl(const std::string& url);
     static void SetOpensUrls(bool opens);
 };
 

@@ -1,8 +1,8 @@
 #include "engine/device/PlayerPrefs.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -10,6 +10,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
+#include "engine/device/AtomicFile.h"
 
 namespace engine {
 namespace {
@@ -20,18 +21,38 @@ std::optional<std::map<std::string, int>>& Cache() {
 
 std::string PrefsPath() { return Application::persistentDataPath() + "/prefs.json"; }
 
+bool IsInt32(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= std::numeric_limits<int>::max();
+    if (!value.is_number_integer()) return false;
+    auto number = value.get<std::int64_t>();
+    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+}
+
+// Only an object of 32-bit integers is a preferences file; anything else in it is dropped with a
+// warning rather than read as some other value.
 std::map<std::string, int> ReadFile() {
     std::map<std::string, int> values;
-    std::ifstream file(PrefsPath());
+    std::ifstream file(PrefsPath(), std::ios::binary);
     if (!file) return values;
+    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    nlohmann::json json;
     try {
-        auto json = nlohmann::json::parse(file);
-        for (auto& [key, value] : json.items()) {
-            if (value.is_number_integer()) values[key] = value.get<int>();
-        }
+        json = nlohmann::json::parse(text);
     } catch (const std::exception& error) {
         Debug::LogWarning(std::string("The preferences file is damaged and was read as empty: ") + error.what());
-        values.clear();
+        return values;
+    }
+    if (!json.is_object()) {
+        Debug::LogWarning("The preferences file holds no JSON object and was read as empty");
+        return values;
+    }
+    for (auto& [key, value] : json.items()) {
+        if (IsInt32(value)) {
+            values[key] = value.get<int>();
+        } else {
+            Debug::LogWarning("The preference " + key + " is no 32-bit integer (" + value.dump() +
+                              ") and was dropped");
+        }
     }
     return values;
 }
@@ -60,20 +81,14 @@ void PlayerPrefs::Save() {
     nlohmann::json json = nlohmann::json::object();
     for (auto& [key, value] : Values()) json[key] = value;
     std::string path = PrefsPath();
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::out | std::ios::trunc);
-        file << json.dump();
-        file.flush();
-        if (!file) {
-            Debug::LogError("Cannot write the preferences file " + temporary);
-            std::remove(temporary.c_str());
-            return;
-        }
+    try {
+        AtomicFileWriter file(path);
+        // A key that is no valid UTF-8 is stored with replacement characters rather than lost whole.
+        file.Write(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        file.Commit();
+    } catch (const FileWriteError& error) {
+        Debug::LogError(std::string("Cannot save the preferences: ") + error.what());
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) Debug::LogError("Cannot replace the preferences file " + path + ": " + error.message());
 }
 
 void PlayerPrefs::Reload() { Cache().reset(); }

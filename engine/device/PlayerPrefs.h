@@ -11,7 +11,8 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Writes the store atomically (temporary file, then rename). Also run at quit.
+    // Writes the store atomically (a temporary file on the disk, then a rename). Also run at quit; a
+    // failure is logged and the values stay in memory.
     static void Save();
     // Forgets what is in memory so the next access reads the file again (a restart, in tests).
     static void Reload();

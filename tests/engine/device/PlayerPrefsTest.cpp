@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Trace.h"
 #include "engine/device/Application.h"
 #include "engine/device/PlayerPrefs.h"
 
@@ -61,6 +68,101 @@ TEST_F(PlayerPrefsTest, DamagedFileReadsAsEmptyAndIsReported) {
     PlayerPrefs::Save();
     PlayerPrefs::Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("DORV_AdsManager_AdsCount"), 1);
+}
+
+// Only an object of 32-bit integers is read; everything else is dropped with a warning each.
+TEST_F(PlayerPrefsTest, OnlyAnObjectOfThirtyTwoBitIntegersIsRead) {
+    const struct {
+        const char* text;
+        std::map<std::string, int> values;
+        int warnings;
+    } cases[] = {
+        {"5", {}, 1},
+        {"[1,2]", {}, 1},
+        {"\"DORV_Consent_Ads\"", {}, 1},
+        {R"({"DORV_Consent_Ads":4294967297,"a":3,"b":"1","c":-2147483649,"d":2147483647,"e":-2147483648,"f":1.0})",
+         {{"a", 3}, {"d", INT_MAX}, {"e", INT_MIN}},
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "prefs.json") << c.text;
+        PlayerPrefs::Reload();
+        int warnings = 0;
+        int id = Debug::AddLogCallback([&](const std::string&, const std::string&, LogType type) {
+            if (type == LogType::Warning) ++warnings;
+        });
+        for (const char* key : {"DORV_Consent_Ads", "", "a", "b", "c", "d", "e", "f"}) {
+            auto it = c.values.find(key);
+            EXPECT_EQ(PlayerPrefs::HasKey(key), it != c.values.end()) << key;
+            if (it != c.values.end()) {
+                EXPECT_EQ(PlayerPrefs::GetInt(key), it->second) << key;
+            }
+        }
+        Debug::RemoveLogCallback(id);
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
+// A damaged file's warning quotes its bytes; the trace still takes them, so a traced run goes on.
+TEST_F(PlayerPrefsTest, DamagedFileWithBytesThatAreNoUtf8IsReportedInTheTrace) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "prefs.json", std::ios::binary) << "{\"k\":1}\xff";
+    std::string tracePath = (dir / "trace.jsonl").string();
+    ASSERT_TRUE(Trace::Open(tracePath));
+    EXPECT_EQ(PlayerPrefs::GetInt("k"), 0);
+    Trace::Close();
+    std::ifstream trace(tracePath);
+    std::string line;
+    int warnings = 0;
+    while (std::getline(trace, line)) {
+        auto json = nlohmann::json::parse(line);
+        if (json["event"] == "log" && json["type"] == "Warning") ++warnings;
+    }
+    EXPECT_EQ(warnings, 1);
+}
+
+// The file is this user's alone, in a folder that is too, and nothing is left beside it.
+TEST_F(PlayerPrefsTest, SavedFileIsPrivateAndReplacesOnlyItself) {
+    std::filesystem::path outside = dir.string() + "-outside";
+    std::ofstream(outside) << "not ours";
+    PlayerPrefs::SetInt("DORV_Consent_Ads", 1);
+    PlayerPrefs::Save();
+    std::filesystem::create_symlink(outside, dir / "prefs.json.tmp");  // planted at the old fixed name
+    PlayerPrefs::SetInt("DORV_Consent_Ads", 2);
+    PlayerPrefs::Save();
+
+    struct stat file {}, folder {};
+    ASSERT_EQ(stat((dir / "prefs.json").c_str(), &file), 0);
+    ASSERT_EQ(stat(dir.c_str(), &folder), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not ours");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("DORV_Consent_Ads"), 2);
+    std::filesystem::remove(outside);
+}
+
+// An unwritable folder is logged; the values stay in memory.
+TEST_F(PlayerPrefsTest, SaveThatCannotWriteIsAnErrorLineNotACrash) {
+    std::ofstream(dir.string() + "-file") << "x";
+    Application::SetDataPath(dir.string() + "-file/sub");
+    PlayerPrefs::Reload();
+    int errors = 0;
+    int id = Debug::AddLogCallback([&](const std::string&, const std::string&, LogType type) {
+        if (type == LogType::Error) ++errors;
+    });
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::Save();
+    Debug::RemoveLogCallback(id);
+    EXPECT_GE(errors, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
+    std::filesystem::remove(dir.string() + "-file");
 }
 
 TEST_F(PlayerPrefsTest, QuitHandlersMayRefuseAndAllRun) {
