@@ -1,4 +1,5 @@
-// One save and one load of a typical record through the encrypted saver, key derivation included.
+// One save and one load of a typical record through the encrypted saver, key derivation included,
+// beside their floor: one derivation of the save key alone.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include "engine/core/Debug.h"
 #include "engine/device/Application.h"
 #include "game/data/EncryptedJsonSaver.h"
+#include "game/data/SaveCrypto.h"
 #include "game/data/GameDataStore.h"
 
 using DorvPlatform::Data::EncryptedJsonSaver;
@@ -46,6 +48,15 @@ public:
 private:
     std::string m_path;
 };
+
+// The floor of every save and load: PBKDF2-HMAC-SHA1 of the key's length and iterations.
+void BM_DeriveSaveKey(benchmark::State& state) {
+    using namespace DorvPlatform::Data;
+    const Bytes password = AsciiBytes("bench-device-0001");
+    const Bytes salt(kSaveKeyLength, 0x5a);
+    for (auto _ : state) benchmark::DoNotOptimize(DeriveKey(password, salt, kSaveKeyIterations, kSaveKeyLength));
+}
+BENCHMARK(BM_DeriveSaveKey)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveTypicalRecord(benchmark::State& state) {
     DataFolder folder;

@@ -1,0 +1,116 @@
+// One table of every cost beside its floor: reads the JSON that the bench programs wrote (medians
+// of repeated runs), prints the table and writes it as JSON for tools.
+//
+// Usage: bench_report OUT.json [TAG:]BENCH.json...   (a tag prefixes that file's names: "TAG:BM_...")
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+using json = nlohmann::json;
+
+namespace {
+
+// A row: the measured benchmark, the floor it is compared with (none: an absolute aim in
+// microseconds), and the aim for the ratio (or the time).
+struct Row {
+    const char* name;
+    const char* benchmark;
+    const char* floor;
+    double aim;
+    bool cpu;  // compare CPU time rather than wall time
+};
+
+constexpr Row kRows[] = {
+    {"headless play frame, level 10", "BM_PlayFrame/10", "BM_BareBulletStep/10", 2.0, false},
+    {"headless play frame, level 100", "BM_PlayFrame/100", "BM_BareBulletStep/100", 2.0, false},
+    {"headless play frame, level 500", "BM_PlayFrame/500", "BM_BareBulletStep/500", 2.0, false},
+    {"headless play frame, level 1000", "BM_PlayFrame/1000", "BM_BareBulletStep/1000", 2.0, false},
+    {"generation of level 100 (us)", "BM_GenerateLevel/100", nullptr, 1000.0, false},
+    {"load of the save", "BM_LoadTypicalRecord", "BM_DeriveSaveKey", 1.2, false},
+    {"save (CPU)", "BM_SaveTypicalRecord", "BM_DeriveSaveKey", 1.2, true},
+    {"render frame 720x1280, GL 3.3", "BM_GameFrame/GL33", "BM_FloorFrame/GL33", 2.0, false},
+    {"render frame 720x1280, GLES 3.0", "BM_GameFrame/GLES3", "BM_FloorFrame/GLES3", 2.0, false},
+    {"render frame, 2 llvmpipe threads, GL 3.3", "lp2:BM_GameFrame/GL33", "lp2:BM_FloorFrame/GL33", 2.0, false},
+    {"render frame, 2 llvmpipe threads, GLES", "lp2:BM_GameFrame/GLES3", "lp2:BM_FloorFrame/GLES3", 2.0, false},
+};
+
+struct Median {
+    double real = 0.0, cpu = 0.0;  // microseconds
+};
+
+double ToMicroseconds(double value, const std::string& unit) {
+    if (unit == "ns") return value / 1000.0;
+    if (unit == "ms") return value * 1000.0;
+    if (unit == "s") return value * 1e6;
+    return value;
+}
+
+// The median of each benchmark (or its only run, without repetitions).
+void Read(std::string path, std::map<std::string, Median>& medians) {
+    std::string tag;
+    if (size_t colon = path.find(':'); colon != std::string::npos) {
+        tag = path.substr(0, colon + 1);
+        path = path.substr(colon + 1);
+    }
+    std::ifstream file(path);
+    json doc = json::parse(file, nullptr, false);
+    if (!doc.is_object() || !doc.contains("benchmarks")) {
+        std::cerr << "bench_report: no benchmarks in " << path << "\n";
+        return;
+    }
+    for (const json& b : doc["benchmarks"]) {
+        std::string name = tag + b.value("run_name", b.value("name", ""));
+        bool median = b.value("aggregate_name", "") == "median";
+        if (!median && (b.value("run_type", "") == "aggregate" || medians.count(name))) continue;
+        std::string unit = b.value("time_unit", "ns");
+        medians[name] = {ToMicroseconds(b.value("real_time", 0.0), unit), ToMicroseconds(b.value("cpu_time", 0.0), unit)};
+    }
+}
+
+std::optional<double> Time(const std::map<std::string, Median>& medians, const char* name, bool cpu) {
+    auto it = medians.find(name);
+    if (it == medians.end()) return std::nullopt;
+    return cpu ? it->second.cpu : it->second.real;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: bench_report OUT.json BENCH.json...\n";
+        return 2;
+    }
+    std::map<std::string, Median> medians;
+    for (int i = 2; i < argc; ++i) Read(argv[i], medians);
+
+    json report = json::array();
+    std::printf("| %-36s | %12s | %12s | %7s | %6s |\n", "cost", "median (us)", "floor (us)", "ratio", "aim");
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(38, '-').c_str(), std::string(14, '-').c_str(),
+                std::string(14, '-').c_str(), std::string(9, '-').c_str(), std::string(8, '-').c_str());
+    for (const Row& row : kRows) {
+        std::optional<double> median = Time(medians, row.benchmark, row.cpu);
+        if (!median) continue;
+        std::optional<double> floor = row.floor ? Time(medians, row.floor, row.cpu) : std::nullopt;
+        json entry = {{"name", row.name}, {"median", *median}, {"floor", nullptr}, {"ratio", nullptr}, {"aim", row.aim}};
+        char floorText[32] = "-", ratioText[32] = "-", aimText[32];
+        if (floor && *floor > 0.0) {
+            double ratio = *median / *floor;
+            entry["floor"] = *floor;
+            entry["ratio"] = ratio;
+            std::snprintf(floorText, sizeof floorText, "%.2f", *floor);
+            std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
+            std::snprintf(aimText, sizeof aimText, "<=%.1fx", row.aim);
+        } else {
+            std::snprintf(aimText, sizeof aimText, "<%.0f", row.aim);
+        }
+        std::printf("| %-36s | %12.2f | %12s | %7s | %6s |\n", row.name, *median, floorText, ratioText, aimText);
+        report.push_back(entry);
+    }
+    std::ofstream(argv[1]) << report.dump(2) << "\n";
+    return 0;
+}
