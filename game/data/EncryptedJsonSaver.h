@@ -19,6 +19,12 @@ public:
 
     explicit EncryptedJsonSaver(const std::string& filename) : JsonSaver<T>(filename) {}
 
+    // The file and its check.
+    void Delete() override {
+        JsonSaver<T>::Delete();
+        DeleteSaveFile(CheckFilePath(this->m_Filename));
+    }
+
 protected:
     std::unique_ptr<TextWriter> GetWriteStream() override {
         return OpenEncryptedFileWriter(this->m_Filename, DeriveSaveKey());

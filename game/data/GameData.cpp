@@ -1,5 +1,7 @@
 #include "game/data/GameData.h"
 
+#include <filesystem>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
@@ -10,48 +12,99 @@ using DorvPlatform::Data::JsonSaver;
 
 std::unique_ptr<GameDataStore> GameData::m_gameDataStore;
 std::unique_ptr<JsonSaver<GameDataStore>> GameData::m_gameDataSaver;
+std::unique_ptr<JsonSaver<GameDataStore>> GameData::m_backupSaver;
 int GameData::s_quitHandlerId = 0;
+bool GameData::s_saveFailing = false;
 
 GameDataStore& GameData::gameDataStore() {
     if (m_gameDataStore) return *m_gameDataStore;
-    // LoadData puts the record in place before any save it makes, so if it fails the record is
-    // still there and no quit handler is registered; later calls just return the record.
-    LoadData();
+    // The first use must not end the game when the data folder cannot be written: the record is
+    // in place (LoadData sets it before any save), play goes on, and the next save tries again.
+    try {
+        LoadData();
+    } catch (const std::exception& error) {
+        ReportSaveFailure(error.what());
+    }
+    if (!m_gameDataStore) m_gameDataStore = std::make_unique<GameDataStore>();
     s_quitHandlerId = engine::Application::AddQuitHandler(&GameData::SaveDataOnQuit);
     return *m_gameDataStore;
 }
 
+// The main file, else the last good copy, else a fresh record. Whatever comes from a copy or is
+// fresh is written at once, so the main file is whole again.
 void GameData::LoadData() {
     m_gameDataSaver = std::make_unique<EncryptedJsonSaver<GameDataStore>>(k_SavedGameFile);
-    bool loadFailed = false;
+    m_backupSaver = std::make_unique<EncryptedJsonSaver<GameDataStore>>(k_BackupGameFile);
+    std::string damage;
     try {
-        if (m_gameDataSaver->Load(m_gameDataStore)) {
-            engine::Trace::Emit("save_loaded", {{"level", m_gameDataStore->level}, {"coins", m_gameDataStore->coins}});
+        if (!m_gameDataSaver->Load(m_gameDataStore)) {
+            engine::Trace::Emit("save_fresh", {{"reason", "missing"}});
+            m_gameDataStore = std::make_unique<GameDataStore>();
+            SaveData();
             return;
         }
-        engine::Trace::Emit("save_fresh", {{"reason", "missing"}});
-        m_gameDataStore = std::make_unique<GameDataStore>();
-        SaveData();
+        engine::Trace::Emit("save_loaded", {{"level", m_gameDataStore->level},
+                                            {"coins", m_gameDataStore->coins},
+                                            {"from", "main"}});
         return;
     } catch (const std::exception& error) {
-        loadFailed = !m_gameDataStore;
-        engine::Debug::LogWarning(std::string("[GAME] Save file unusable, starting a fresh record: ") + error.what());
-    } catch (...) {
-        loadFailed = !m_gameDataStore;
-        engine::Debug::LogWarning("[GAME] Save file unusable, starting a fresh record");
+        damage = error.what();
+    }
+    try {
+        if (m_backupSaver->Load(m_gameDataStore)) {
+            engine::Debug::LogWarning("[GAME] Save file unusable (" + damage + "), loaded the last good copy " +
+                                      k_BackupGameFile + " instead");
+            engine::Trace::Emit("save_loaded", {{"level", m_gameDataStore->level},
+                                                {"coins", m_gameDataStore->coins},
+                                                {"from", "backup"}});
+            SaveData();
+            return;
+        }
+    } catch (const std::exception& error) {
+        damage += std::string("; ") + k_BackupGameFile + ": " + error.what();
     }
     // The progress in the file is given up; an error of this save reaches the caller.
-    if (loadFailed) engine::Trace::Emit("save_fresh", {{"reason", "unreadable"}});
+    engine::Debug::LogWarning("[GAME] Save file unusable, starting a fresh record: " + damage);
+    engine::Trace::Emit("save_fresh", {{"reason", "unreadable"}});
     m_gameDataStore = std::make_unique<GameDataStore>();
     SaveData();
 }
 
-void GameData::SaveData() { m_gameDataSaver->Save(*m_gameDataStore); }
+// The main file, then the last good copy, which follows only a save that completed and read back.
+void GameData::SaveData() {
+    try {
+        m_gameDataSaver->Save(*m_gameDataStore);
+    } catch (...) {
+        s_saveFailing = true;
+        throw;
+    }
+    s_saveFailing = false;
+    try {
+        m_backupSaver->Save(*m_gameDataStore);
+    } catch (const std::exception& error) {
+        engine::Debug::LogWarning(std::string("[GAME] The last good copy was not replaced: ") + error.what());
+    }
+    std::string path = DorvPlatform::Data::FinalSaveFilename(k_SavedGameFile);
+    std::error_code error;
+    auto bytes = std::filesystem::file_size(path, error);
+    engine::Trace::Emit("save_written", {{"path", path}, {"bytes", error ? 0 : bytes}});
+}
+
+void GameData::ReportSaveFailure(const std::string& why) {
+    s_saveFailing = true;
+    engine::Debug::LogError("[GAME] Progress cannot be saved, playing on: " + why);
+}
 
 bool GameData::SaveDataOnQuit() {
-    SaveData();
+    try {
+        SaveData();
+    } catch (const std::exception& error) {
+        ReportSaveFailure(error.what());
+    }
     return true;
 }
+
+bool GameData::SaveFailing() { return s_saveFailing; }
 
 int GameData::GetCoins() { return gameDataStore().coins; }
 void GameData::SetCoins(int amount) { gameDataStore().coins = amount; }
@@ -84,6 +137,8 @@ void GameData::SetRateUsRated() { gameDataStore().rateUsRated = true; }
 void GameData::ResetForTests() {
     if (s_quitHandlerId != 0) engine::Application::RemoveQuitHandler(s_quitHandlerId);
     s_quitHandlerId = 0;
+    s_saveFailing = false;
     m_gameDataStore.reset();
     m_gameDataSaver.reset();
+    m_backupSaver.reset();
 }

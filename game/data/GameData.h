@@ -2,6 +2,11 @@
 // The process-wide access point to the saved record. Loads it from "gamedata.dat" on first use,
 // hands the one in-memory record to every reader and writer, and writes it back at a level
 // completion, a hat purchase and the application's quit request.
+//
+// Beside the file: its keyed check ("gamedata.dat.check") and the last good copy
+// ("gamedata.dat.bak", with its own check), replaced only after a save completed and read back. A
+// load takes the file, else that copy when the file is damaged or fails its check, else a fresh
+// record, and says which in the log and the trace.
 #include <memory>
 #include <string>
 
@@ -15,9 +20,13 @@ class JsonSaver;
 class GameData {
 public:
     static inline const std::string k_SavedGameFile = "gamedata.dat";
+    static inline const std::string k_BackupGameFile = "gamedata.dat.bak";
 
-    // The record, loaded on first use (a fresh one is written when no usable file exists).
+    // The record, loaded on first use (a fresh one is written when no usable file exists). A save
+    // that fails then is logged, never raised: play goes on with the record in memory.
     static GameDataStore& gameDataStore();
+    // True while the last save failed (the game shows that progress cannot be saved).
+    static bool SaveFailing();
 
     static int GetCoins();
     static void SetCoins(int amount);
@@ -27,7 +36,8 @@ public:
     static std::string GetSelectedHat();  // empty: no hat worn
     static void SetSelectedHat(const std::string& hatId);
     static int GetLevel();
-    // Records a level completion and saves the whole record.
+    // Records a level completion and saves the whole record. Errors of the save reach the caller,
+    // as they do for BuyHat; the record keeps its changes and the next save tries again.
     static void SetLevel(int level);
     static int GetRateUsLastLevel();
     static void SetRateUsLastLevel(int level);
@@ -40,9 +50,14 @@ public:
 private:
     static void LoadData();
     static void SaveData();
+    // Logs the failure of a save and keeps the game going.
+    static void ReportSaveFailure(const std::string& why);
+    // Saves at the quit request; a failure is logged and the quit goes ahead.
     static bool SaveDataOnQuit();
 
     static std::unique_ptr<GameDataStore> m_gameDataStore;
     static std::unique_ptr<DorvPlatform::Data::JsonSaver<GameDataStore>> m_gameDataSaver;
+    static std::unique_ptr<DorvPlatform::Data::JsonSaver<GameDataStore>> m_backupSaver;  // the last good copy
     static int s_quitHandlerId;  // 0 while no handler is registered
+    static bool s_saveFailing;
 };

@@ -1,6 +1,9 @@
 #include "game/data/GameDataStore.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -11,8 +14,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// CBC has no integrity check of its own: a record is accepted only when every member it holds has
-// the right type, so garbage that happens to decrypt is refused.
+constexpr std::string_view kSaveMembers[] = {"coins", "level", "unlockedHats", "selectedHat", "rateUsLastLevel",
+                                             "rateUsRated"};
+
+// CBC has no integrity check of its own: a record is accepted only when it has exactly the members
+// of the save text, each of the right type, so garbage that happens to decrypt is refused.
 [[noreturn]] void RaiseBadMember(const char* name, const char* expected) {
     throw std::runtime_error(std::string("Save text member \"") + name + "\" is not " + expected);
 }
@@ -96,6 +102,21 @@ void to_json(Json& json, const GameDataStore& store) {
 
 void from_json(const Json& json, GameDataStore& store) {
     if (!json.is_object()) throw std::runtime_error("Save text is not a JSON object");
+    for (std::string_view name : kSaveMembers) {
+        if (json.find(std::string(name)) == json.end()) {
+            throw std::runtime_error("Save text lacks the member \"" + std::string(name) + "\"");
+        }
+    }
+    ReadRecordMembers(json, store);
+}
+
+void ReadRecordMembers(const Json& json, GameDataStore& store) {
+    if (!json.is_object()) throw std::runtime_error("Record members must be a JSON object");
+    for (const auto& [name, value] : json.items()) {
+        if (std::find(std::begin(kSaveMembers), std::end(kSaveMembers), name) == std::end(kSaveMembers)) {
+            throw std::runtime_error("Unknown record member \"" + name + "\"");
+        }
+    }
     ReadInt(json, "coins", store.coins);
     ReadInt(json, "level", store.level);
     ReadHatIds(json, "unlockedHats", store.unlockedHats);

@@ -35,9 +35,11 @@ public:
     void OnDeserialized();
 
     // The save text's members, in this order: coins, level, unlockedHats, selectedHat,
-    // rateUsLastLevel, rateUsRated. Reading assigns only the members present (so a fresh record
-    // keeps its fresh values for the missing ones), ignores unknown members, reads a null or empty
-    // selectedHat as no hat, and raises an error for a member of the wrong type.
+    // rateUsLastLevel, rateUsRated. Reading is strict: a text that lacks a member, has an unknown
+    // one or one of the wrong type raises an error (it is damaged); a null or empty selectedHat
+    // reads as no hat. Members may come in any order.
     friend void to_json(nlohmann::ordered_json& json, const GameDataStore& store);
     friend void from_json(const nlohmann::ordered_json& json, GameDataStore& store);
+    // Reads just the members present, with the same checks of names and types (set_record).
+    friend void ReadRecordMembers(const nlohmann::ordered_json& json, GameDataStore& store);
 };

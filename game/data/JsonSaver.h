@@ -19,6 +19,10 @@ public:
         auto writer = this->GetWriteStream();
         writer->Write(text);
         writer->Close();
+        // A save is complete only once the file reads back as the text just written.
+        if (this->GetReadStream()->ReadToEnd() != text) {
+            throw SaveFileError("The new " + this->m_Filename + " does not read back as it was written");
+        }
     }
 
     bool Load(std::unique_ptr<T>& data) override {

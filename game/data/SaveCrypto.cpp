@@ -1,6 +1,8 @@
 #include "game/data/SaveCrypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
+#include <openssl/hmac.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -42,15 +44,29 @@ int CheckedLength(std::size_t size) {
     return static_cast<int>(size);
 }
 
+Bytes Hmac(std::span<const std::uint8_t> key, std::string_view data) {
+    Bytes out(EVP_MAX_MD_SIZE);
+    unsigned int length = 0;
+    if (HMAC(EVP_sha256(), key.data(), CheckedLength(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
+             static_cast<std::size_t>(CheckedLength(data.size())), out.data(), &length) == nullptr) {
+        RaiseCryptoError("Cannot compute the check of the save file");
+    }
+    out.resize(length);
+    return out;
+}
+
+// The new file and its check, each replaced atomically, the file first: a run stopped between the
+// two leaves a file that fails its old check, which a load treats as damaged.
 class EncryptingFileWriter final : public TextWriter {
 public:
-    EncryptingFileWriter(const std::string& path, std::span<const std::uint8_t> key) : m_file(path) {
+    EncryptingFileWriter(const std::string& path, std::span<const std::uint8_t> key)
+        : m_path(path), m_key(key.begin(), key.end()) {
         std::array<std::uint8_t, kSaveIvLength> iv{};
         if (RAND_bytes(iv.data(), static_cast<int>(iv.size())) != 1) {
             RaiseCryptoError("No random bytes for the initialisation vector");
         }
         m_cipher = NewCipher(key, iv.data(), true);
-        m_file.Write({reinterpret_cast<const char*>(iv.data()), iv.size()});
+        m_bytes.assign(reinterpret_cast<const char*>(iv.data()), iv.size());
     }
 
     void Write(std::string_view text) override {
@@ -60,7 +76,7 @@ public:
                               reinterpret_cast<const unsigned char*>(text.data()), CheckedLength(text.size())) != 1) {
             RaiseCryptoError("Cannot encrypt the save text");
         }
-        m_file.Write({out.data(), static_cast<std::size_t>(length)});
+        m_bytes.append(out.data(), static_cast<std::size_t>(length));
     }
 
     void Close() override {
@@ -69,12 +85,20 @@ public:
         if (EVP_EncryptFinal_ex(m_cipher.get(), reinterpret_cast<unsigned char*>(last.data()), &length) != 1) {
             RaiseCryptoError("Cannot finish the encrypted save text");
         }
-        m_file.Write({last.data(), static_cast<std::size_t>(length)});
-        m_file.Commit();
+        m_bytes.append(last.data(), static_cast<std::size_t>(length));
+        Bytes check = FileCheck(m_key, m_bytes);
+        AtomicFileWriter file(m_path);
+        file.Write(m_bytes);
+        file.Commit();
+        AtomicFileWriter checkFile(CheckFilePath(m_path));
+        checkFile.Write({reinterpret_cast<const char*>(check.data()), check.size()});
+        checkFile.Commit();
     }
 
 private:
-    AtomicFileWriter m_file;
+    std::string m_path;
+    Bytes m_key;
+    std::string m_bytes;  // the vector and the ciphertext so far
     CipherContext m_cipher;
 };
 
@@ -88,6 +112,13 @@ public:
                                 std::to_string(m_bytes.size()) + " bytes)");
         }
         if (m_bytes.size() == kSaveIvLength) throw SaveFileError(path + " holds no encrypted text");
+        // Files of earlier versions have no check; a check that is there must match.
+        if (auto check = ReadFileIfPresent(CheckFilePath(path))) {
+            Bytes expected = FileCheck(key, m_bytes);
+            if (check->size() != expected.size() || CRYPTO_memcmp(check->data(), expected.data(), expected.size()) != 0) {
+                throw SaveFileError(path + " fails its check (damaged, or written with another key)");
+            }
+        }
         m_cipher = NewCipher(key, reinterpret_cast<const std::uint8_t*>(m_bytes.data()), false);
     }
 
@@ -149,6 +180,15 @@ Bytes AsciiBytes(std::string_view text) {
         i += continuation;
     }
     return bytes;
+}
+
+std::string CheckFilePath(const std::string& path) { return path + ".check"; }
+
+Bytes FileCheck(std::span<const std::uint8_t> key, std::string_view fileBytes) {
+    // Its own key, so the check reveals nothing about the encryption key.
+    static constexpr std::string_view kCheckLabel = "eggscend save file check";
+    Bytes checkKey = Hmac(key, kCheckLabel);
+    return Hmac(checkKey, fileBytes);
 }
 
 std::unique_ptr<TextWriter> OpenEncryptedFileWriter(const std::string& path, std::span<const std::uint8_t> key) {

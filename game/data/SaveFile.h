@@ -2,9 +2,12 @@
 // Files of the savers: where they live, the text streams over them, and replacing a file safely.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "engine/device/AtomicFile.h"
 
 namespace DorvPlatform::Data {
 
@@ -33,13 +36,13 @@ public:
 // The persistent data folder's path, a slash, and the name.
 std::string FinalSaveFilename(const std::string& baseFilename);
 
-// The new content of a file, written beside it under a temporary name and renamed over it only
-// once it is completely on the disk. Until Commit() succeeds the old file stays untouched; a
-// writer destroyed before that removes its temporary file. A temporary file left by a crashed
-// process is simply overwritten by the next save.
+// The new content of a file, written beside it under a temporary name of its own and renamed over
+// it only once it is completely on the disk (engine::AtomicFileWriter), with the errors of a save.
+// Until Commit() succeeds the old file stays untouched; a writer destroyed before that removes its
+// temporary file, and temporaries that a killed process left behind go at the next write.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::string path);
+    explicit AtomicFileWriter(const std::string& path);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -48,15 +51,8 @@ public:
     // Flushes the new content to the disk and renames it over the old file.
     void Commit();
 
-    static std::string TemporaryPath(const std::string& path);
-
 private:
-    void Discard() noexcept;
-
-    std::string m_path;
-    std::string m_temporaryPath;
-    int m_fd = -1;
-    std::size_t m_written = 0;
+    std::unique_ptr<engine::AtomicFileWriter> m_file;
 };
 
 // Unencrypted UTF-8 text streams over a save file (written atomically, read whole).
@@ -65,6 +61,8 @@ std::unique_ptr<TextReader> OpenTextFileReader(const std::string& path);
 
 // Every byte of an existing file.
 std::string ReadWholeFile(const std::string& path);
+// Every byte of a file, or nothing when it does not exist.
+std::optional<std::string> ReadFileIfPresent(const std::string& path);
 void StripByteOrderMark(std::string& text);
 
 bool SaveFileExists(const std::string& path);

@@ -33,7 +33,7 @@ struct HatMeshes {
     MeshPtr jewel = Meshes::Sphere(0.035f, 2, 4);  // a cut gem
     MeshPtr helmetBand = Meshes::Torus(0.205f, 0.025f, 8, 32);
     MeshPtr horn = Meshes::Cone(0.05f, 0.22f, 16);
-    MeshPtr halo = Meshes::Torus(0.19f, 0.03f, 10, 40);
+    MeshPtr halo = Meshes::Torus(0.19f, 0.035f, 10, 40);
     MeshPtr chefBody = Meshes::Cylinder(0.17f, 0.17f, 28);
     MeshPtr puffTop = Meshes::Sphere(0.13f, 10, 16);
     MeshPtr puff = Meshes::Sphere(0.1f, 8, 14);
@@ -84,10 +84,12 @@ glm::vec3 Around(float radius, float y, int i, int count) {
 GameObject* Cap() {
     const HatMeshes& m = Shared();
     static const MaterialPtr red = Lit("CapRed", Rgb(226, 58, 64));
+    static const MaterialPtr visor = Lit("CapVisor", Rgb(180, 36, 48));
     static const MaterialPtr white = Lit("CapWhite", Rgb(250, 250, 250));
     GameObject* hat = HatRoot("cap", 0, true);
+    hat->transform().SetLocalEulerAngles({0, 35, 0});  // worn a little sideways, so the visor shows
     Piece("Crown", hat, m.dome, red, {0, 0, 0}, {0, 0, 0}, {1.0f, 0.82f, 1.0f});
-    Piece("Visor", hat, m.visor, red, {0, 0.0f, 0.15f}, {-8, 0, 0}, {0.95f, 1.0f, 0.75f});
+    Piece("Visor", hat, m.visor, visor, {0, 0.01f, 0.17f}, {12, 0, 0}, {1.0f, 1.0f, 0.95f});
     Piece("Button", hat, m.knob, white, {0, 0.172f, 0});
     return hat;
 }
@@ -151,12 +153,12 @@ GameObject* VikingHelmet() {
 GameObject* Halo() {
     const HatMeshes& m = Shared();
     static const MaterialPtr glow = [] {
-        auto material = std::make_shared<Material>("HaloGlow", Rgb(255, 230, 120));
-        material->shading = Shading::Unlit;
+        auto material = std::make_shared<Material>("HaloGlow", Rgb(255, 200, 40));
+        material->rim = 0.8f;
         return material;
     }();
     GameObject* hat = HatRoot("halo", 60, false);
-    Piece("Ring", hat, m.halo, glow, {0, 0.2f, 0}, {-12, 0, 0});
+    Piece("Ring", hat, m.halo, glow, {0, 0.2f, 0}, {-28, 0, 0});
     return hat;
 }
 

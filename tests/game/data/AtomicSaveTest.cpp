@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SaveTestSupport.h"
 #include "game/data/EncryptedJsonSaver.h"
@@ -32,9 +33,19 @@ protected:
         return loaded->note;
     }
 
+    // Whatever is in the folder besides the file and its check.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::string name = entry.path().filename();
+            if (name != "note.dat" && name != "note.dat.check") names.push_back(name);
+        }
+        return names;
+    }
+
     EncryptedJsonSaver<NoteRecord> saver{"note.dat"};
     std::string path = EncryptedJsonSaver<NoteRecord>::GetFinalSaveFilename("note.dat");
-    std::string temporaryPath = AtomicFileWriter::TemporaryPath(path);
+    std::string temporaryPath = path + ".tmp";  // the fixed name earlier versions used
 };
 
 }  // namespace
@@ -55,7 +66,7 @@ TEST_F(DataAtomicSave, SaveFailingHalfwayLeavesThePreviousFileLoadable) {
         }
         EXPECT_EQ(ReadBytes(path), before);
         EXPECT_EQ(LoadedNote(), "old progress");
-        EXPECT_FALSE(std::filesystem::exists(temporaryPath));
+        EXPECT_TRUE(Leftovers().empty());
     }
     SaveNote(longNote);
     EXPECT_EQ(LoadedNote(), longNote);
@@ -73,12 +84,20 @@ TEST_F(DataAtomicSave, StrayTemporaryFileIsIgnoredAndReplaced) {
     EXPECT_EQ(LoadedNote(), "after the crash");
 }
 
-TEST_F(DataAtomicSave, SaveThatCannotCreateItsTemporaryFileLeavesThePreviousFile) {
+// A folder at the old temporary name made every save fail; now it is simply not in the way.
+TEST_F(DataAtomicSave, FolderAtTheOldTemporaryNameDoesNotStopTheSave) {
     SaveNote("old progress");
-    const std::string before = ReadBytes(path);
     std::filesystem::create_directory(temporaryPath);
-    EXPECT_THROW(SaveNote("new"), SaveFileError);
-    EXPECT_EQ(ReadBytes(path), before);
+    SaveNote("new");
+    EXPECT_EQ(LoadedNote(), "new");
+}
+
+TEST_F(DataAtomicSave, SaveIntoAFolderThatCannotExistRaisesAndWritesNothing) {
+    WriteBytes(PathOf("file"), "x");
+    engine::Application::SetDataPath(PathOf("file/sub"));
+    EncryptedJsonSaver<NoteRecord> blocked{"note.dat"};
+    NoteRecord record;
+    EXPECT_THROW(blocked.Save(record), SaveFileError);
 }
 
 TEST_F(DataAtomicSave, WriterAbandonedBeforeCloseChangesNothing) {
@@ -88,5 +107,5 @@ TEST_F(DataAtomicSave, WriterAbandonedBeforeCloseChangesNothing) {
         writer.Write("never committed");
     }
     EXPECT_EQ(LoadedNote(), "old progress");
-    EXPECT_FALSE(std::filesystem::exists(temporaryPath));
+    EXPECT_TRUE(Leftovers().empty());
 }

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "SaveTestSupport.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
 #include "game/data/EncryptedJsonSaver.h"
 #include "game/data/GameData.h"
 #include "game/data/GameStats.h"
+#include "game/data/SaveCrypto.h"
 
 using savetest::DecryptedText;
 using savetest::ReadBytes;
@@ -155,6 +157,8 @@ TEST_F(DataGameData, UnusableFileIsReplacedByAFreshRecord) {
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         Restart();
+        std::filesystem::remove_all(folder);  // no check and no last good copy to fall back to
+        std::filesystem::create_directory(folder);
         file.make(SavePath());
         events.clear();
         EXPECT_EQ(GameData::GetCoins(), 0);
@@ -181,14 +185,112 @@ TEST_F(DataGameData, FailedSaveReachesTheCallerAndKeepsTheRecordInMemory) {
     EXPECT_FALSE(GameData::IsHatUnlocked("a"));
 }
 
-TEST_F(DataGameData, FailedFirstSaveReachesTheCallerAndLeavesAFreshRecord) {
+// The first use must never end the game: the failure is logged, play goes on with a fresh record,
+// and the quit request saves it once the disk takes writes again.
+TEST_F(DataGameData, FailedFirstSaveIsLoggedAndTheQuitRequestSavesLater) {
+    std::vector<std::string> errors;
+    int id = engine::Debug::AddLogCallback([&](const std::string& text, const std::string&, engine::LogType type) {
+        if (type == engine::LogType::Error) errors.push_back(text);
+    });
     {
         savetest::FileSizeLimit full(0);
-        EXPECT_THROW(GameData::gameDataStore(), DorvPlatform::Data::SaveFileError);
+        EXPECT_NO_THROW(GameData::gameDataStore());
+        EXPECT_TRUE(GameData::SaveFailing());
+        GameData::SetCoins(12);
+        EXPECT_TRUE(engine::Application::RequestQuit());  // fails again, still lets the quit go
     }
+    EXPECT_EQ(errors.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(SavePath()));
+    EXPECT_TRUE(engine::Application::RequestQuit());
+    engine::Debug::RemoveLogCallback(id);
+    EXPECT_FALSE(GameData::SaveFailing());
+    Restart();
+    EXPECT_EQ(GameData::GetCoins(), 12);
+}
+
+// A data folder below a file: nothing can be saved, nothing crashes, every save point tries again.
+TEST_F(DataGameData, UnwritableDataFolderKeepsTheGameGoing) {
+    WriteBytes(PathOf("file"), "x");
+    engine::Application::SetDataPath(PathOf("file/sub"));
     EXPECT_EQ(GameData::GetLevel(), 0);
-    EXPECT_EQ(GameData::GetCoins(), 0);
+    EXPECT_TRUE(GameData::SaveFailing());
+    EXPECT_THROW(GameData::SetLevel(1), DorvPlatform::Data::SaveFileError);
+    EXPECT_EQ(GameData::GetLevel(), 1);
+    EXPECT_TRUE(engine::Application::RequestQuit());
+}
+
+// Damage of the main file, its check or both files, and what the next start then loads.
+TEST_F(DataGameData, DamagedFileFallsBackToTheLastGoodCopyThenToAFreshRecord) {
+    const std::string check = DorvPlatform::Data::CheckFilePath(SavePath());
+    const std::string backup = PathOf(GameData::k_BackupGameFile);
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        const char* from;  // empty: a fresh record
+    } cases[] = {
+        {"none", [] {}, "main"},
+        {"main file flipped", [&] { auto b = ReadBytes(SavePath()); b[3] ^= 0x10; WriteBytes(SavePath(), b); }, "backup"},
+        {"main file cut", [&] { WriteBytes(SavePath(), ReadBytes(SavePath()).substr(0, 40)); }, "backup"},
+        {"check damaged", [&] { auto b = ReadBytes(check); b[0] ^= 1; WriteBytes(check, b); }, "backup"},
+        {"main file and copy flipped",
+         [&] {
+             for (const std::string& path : {SavePath(), backup}) {
+                 auto b = ReadBytes(path);
+                 b[20] ^= 0x01;
+                 WriteBytes(path, b);
+             }
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        GameData::SetCoins(17);
+        GameData::SetLevel(5);
+        Restart();
+        c.damage();
+        int warnings = 0;
+        int id = engine::Debug::AddLogCallback([&](const std::string&, const std::string&, engine::LogType type) {
+            warnings += type == engine::LogType::Warning;
+        });
+        int coins = GameData::GetCoins();
+        engine::Debug::RemoveLogCallback(id);
+        EXPECT_EQ(warnings, c.from == std::string("main") ? 0 : 1);
+        if (*c.from) {
+            EXPECT_EQ(coins, 17);
+            EXPECT_EQ(GameData::GetLevel(), 5);
+            auto loaded = EventsNamed("save_loaded");
+            ASSERT_EQ(loaded.size(), 1u);
+            EXPECT_EQ(loaded[0]["from"], c.from);
+        } else {
+            EXPECT_EQ(coins, 0);
+            EXPECT_EQ(GameData::GetLevel(), 0);
+            EXPECT_EQ(EventsNamed("save_fresh").size(), 1u);
+        }
+        // Whatever was loaded is whole in the main file again.
+        Restart();
+        EXPECT_EQ(GameData::GetCoins(), coins);
+        ASSERT_EQ(EventsNamed("save_loaded").size(), 1u);
+        EXPECT_EQ(EventsNamed("save_loaded")[0]["from"], "main");
+    }
+}
+
+// One flipped bit of the vector garbles only the first block of text: "coins" can lose its name
+// or change a digit and still decrypt to a valid text. The check catches every one of them.
+TEST_F(DataGameData, EveryFlippedBitOfTheVectorLoadsTheExactLastSave) {
+    GameData::SetCoins(17);
+    GameData::SetLevel(4);
+    const std::string good = ReadBytes(SavePath());
+    for (int bit = 0; bit < 128; ++bit) {
+        SCOPED_TRACE(bit);
+        Restart();
+        std::string damaged = good;
+        damaged[bit / 8] = static_cast<char>(damaged[bit / 8] ^ (1 << (bit % 8)));
+        WriteBytes(SavePath(), damaged);
+        ASSERT_EQ(GameData::GetCoins(), 17);
+        ASSERT_EQ(GameData::GetLevel(), 4);
+        WriteBytes(SavePath(), good);  // keep the same file for every bit
+    }
 }
 
 TEST_F(DataGameData, GameStatsReadsTheSavedLevelAndTheSessionCounts) {

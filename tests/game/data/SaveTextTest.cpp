@@ -49,7 +49,8 @@ TEST(DataSaveText, HatArrayFollowsTheDictionaryAtEverySave) {
     EXPECT_NE(ToSaveText(store).find(R"("unlockedHats":["cap","beret"])"), std::string::npos);
 }
 
-TEST(DataSaveText, ReadsPresentMembersAndKeepsFreshValuesForTheRest) {
+// Any order and any whitespace; an empty or null selectedHat is no hat.
+TEST(DataSaveText, ReadsEveryMemberOfAWholeRecord) {
     const struct {
         const char* text;
         int coins;
@@ -60,14 +61,13 @@ TEST(DataSaveText, ReadsPresentMembersAndKeepsFreshValuesForTheRest) {
         bool rateUsRated;
     } cases[] = {
         {savetest::kExampleText, 35, 4, {"a", "b"}, "b", 0, false},
-        {"{}", 0, 0, {}, "", 0, false},
-        {R"({"level":12})", 0, 12, {}, "", 0, false},
-        {R"({"selectedHat":null})", 0, 0, {}, "", 0, false},
-        {R"({"selectedHat":""})", 0, 0, {}, "", 0, false},
-        {R"({"rateUsRated":true,"future":{"x":[1,2]},"coins":7,"rateUsLastLevel":3})", 7, 0, {}, "", 3, true},
-        {R"({"unlockedHats":["a","b","a"]})", 0, 0, {"a", "b"}, "", 0, false},
-        {R"({"coins":-5,"level":2147483647})", -5, 2147483647, {}, "", 0, false},
-        {"\t{ \"coins\" : 1 }\n", 1, 0, {}, "", 0, false},
+        {savetest::kFreshText, 0, 0, {}, "", 0, false},
+        {R"({"rateUsRated":true,"rateUsLastLevel":3,"selectedHat":null,"unlockedHats":[],"level":12,"coins":7})", 7, 12,
+         {}, "", 3, true},
+        {R"({"coins":-5,"level":2147483647,"unlockedHats":["a","b","a"],"selectedHat":"","rateUsLastLevel":-2147483648,"rateUsRated":false})",
+         -5, 2147483647, {"a", "b"}, "", -2147483647 - 1, false},
+        {"\t{ \"coins\" : 1 , \"level\":0,\"unlockedHats\":[ ],\"selectedHat\":\"\",\"rateUsLastLevel\":0,\"rateUsRated\":false}\n", 1,
+         0, {}, "", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -88,7 +88,39 @@ TEST(DataSaveText, ReadBackWritesTheSameText) {
 
 // Decrypting with a wrong key can pass the padding check; such text must still be refused.
 TEST(DataSaveText, RefusesTextThatIsNoValidRecord) {
+    // A whole record with one member replaced, removed or added.
+    auto with = [](const char* member, const char* value) {
+        auto json = nlohmann::ordered_json::parse(savetest::kFreshText);
+        if (*value) json[member] = nlohmann::ordered_json::parse(value);
+        else json.erase(member);
+        return json.dump();
+    };
+    const std::string records[] = {
+        with("coins", ""),
+        with("rateUsRated", ""),
+        with("unlockedHats", ""),
+        with("coins", R"("5")"),
+        with("coins", "1.5"),
+        with("coins", "null"),
+        with("coins", "2147483648"),
+        with("level", "-2147483649"),
+        with("coins", "18446744073709551615"),
+        with("unlockedHats", R"("a")"),
+        with("unlockedHats", "[1]"),
+        with("unlockedHats", "null"),
+        with("selectedHat", "3"),
+        with("rateUsRated", "1"),
+        with("future", "1"),
+        with("c0ins", "1"),
+        R"({"coins":0,"level":0,"unlockedHats":[],"selectedHat":")" "\xFF" R"(","rateUsLastLevel":0,"rateUsRated":false})",
+    };
+    for (const std::string& text : records) {
+        SCOPED_TRACE(text);
+        EXPECT_ANY_THROW(FromSaveText<GameDataStore>(text));
+    }
     const char* texts[] = {
+        "{}",
+        R"({"level":12})",
         "",
         "not json",
         "[]",

@@ -52,8 +52,10 @@ TEST_F(DataSavers, FileLengthIsVectorPlusPaddedText) {
 
 TEST_F(DataSavers, EverySaveHasAFreshVectorAndCiphertextAndLoadsEqual) {
     auto record = Note("same record");
+    const std::string checkPath = DorvPlatform::Data::CheckFilePath(path);
     saver.Save(*record);
     std::string first = ReadBytes(path);
+    std::string firstCheck = ReadBytes(checkPath);
     saver.Save(*record);
     std::string second = ReadBytes(path);
 
@@ -64,11 +66,42 @@ TEST_F(DataSavers, EverySaveHasAFreshVectorAndCiphertextAndLoadsEqual) {
 
     std::unique_ptr<NoteRecord> loaded;
     WriteBytes(path, first);
+    EXPECT_ANY_THROW(saver.Load(loaded));  // the check is the second file's
+    WriteBytes(checkPath, firstCheck);
     ASSERT_TRUE(saver.Load(loaded));
     EXPECT_EQ(loaded->note, "same record");
+    std::filesystem::remove(checkPath);  // as an earlier version left it: no check
     WriteBytes(path, second);
     ASSERT_TRUE(saver.Load(loaded));
     EXPECT_EQ(loaded->note, "same record");
+}
+
+// The check covers every byte: a change anywhere, even one that decrypts to a valid text (the
+// vector only garbles the first block), is refused; so is a check of another file or key.
+TEST_F(DataSavers, FileThatFailsItsCheckRaises) {
+    auto record = Note("17 diamonds");
+    saver.Save(*record);
+    const std::string checkPath = DorvPlatform::Data::CheckFilePath(path);
+    const std::string good = ReadBytes(path);
+    const std::string goodCheck = ReadBytes(checkPath);
+    for (std::size_t bit = 0; bit < 8 * good.size(); bit += 7) {
+        SCOPED_TRACE(bit);
+        std::string damaged = good;
+        damaged[bit / 8] = static_cast<char>(damaged[bit / 8] ^ (1 << (bit % 8)));
+        WriteBytes(path, damaged);
+        std::unique_ptr<NoteRecord> loaded;
+        EXPECT_ANY_THROW(saver.Load(loaded));
+    }
+    WriteBytes(path, good);
+    for (const std::string& check : {std::string(), goodCheck.substr(1), goodCheck + "x", std::string(32, '\0')}) {
+        WriteBytes(checkPath, check);
+        std::unique_ptr<NoteRecord> loaded;
+        EXPECT_ANY_THROW(saver.Load(loaded));
+    }
+    WriteBytes(checkPath, goodCheck);
+    std::unique_ptr<NoteRecord> loaded;
+    ASSERT_TRUE(saver.Load(loaded));
+    EXPECT_EQ(loaded->note, "17 diamonds");
 }
 
 TEST_F(DataSavers, AnyChangedByteOfTheLastBlockRaisesAndKeepsTheOldRecord) {
@@ -124,6 +157,7 @@ TEST_F(DataSavers, DeleteRemovesTheFileAndLoadThenFindsNothing) {
     saver.Save(*record);
     saver.Delete();
     EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(DorvPlatform::Data::CheckFilePath(path)));
     std::unique_ptr<NoteRecord> loaded;
     EXPECT_FALSE(saver.Load(loaded));
     EXPECT_NO_THROW(saver.Delete());
@@ -135,7 +169,8 @@ TEST_F(DataSavers, PlainJsonSaverWritesTheTextAndHonoursAByteOrderMark) {
     plain.Save(*store);
     EXPECT_EQ(ReadBytes(PathOf("plain.json")), savetest::kExampleText);
 
-    WriteBytes(PathOf("plain.json"), std::string("\xEF\xBB\xBF") + R"({"coins":9})");
+    WriteBytes(PathOf("plain.json"), std::string("\xEF\xBB\xBF") +
+                                         R"({"coins":9,"level":0,"unlockedHats":[],"selectedHat":null,"rateUsLastLevel":0,"rateUsRated":false})");
     std::unique_ptr<GameDataStore> loaded;
     ASSERT_TRUE(plain.Load(loaded));
     EXPECT_EQ(loaded->coins, 9);

@@ -49,10 +49,12 @@ TEST_F(HatsTest, UnlockBuysOnlyWhatIsLockedAndAffordable) {
         EXPECT_EQ(hat.IsUnlocked(), c.result);
         EXPECT_EQ(GameData::IsHatUnlocked("hat"), c.owned || c.bought);
         EXPECT_EQ(Events("hat_bought").size(), c.bought ? 1u : 0u);
-        EXPECT_EQ(Events("save_written").size(), c.bought ? 1u : 0u);
         if (c.bought) {
             EXPECT_EQ(Events("hat_bought")[0]["price"], c.price);
             EXPECT_EQ(Events("hat_bought")[0]["coins"], c.coinsAfter);
+            GameData::ResetForTests();  // a restart reads the purchase back from the file
+            EXPECT_TRUE(GameData::IsHatUnlocked("hat"));
+            EXPECT_EQ(GameData::GetCoins(), c.coinsAfter);
         }
     }
 }

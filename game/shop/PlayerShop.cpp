@@ -1,0 +1,131 @@
+#include "game/shop/PlayerShop.h"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Graphic.h"
+#include "game/data/GameData.h"
+#include "game/flow/GameConfiguration.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SceneName.h"
+#include "game/level/Player.h"
+#include "game/shop/PlayerHat.h"
+#include "game/shop/PlayerOutFit.h"
+#include "platform/ads/AdsManager.h"
+
+void PlayerShop::Awake() {
+    if (!playerPrefab) engine::Debug::LogWarning("No player prefab");
+}
+
+void PlayerShop::Start() {
+    rewarededAdCoinsButton->SetActive(GameManager::IsRewardedAdCoinsReady());
+    if (!playerPrefab) return;  // warned at Awake; an empty shop rather than a crash
+
+    playerHats = playerPrefab->prototype().GetComponent<PlayerOutFit>()->playerHats;
+    current = 0;
+    glm::vec3 position{0.0f, 1.0f, 0.0f};
+    const std::string& selected = GameData::gameDataStore().selectedHat;
+    for (size_t i = 0; i < playerHats.size(); ++i) {
+        engine::GameObject* mannequin =
+            engine::Instantiate(*playerPrefab, position, playerPrefab->prototype().transform().rotation());
+        // A mannequin stands still: no landings, squash or face changes, no fall.
+        if (auto* player = mannequin->GetComponent<Player>()) player->SetEnabled(false);
+        if (auto* body = mannequin->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
+        mannequin->GetComponent<PlayerOutFit>()->SetHat(static_cast<int>(i));
+        mannequinCount += 1;
+        position += glm::vec3(dist, 0.0f, 0.0f);
+        if (PlayerHat::Of(*playerHats[i]).hatId == selected) current = static_cast<int>(i);
+    }
+    UpdateCamera();
+    cameraHolder->transform().SetPosition({dist * static_cast<float>(current), 0.0f, 0.0f});
+    UpdateDiamondsLabel();
+}
+
+void PlayerShop::Update() {
+    engine::Transform& holder = cameraHolder->transform();
+    glm::vec3 toTarget = camTarget - holder.position();
+    float step = engine::Time::deltaTime * transitionSpeed;
+    float distance = glm::length(toTarget);
+    holder.SetPosition(distance <= step ? camTarget : holder.position() + toTarget * (step / distance));
+
+    float x = engine::Input::mousePosition().x;
+    float now = engine::Time::timeSinceStartup();
+    if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began) {
+        startPos = x;
+        startTime = now;
+        canSwitch = true;
+        return;
+    }
+    if (!engine::Input::GetMouseButton(0) || !canSwitch) return;
+    if (now - startTime > maxDragTime) {
+        canSwitch = false;  // too slow: the swipe ends without effect
+    } else if (std::abs(startPos - x) > dragDistance) {
+        ChangeCharacter(x < startPos);
+        canSwitch = false;
+    }
+}
+
+void PlayerShop::OnDestroy() { *self = nullptr; }
+
+void PlayerShop::UpdateCamera() {
+    camTarget = {dist * static_cast<float>(current), 0.0f, 0.0f};
+    const PlayerHat& hat = PlayerHat::Of(*playerHats[static_cast<size_t>(current)]);
+    bool locked = !hat.isFree && !GameData::IsHatUnlocked(hat.hatId);
+    unlockButton->SetActive(locked);
+    priceLabel->SetText(std::to_string(hat.price));
+    leftButton->SetActive(current > 0);
+    rightButton->SetActive(current < mannequinCount - 1);
+    engine::Trace::Emit("shop_view",
+                        {{"current", current}, {"hatId", hat.hatId}, {"price", hat.price}, {"locked", locked}});
+}
+
+void PlayerShop::UpdateDiamondsLabel() { diamonds->SetText(std::to_string(GameData::GetCoins())); }
+
+void PlayerShop::ChangeCharacter(bool left) {
+    if (playerHats.empty()) return;
+    if ((current == 0 && !left) || (current == mannequinCount - 1 && left)) return;
+    current += left ? 1 : -1;
+    UpdateCamera();
+}
+
+void PlayerShop::Unlock() {
+    if (playerHats.empty()) return;
+    if (!PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).Unlock()) return;
+    unlockButton->SetActive(false);
+    UpdateDiamondsLabel();
+}
+
+void PlayerShop::Select() {
+    if (playerHats.empty()) return;
+    const std::string& hatId = PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).hatId;
+    GameData::gameDataStore().selectedHat = hatId;
+    engine::Trace::Emit("hat_selected", {{"hatId", hatId}});
+    engine::SceneManager::LoadScene(SceneName::Game);
+}
+
+void PlayerShop::ShowRewardedAdForCoins() {
+    rewarededAdCoinsButton->SetActive(false);
+    GameManager::UpdateLastRewardedAdCoinsTime();
+    std::weak_ptr<PlayerShop*> shop = self;
+    DorvPlatform::AdsManager::Instance().ShowRewardedAd([shop](bool userEarnedReward) {
+        if (auto alive = shop.lock(); alive && *alive) (*alive)->OnRewardedAdCoinsCompleteMethod(userEarnedReward);
+    });
+}
+
+void PlayerShop::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
+    if (userEarnedReward) AddCoins(GameConfiguration::RewardedAdCoinsAmount);
+}
+
+void PlayerShop::AddCoins(int count) {
+    GameData::gameDataStore().coins += count;
+    UpdateDiamondsLabel();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The hat shop: one mannequin per hat of the catalogue in a row along x, a camera holder that
+// glides to the mannequin in view, swipes and the left and right controls to move along the row,
+// buying the hat in view, selecting it (back to the Game scene), and rewarded diamonds.
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class GameObject;
+class Template;
+class Text;
+}  // namespace engine
+
+class PlayerShop : public engine::Component {
+public:
+    // Scene settings.
+    engine::GameObject* rewarededAdCoinsButton = nullptr;
+    const engine::Template* playerPrefab = nullptr;  // the body template with its PlayerOutFit
+    engine::Text* nameLabel = nullptr;               // never written here
+    float dist = 3.0f;             // between neighbouring mannequins along x
+    float maxDragTime = 0.5f;      // longest swipe that counts, seconds
+    float dragDistance = 100.0f;   // horizontal pixels a swipe must exceed
+    engine::GameObject* cameraHolder = nullptr;
+    float transitionSpeed = 10.0f;  // units per second
+    engine::Text* diamonds = nullptr;
+    engine::GameObject* rightButton = nullptr;
+    engine::GameObject* leftButton = nullptr;
+    engine::GameObject* unlockButton = nullptr;
+    engine::Text* priceLabel = nullptr;
+
+private:
+    float startPos = 0.0f;
+    float startTime = 0.0f;
+    bool canSwitch = false;
+    int current = 0;
+    glm::vec3 camTarget{0.0f};
+    int mannequinCount = 0;
+    std::vector<const engine::Template*> playerHats;
+    // Cleared when the shop goes, so an advertisement that ends later adds nothing to a dead shop.
+    std::shared_ptr<PlayerShop*> self = std::make_shared<PlayerShop*>(this);
+
+public:
+    // Warns when no body template is set.
+    void Awake() override;
+    // Decides the rewarded control once, lines up the mannequins, opens on the selected hat.
+    void Start() override;
+    // The camera holder's move, then swipe recognition.
+    void Update() override;
+    void OnDestroy() override;
+
+    // left = true: the next hat; false: the previous one. Nothing past either end.
+    void ChangeCharacter(bool left);
+    // Buys the hat in view; on success the buy control goes and the diamonds show the new count.
+    void Unlock();
+    // The hat in view becomes the selected one (in memory) and the Game scene loads.
+    void Select();
+    void ShowRewardedAdForCoins();
+
+    int GetCurrent() const { return current; }
+    const std::vector<const engine::Template*>& GetPlayerHats() const { return playerHats; }
+
+private:
+    void UpdateCamera();
+    void UpdateDiamondsLabel();
+    void AddCoins(int count);
+    void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
+};

@@ -1,0 +1,240 @@
+// The hat shop: the row of mannequins, the camera holder's glide, the controls at both ends,
+// swipes, buying, selecting and the rewarded-diamonds control.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Graphic.h"
+#include "game/level/Player.h"
+#include "game/scenes/LevelPieces.h"
+#include "game/shop/PlayerHat.h"
+#include "game/shop/PlayerOutFit.h"
+#include "game/shop/PlayerShop.h"
+#include "game/shop/RewardedAdButton.h"
+#include "tests/game/scenes/GameSceneTest.h"
+
+namespace {
+
+constexpr int kTestShopIndex = 60;
+constexpr float kDist = 3.0f;
+constexpr float kDragDistance = 100.0f;
+constexpr float kMaxDragTime = 0.5f;
+constexpr float kTransitionSpeed = 6.0f;
+
+// A shop of five hats h0..h4 priced 0 (free), 10, 20, 30, 40, on the real body template.
+void BuildTestShop() {
+    engine::Scene& scene = engine::SceneManager::GetActiveScene();
+    std::vector<const engine::Template*> hats;
+    for (int i = 0; i < 5; ++i) {
+        hats.push_back(scene.AddTemplate(std::make_unique<engine::Template>("h" + std::to_string(i), [i] {
+            auto* root = engine::GameObject::Create("Hat");
+            root->transform().localPosition = {0.0f, 0.05f * static_cast<float>(i), 0.0f};
+            auto* hat = root->AddComponent<PlayerHat>();
+            hat->hatId = "h" + std::to_string(i);
+            hat->price = 10 * i;
+            hat->isFree = i == 0;
+            return root;
+        })));
+    }
+    auto* shop = engine::GameObject::Create("PlayerShop")->AddComponent<PlayerShop>();
+    shop->playerPrefab =
+        scene.AddTemplate(std::make_unique<engine::Template>("Player", [hats] { return BuildPlayerBody(hats); }));
+    shop->dist = kDist;
+    shop->dragDistance = kDragDistance;
+    shop->maxDragTime = kMaxDragTime;
+    shop->transitionSpeed = kTransitionSpeed;
+    shop->cameraHolder = engine::GameObject::Create("CameraHolder");
+    auto text = [](const char* name) { return engine::GameObject::Create(name)->AddComponent<engine::Text>(); };
+    shop->diamonds = text("Diamonds");
+    shop->priceLabel = text("Price");
+    shop->nameLabel = text("Name");
+    shop->rewarededAdCoinsButton = engine::GameObject::Create("RewardedAdCoinsButton");
+    shop->leftButton = engine::GameObject::Create("Left");
+    shop->rightButton = engine::GameObject::Create("Right");
+    shop->unlockButton = engine::GameObject::Create("Unlock");
+}
+
+class PlayerShopTest : public gametest::GameSceneTest {
+protected:
+    PlayerShopTest() { engine::SceneManager::Register("TestShop", kTestShopIndex, BuildTestShop); }
+
+    void OpenShop(const std::string& selected = "") {
+        GameData::gameDataStore().selectedHat = selected;
+        engine().LoadSceneNow(kTestShopIndex);
+        Step();
+        shop = Find<PlayerShop>();
+    }
+    std::vector<engine::GameObject*> Mannequins() const {
+        std::vector<engine::GameObject*> found;
+        for (PlayerOutFit* outfit : const_cast<PlayerShopTest*>(this)->engine().FindObjectsOfType<PlayerOutFit>(true))
+            found.push_back(&outfit->gameObject());
+        return found;
+    }
+    glm::vec3 HolderPosition() const { return shop->cameraHolder->transform().position(); }
+
+    // A swipe of touch 0: began at `from`, then one move per frame of `step` pixels for `frames` frames.
+    void Swipe(float from, float step, int frames) {
+        engine::Input::InjectTouch(0, engine::TouchPhase::Began, {from, 900.0f});
+        Step();
+        float x = from;
+        for (int i = 0; i < frames; ++i) {
+            x += step;
+            engine::Input::InjectTouch(0, engine::TouchPhase::Moved, {x, 900.0f});
+            Step();
+        }
+        engine::Input::InjectTouch(0, engine::TouchPhase::Ended, {x, 900.0f});
+        Step();
+    }
+
+    PlayerShop* shop = nullptr;
+};
+
+TEST_F(PlayerShopTest, FiveMannequinsStandInARowAndTheShopOpensOnTheSelectedHat) {
+    OpenShop("h2");
+    std::vector<engine::GameObject*> mannequins = Mannequins();
+    ASSERT_EQ(mannequins.size(), 5u);
+    StepSeconds(1.0f);  // none of them falls or runs the body's effects
+    for (size_t i = 0; i < mannequins.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(mannequins[i]->transform().position(), glm::vec3(kDist * static_cast<float>(i), 1.0f, 0.0f));
+        EXPECT_FALSE(mannequins[i]->GetComponent<Player>()->enabled());
+        EXPECT_TRUE(mannequins[i]->GetComponent<engine::Rigidbody>()->isKinematic());
+        EXPECT_EQ(mannequins[i]->GetComponent<PlayerOutFit>()->wornHat()->GetComponent<PlayerHat>()->hatId,
+                  "h" + std::to_string(i));
+        EXPECT_EQ(mannequins[i]->GetComponent<Player>()->mesh->transform().localScale, glm::vec3(1.0f));
+    }
+    EXPECT_EQ(HolderPosition(), glm::vec3(6.0f, 0.0f, 0.0f));
+    EXPECT_EQ(shop->GetCurrent(), 2);
+    EXPECT_TRUE(shop->leftButton->activeSelf());
+    EXPECT_TRUE(shop->rightButton->activeSelf());
+    EXPECT_TRUE(shop->unlockButton->activeSelf());
+    EXPECT_EQ(shop->priceLabel->text(), "20");
+    ASSERT_EQ(Events("shop_view").size(), 1u);
+    EXPECT_EQ(Events("shop_view")[0]["hatId"], "h2");
+    EXPECT_EQ(Events("shop_view")[0]["locked"], true);
+}
+
+TEST_F(PlayerShopTest, TheControlsStopAtBothEndsAndTheHolderGlidesStraight) {
+    OpenShop();  // no hat selected: the first
+    EXPECT_EQ(shop->GetCurrent(), 0);
+    EXPECT_FALSE(shop->leftButton->activeSelf());
+    EXPECT_TRUE(shop->rightButton->activeSelf());
+    EXPECT_FALSE(shop->unlockButton->activeSelf()) << "the first hat is free";
+    shop->ChangeCharacter(false);
+    EXPECT_EQ(shop->GetCurrent(), 0);
+
+    shop->ChangeCharacter(true);
+    EXPECT_EQ(shop->GetCurrent(), 1);
+    EXPECT_TRUE(shop->leftButton->activeSelf());
+    Step();
+    EXPECT_NEAR(HolderPosition().x, kTransitionSpeed * gametest::kFrame, 1e-4f);
+    StepSeconds(kDist / kTransitionSpeed);
+    EXPECT_EQ(HolderPosition(), glm::vec3(kDist, 0.0f, 0.0f));
+
+    for (int i = 0; i < 3; ++i) shop->ChangeCharacter(true);
+    EXPECT_EQ(shop->GetCurrent(), 4);
+    EXPECT_FALSE(shop->rightButton->activeSelf());
+    shop->ChangeCharacter(true);
+    EXPECT_EQ(shop->GetCurrent(), 4);
+    EXPECT_EQ(Events("shop_view").size(), 5u) << "a view per move, none at an end";
+}
+
+TEST_F(PlayerShopTest, ASwipeSwitchesOnceWhenItPassesTheDistanceInTime) {
+    struct Case {
+        const char* name;
+        float step;  // pixels per frame
+        int frames;
+        int expected;  // current after the swipe, starting at 2
+    };
+    const Case cases[] = {
+        {"to the left: the next hat", -30.0f, 4, 3},
+        {"to the right: the previous hat", 30.0f, 4, 1},
+        {"exactly the distance", -25.0f, 4, 2},
+        {"too slow", -1.5f, 80, 2},
+        {"goes on past the switch", -50.0f, 20, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenShop("h2");
+        Swipe(600.0f, c.step, c.frames);
+        EXPECT_EQ(shop->GetCurrent(), c.expected);
+    }
+}
+
+TEST_F(PlayerShopTest, AMousePressAloneStartsNoSwipe) {
+    OpenShop("h2");
+    engine::Input::InjectPointerDown({600.0f, 900.0f});
+    Step();
+    for (int i = 1; i <= 4; ++i) {
+        engine::Input::InjectPointerMove({600.0f - 60.0f * static_cast<float>(i), 900.0f});
+        Step();
+    }
+    engine::Input::InjectPointerUp({360.0f, 900.0f});
+    Step();
+    EXPECT_EQ(shop->GetCurrent(), 2);
+}
+
+TEST_F(PlayerShopTest, BuyingNeedsTheCoinsAndThenHidesTheBuyControl) {
+    GameData::gameDataStore().coins = 15;
+    OpenShop("h2");  // costs 20
+    shop->Unlock();
+    EXPECT_EQ(GameData::GetCoins(), 15);
+    EXPECT_TRUE(shop->unlockButton->activeSelf());
+    EXPECT_TRUE(Events("hat_bought").empty());
+
+    GameData::gameDataStore().coins = 25;
+    shop->Unlock();
+    EXPECT_EQ(GameData::GetCoins(), 5);
+    EXPECT_FALSE(shop->unlockButton->activeSelf());
+    EXPECT_EQ(shop->diamonds->text(), "5");
+    EXPECT_EQ(shop->priceLabel->text(), "20");
+    EXPECT_TRUE(GameData::IsHatUnlocked("h2"));
+
+    shop->Unlock();  // bought already: no second charge
+    EXPECT_EQ(GameData::GetCoins(), 5);
+}
+
+TEST_F(PlayerShopTest, SelectKeepsTheChoiceInMemoryAndLoadsTheGame) {
+    OpenShop();
+    shop->ChangeCharacter(true);
+    events.clear();
+    shop->Select();
+    EXPECT_EQ(GameData::GetSelectedHat(), "h1");
+    ASSERT_EQ(Events("hat_selected").size(), 1u);
+    EXPECT_EQ(Events("hat_selected")[0]["hatId"], "h1");
+    Step(3);
+    ASSERT_FALSE(Events("scene_loaded").empty());
+    EXPECT_EQ(Events("scene_loaded")[0]["name"], "Game");
+    GameData::ResetForTests();  // a restart without a save: the file never heard of it
+    EXPECT_EQ(GameData::GetSelectedHat(), "");
+}
+
+TEST_F(PlayerShopTest, TheRewardedControlIsDecidedOnceAndAnOfferWithoutAdAddsNothing) {
+    SetSavedLevel(5);
+    GameData::gameDataStore().coins = 7;
+    OpenShop();
+    EXPECT_FALSE(shop->rewarededAdCoinsButton->activeSelf()) << "no rewarded advertisement is loaded";
+    shop->rewarededAdCoinsButton->SetActive(true);
+    shop->ShowRewardedAdForCoins();
+    Step();
+    EXPECT_FALSE(shop->rewarededAdCoinsButton->activeSelf());
+    EXPECT_EQ(GameData::GetCoins(), 7);
+    EXPECT_EQ(shop->diamonds->text(), "7");
+}
+
+TEST(RewardedAdButton, WritesWholeNumbersWithDigitGrouping) {
+    struct Case {
+        long long value;
+        const char* text;
+    };
+    for (const Case& c : {Case{20, "20"}, Case{0, "0"}, Case{999, "999"}, Case{1500, "1,500"},
+                          Case{1234567, "1,234,567"}, Case{-1500, "-1,500"}}) {
+        EXPECT_EQ(RewardedAdButton::FormatN0(c.value), c.text);
+    }
+}
+
+}  // namespace
