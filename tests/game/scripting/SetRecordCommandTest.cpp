@@ -34,6 +34,7 @@ TEST_F(DataSetRecord, WritesTheGivenMembersAndSaves) {
     GameData::BuyHat("old", 0);
     GameData::SetSelectedHat("old");
 
+    EXPECT_EQ(command->check(nlohmann::json::parse(R"({"level":6,"unlockedHats":["x","y"]})")), "");
     EXPECT_EQ(RunCommand(R"({"level":6,"unlockedHats":["x","y"]})"), "");
     EXPECT_EQ(DecryptedText(SavePath()),
               R"({"coins":3,"level":6,"unlockedHats":["x","y"],"selectedHat":"old","rateUsLastLevel":0,"rateUsRated":false})");
@@ -63,6 +64,7 @@ TEST_F(DataSetRecord, RefusesBadValuesAndChangesNothing) {
     };
     for (const char* value : values) {
         SCOPED_TRACE(value);
+        EXPECT_NE(command->check(nlohmann::json::parse(value)), "");  // found when the script loads
         EXPECT_NE(RunCommand(value), "");
         EXPECT_EQ(GameData::GetLevel(), 2);
         EXPECT_EQ(GameData::GetCoins(), 0);
