@@ -1,6 +1,10 @@
 #include "engine/app/Script.h"
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/app/ScriptCommands.h"
@@ -18,25 +22,69 @@ namespace engine {
 namespace {
 using json = nlohmann::json;
 
-bool IsPoint(const json& v) { return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(); }
+// Limits that keep every script finite and every value representable (docs/scripting.md).
+constexpr int kMaxNesting = 16;            // arrays and objects within one line
+constexpr double kMaxSeconds = 3600.0;     // wait, stroke and until times, game seconds
+constexpr double kMaxCoordinate = 100000;  // screen pixels, either sign
+const std::string kLimits = " (times up to 3600 s, coordinates up to 100000 px)";
+
+bool IsNumberIn(const json& v, double low, double high) {
+    if (!v.is_number()) return false;
+    double number = v.get<double>();
+    return std::isfinite(number) && number >= low && number <= high;
+}
+bool IsSeconds(const json& v) { return IsNumberIn(v, 0.0, kMaxSeconds); }
+bool IsCoordinate(const json& v) { return IsNumberIn(v, -kMaxCoordinate, kMaxCoordinate); }
+
+bool IsPoint(const json& v) { return v.is_array() && v.size() == 2 && IsCoordinate(v[0]) && IsCoordinate(v[1]); }
 glm::vec2 Point(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; }
 
 bool IsStroke(const json& v) {
     return v.is_object() && v.contains("from") && IsPoint(v["from"]) && v.contains("to") && IsPoint(v["to"]) &&
-           v.contains("seconds") && v["seconds"].is_number() && v["seconds"].get<double>() >= 0.0;
+           v.contains("seconds") && IsSeconds(v["seconds"]);
 }
 
-std::string CheckWait(const json& v) { return v.is_number() && v.get<double>() >= 0 ? "" : "wait needs seconds >= 0, such as {\"wait\": 1}"; }
-std::string CheckTap(const json& v) { return IsPoint(v) ? "" : "tap needs [x, y]"; }
+// How deeply arrays and objects nest in a line of JSON, counted without building anything (a
+// deep value would overflow the stack when it is copied).
+int NestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string CheckWait(const json& v) {
+    return IsSeconds(v) ? "" : "wait needs seconds from 0 to 3600, such as {\"wait\": 1}";
+}
+std::string CheckTap(const json& v) { return IsPoint(v) ? "" : "tap needs [x, y]" + kLimits; }
 std::string CheckStroke(const json& v) {
-    return IsStroke(v) ? "" : "needs {\"from\": [x, y], \"to\": [x, y], \"seconds\": S}";
+    return IsStroke(v) ? "" : "needs {\"from\": [x, y], \"to\": [x, y], \"seconds\": S}" + kLimits;
 }
 std::string CheckName(const json& v) { return v.is_string() ? "" : "needs a name"; }
 std::string CheckSetPref(const json& v) {
-    return v.is_object() && v.contains("key") && v["key"].is_string() && v.contains("value") &&
-                   v["value"].is_number_integer()
+    return v.is_object() && v.size() == 2 && v.contains("key") && v["key"].is_string() && v.contains("value") &&
+                   v["value"].is_number_integer() &&
+                   IsNumberIn(v["value"], std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
                ? ""
-               : "set_pref needs {\"key\": K, \"value\": integer}";
+               : "set_pref needs {\"key\": K, \"value\": a 32-bit integer}";
+}
+std::string CheckSceneName(const json& v) {
+    if (!v.is_string()) return "needs a name";
+    Engine* engine = Engine::TryCurrent();
+    if (engine && engine->BuildIndexOf(v.get<std::string>()) < 0) return "no scene named " + v.get<std::string>();
+    return "";
 }
 std::string CheckQuit(const json& v) { return v == true ? "" : "quit needs true"; }
 std::string CheckUntil(const json& v) {
@@ -68,7 +116,7 @@ const Script::BuiltIn* Script::FindBuiltIn(const std::string& name) {
         {"drag", &CheckStroke, &Script::BeginStroke, &Script::NextStroke},
         {"touch", &CheckStroke, &Script::BeginStroke, &Script::NextStroke},
         {"set_pref", &CheckSetPref, &Script::BeginSetPref, nullptr},
-        {"load_scene", &CheckName, &Script::BeginLoadScene, nullptr},
+        {"load_scene", &CheckSceneName, &Script::BeginLoadScene, nullptr},
         {"quit", &CheckQuit, &Script::BeginQuit, nullptr},
         {"until", &CheckUntil, &Script::BeginUntil, &Script::NextUntil},
     };
@@ -89,13 +137,18 @@ std::string Script::Check(const std::string& name, const json& value) {
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(path, status)) {
+        error = "the script " + path + " is not a file";
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    if (file) text << file.rdbuf();
+    if (!file || file.bad()) {
         error = "cannot read the script " + path;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << file.rdbuf();
     return Parse(text.str(), error);
 }
 
@@ -106,6 +159,14 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
     for (int number = 1; std::getline(lines, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         auto where = [&](const std::string& what) { return "script line " + std::to_string(number) + ": " + what; };
+        if (line.find('\0') != std::string::npos) {
+            error = where("holds a NUL byte");
+            return std::nullopt;
+        }
+        if (NestingDepth(line) > kMaxNesting) {
+            error = where("nests arrays and objects more than " + std::to_string(kMaxNesting) + " deep");
+            return std::nullopt;
+        }
         json value = json::parse(line, nullptr, false);
         if (value.is_discarded() || !value.is_object()) {
             error = where("not a JSON object; each line is one command, such as {\"wait\": 1}");
@@ -126,8 +187,8 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             return std::nullopt;
         }
         if (value.contains("timeout")) {
-            if (command.name != "until" || !value["timeout"].is_number() || value["timeout"].get<double>() <= 0) {
-                error = where("timeout belongs to until and is a number of seconds above 0");
+            if (command.name != "until" || !IsSeconds(value["timeout"]) || value["timeout"].get<double>() <= 0) {
+                error = where("timeout belongs to until and is a number of seconds above 0, up to 3600");
                 return std::nullopt;
             }
             command.timeout = value["timeout"].get<double>();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "engine/app/HeadlessRunner.h"
 #include "engine/app/ScriptCommands.h"
 #include "engine/core/Debug.h"
@@ -27,7 +30,7 @@ TEST(ScriptParseTest, MalformedLinesAndUnknownCommandsNameTheirLine) {
         {"{\"wait\": 1}\n\n{\"jump\": 3}\n", "script line 3: unknown command \"jump\""},
         {"{\"wait\": 1}\nnot json\n", "script line 2: not a JSON object"},
         {"{\"tap\": [1]}\n", "script line 1: tap needs [x, y]"},
-        {"{\"wait\": -1}\n", "script line 1: wait needs seconds >= 0"},
+        {"{\"wait\": -1}\n", "script line 1: wait needs seconds from 0 to 3600"},
         {"{\"wait\": 1, \"tap\": [1, 2]}\n", "script line 1: one command per line"},
         {"{\"drag\": {\"from\": [0, 0], \"to\": [1, 1]}}\n", "script line 1: drag needs"},
         {"{\"set_pref\": {\"key\": \"K\", \"value\": 1.5}}\n", "script line 1: set_pref needs"},
@@ -45,6 +48,52 @@ TEST(ScriptParseTest, MalformedLinesAndUnknownCommandsNameTheirLine) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
     }
+}
+
+// Values that would hang the run, overflow the stack or change on the way in are refused at load.
+TEST(ScriptParseTest, LimitsOfNestingTimesAndNumbers) {
+    const std::string deep = std::string(17, '[') + std::string(17, ']');
+    const std::string deepest = std::string(10000, '[') + std::string(10000, ']');
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"{\"wait\": 3600}", ""},
+        {"{\"wait\": 3600.5}", "wait needs seconds from 0 to 3600"},
+        {"{\"wait\": 1e12}", "wait needs seconds from 0 to 3600"},
+        {"{\"wait\": 1e999}", "script line 1:"},
+        {"{\"until\": {\"event\": \"x\"}, \"timeout\": 1e308}", "timeout belongs to until"},
+        {"{\"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 1e308}}", "drag needs"},
+        {"{\"touch\": {\"from\": [1e308, 0], \"to\": [1, 1], \"seconds\": 1}}", "touch needs"},
+        {"{\"tap\": [100000, -100000]}", ""},
+        {"{\"tap\": [100001, 0]}", "tap needs [x, y]"},
+        {"{\"set_pref\": {\"key\": \"DORV_Consent_Ads\", \"value\": 4294967297}}", "set_pref needs"},
+        {"{\"set_pref\": {\"key\": \"K\", \"value\": -2147483649}}", "set_pref needs"},
+        {"{\"set_pref\": {\"key\": \"K\", \"value\": -2147483648}}", ""},
+        {"{\"until\": {\"event\": \"x\", \"a\": " + std::string(14, '[') + std::string(14, ']') + "}}", ""},
+        {"{\"until\": {\"event\": \"x\", \"a\": " + deep + "}}", "nests arrays and objects more than 16 deep"},
+        {"{\"until\": {\"event\": \"" + std::string(40, '[') + "\"}}", ""},  // brackets in a string
+        {"{\"wait\": " + deepest + "}", "more than 16 deep"},
+        {std::string("{\"wait\": 1}\n{\"wait\": 2}\0{\"jump\": 1}\n", 37), "script line 2: holds a NUL byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 120));
+        std::string error;
+        auto script = Script::Parse(c.text, error);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(script.has_value()) << error;
+        } else {
+            EXPECT_FALSE(script.has_value());
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(ScriptParseTest, AFolderOrAMissingFileIsNoScript) {
+    std::string error;
+    EXPECT_FALSE(Script::Load(std::filesystem::temp_directory_path().string(), error));
+    EXPECT_NE(error.find("is not a file"), std::string::npos) << error;
+    EXPECT_FALSE(Script::Load("/no/such/script", error));
 }
 
 struct ScriptRunTest : ::testing::Test {
