@@ -59,6 +59,30 @@ TEST_F(AppTest, HeadlessRunWritesValidTraceLinesWithTheSceneLoad) {
     EXPECT_LE(lastT, 5.0);
 }
 
+// --gles and EGGSCEND_GLES=1 draw on an OpenGL ES context; without them it is desktop OpenGL.
+TEST_F(AppTest, GlesOptionOrVariableDrawsTheScreenshotOnOpenGLES) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    struct Case {
+        const char* variable;  // EGGSCEND_GLES, or null
+        const char* option;
+        bool es;
+    };
+    for (const Case& c : {Case{nullptr, "", false}, Case{nullptr, "--gles", true}, Case{"1", "", true},
+                          Case{"0", "", false}}) {
+        if (c.variable) setenv("EGGSCEND_GLES", c.variable, 1);
+        else unsetenv("EGGSCEND_GLES");
+        std::string what = std::string(c.option) + " EGGSCEND_GLES=" + (c.variable ? c.variable : "(unset)");
+        RunResult run = Eggscend(std::string(c.option) + " --screenshot " + Path("s.png") + " --seconds 0.1 --data-dir " +
+                                 Path("data"));
+        if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL window here: " << run.output;
+        EXPECT_EQ(run.exitCode, 0) << what << "\n" << run.output;
+        EXPECT_TRUE(fs::exists(Path("s.png"))) << what;
+        EXPECT_EQ(run.output.find("OpenGL ES") != std::string::npos, c.es) << what << "\n" << run.output;
+        fs::remove(Path("s.png"));
+    }
+    unsetenv("EGGSCEND_GLES");
+}
+
 TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
     std::ofstream(Path("bad.jsonl")) << "{\"wait\": 1}\n{\"fly\": true}\n";
     struct Case {
@@ -107,7 +131,7 @@ TEST_F(AppTest, LevelsStopsAfterTheLastLevelIsSaved) {
 TEST_F(AppTest, HelpListsTheOptions) {
     RunResult run = Eggscend("--help");
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* option : {"--headless", "--script", "--trace", "--autoplay", "--screenshot", "--data-dir"})
+    for (const char* option : {"--headless", "--script", "--trace", "--autoplay", "--screenshot", "--data-dir", "--gles"})
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
 }
 
