@@ -73,6 +73,7 @@ TEST_F(PlayerShopSceneTest, AShopWithoutTemplateWarnsAndStaysEmpty) {
     engine::SceneManager::Register("EmptyShop", 61, [] {
         auto* shop = engine::GameObject::Create("PlayerShop")->AddComponent<PlayerShop>();
         shop->rewarededAdCoinsButton = engine::GameObject::Create("RewardedAdCoinsButton");
+        shop->cameraHolder = engine::GameObject::Create("CameraHolder");
     });
     engine().LoadSceneNow(61);
     Step(2);
