@@ -11,7 +11,7 @@ const char* const kUsage =
     "  --headless            run without window, GL or sound device\n"
     "  --seconds S           stop after S seconds of game time (any finite number above 0)\n"
     "  --frames N            stop after N frames (headless)\n"
-    "  --autoplay            let the bot play (steers by dragging)\n"
+    "  --autoplay [MODE]     let the bot play (steers by dragging); MODE win (default) or human\n"
     "  --levels N            stop after N completed levels, once the last is saved\n"
     "  --script FILE         scripted input and test commands (JSON lines, headless)\n"
     "  --trace FILE          write what the game did as JSON lines\n"
@@ -64,7 +64,11 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         std::string v;
         if (option == "--headless") cl.headless = true;
         else if (option == "--help" || option == "-h") cl.help = true;
-        else if (option == "--autoplay") cl.autoplay = true;
+        else if (option == "--autoplay") {
+            cl.autoplay = true;
+            if (i + 1 < argc && (std::string_view(argv[i + 1]) == "win" || std::string_view(argv[i + 1]) == "human"))
+                cl.humanBot = std::string_view(argv[++i]) == "human";
+        }
         else if (option == "--mute") cl.mute = true;
         else if (option == "--gles") cl.gles = true;
         else if (option == "--seconds") {

@@ -17,6 +17,7 @@ struct CommandLine {
     std::string screenshotPath;
     std::string scene;  // start scene, by name
     bool autoplay = false;
+    bool humanBot = false;  // --autoplay human: the human-model bot plays
     int levels = 0;     // stop after this many completed levels (0: no limit)
     bool mute = false;
     bool gles = false;  // OpenGL ES 3.0 context (also EGGSCEND_GLES=1)

@@ -19,6 +19,7 @@
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
 #include "game/bot/AutoplayBot.h"
+#include "game/bot/HumanBot.h"
 #include "game/scripting/BotCommands.h"
 #include "game/scripting/RecordCommands.h"
 #include "game/scenes/GameScenes.h"
@@ -74,6 +75,12 @@ bool Prepare(const CommandLine& cl, std::optional<engine::Script>& script, std::
     return true;
 }
 
+// Both bots look before every frame; at most one of them plays.
+void BotsBeforeFrame() {
+    AutoplayBot::Instance().BeforeFrame();
+    HumanBot::Instance().BeforeFrame();
+}
+
 std::string StartScene(const CommandLine& cl) { return cl.scene.empty() ? "Game" : cl.scene; }
 
 void PrintSummary(const LevelTally& tally, std::chrono::steady_clock::time_point started) {
@@ -90,7 +97,7 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     options.seconds = cl.seconds;
     options.frames = cl.frames;
     options.script = std::move(script);
-    options.beforeFrame = [] { AutoplayBot::Instance().BeforeFrame(); };
+    options.beforeFrame = BotsBeforeFrame;
     if (cl.levels > 0) options.shouldStop = [&] { return tally.Done(cl.levels); };
     bool unlimited = options.seconds <= 0.0 && options.frames <= 0;
     if (unlimited && !options.script) options.seconds = cl.levels > 0 ? 180.0 * cl.levels : 10.0;  // never endless
@@ -108,7 +115,7 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl) {
     options.seconds = static_cast<float>(cl.seconds);
     options.mute = cl.mute;
     options.gles = cl.gles;
-    return engine::RunWindowed(engine, options, [] { AutoplayBot::Instance().BeforeFrame(); });
+    return engine::RunWindowed(engine, options, BotsBeforeFrame);
 }
 
 }  // namespace
@@ -137,7 +144,10 @@ int main(int argc, char** argv) {
     }
     if (!cl->dataDir.empty()) engine::Application::SetDataPath(cl->dataDir);
     if (cl->seed) engine::Random::InitState(*cl->seed);
-    if (cl->autoplay) AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
+    HumanBot::Settings human;
+    human.seed = cl->seed.value_or(1);
+    HumanBot::Instance().SetPlaying(cl->humanBot, human);
+    if (cl->autoplay && !cl->humanBot) AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
     if (!cl->tracePath.empty() && !engine::Trace::Open(cl->tracePath)) {
         std::fprintf(stderr, "eggscend: cannot write the trace %s\n", cl->tracePath.c_str());
         return 2;

@@ -1,6 +1,7 @@
 #include "game/GameReset.h"
 
 #include "game/bot/AutoplayBot.h"
+#include "game/bot/HumanBot.h"
 #include "game/data/GameData.h"
 #include "game/flow/GameManager.h"
 
@@ -8,4 +9,5 @@ void ResetGameForTests() {
     GameData::ResetForTests();
     GameManager::ResetSessionForTests();
     AutoplayBot::ResetForTests();
+    HumanBot::ResetForTests();
 }

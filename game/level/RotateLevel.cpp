@@ -13,6 +13,6 @@ void RotateLevel::Update() {
     } else if (engine::Input::GetMouseButton(0)) {
         // Dragging left (decreasing x) turns the level to larger angles.
         rotation = startPos.x - pointer.x;
-        transform().SetEulerAngles(startRotation + glm::vec3(0.0f, rotation * sensitivity, 0.0f));
+        transform().SetEulerAngles(startRotation + glm::vec3(0.0f, rotation * DegreesPerPixel(), 0.0f));
     }
 }

@@ -13,6 +13,8 @@ public:
     void DisableInput() { inputDisabled = true; }
     void EnableInput() { inputDisabled = false; }
     bool isInputDisabled() const { return inputDisabled; }
+    // Degrees of turn per pixel of horizontal drag, as the drag is applied.
+    float DegreesPerPixel() const { return sensitivity; }
 
     void Update() override;
 

@@ -1,0 +1,268 @@
+#include "game/bot/HumanBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/bot/BotGeometry.h"
+#include "game/level/LevelGenerator.h"
+#include "game/level/Platform.h"
+#include "game/level/Player.h"
+#include "game/level/RotateLevel.h"
+
+using namespace BotGeometry;
+
+namespace {
+// Where the thumb rests, as shares of the screen: low in the middle, clear of the controls.
+constexpr glm::vec2 kThumb{0.5f, 0.75f};
+// The body's centre when it touches a platform's top from above, over the platform's middle.
+constexpr float kLandingLift = 0.5f;
+// A correction needs the body still this far above its landing: a person sees it will miss in time.
+constexpr float kCorrectionRoom = 0.5f;
+
+glm::vec2 Thumb() {
+    return {static_cast<float>(engine::Screen::width()) * kThumb.x,
+            static_cast<float>(engine::Screen::height()) * kThumb.y};
+}
+
+bool IsActive(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
+}  // namespace
+
+HumanBot& HumanBot::Instance() {
+    static HumanBot bot;
+    return bot;
+}
+
+HumanBot::HumanBot() {
+    // A scene load makes everything seen stale; the tower's trace says when a new one stands.
+    engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
+        std::string event = line.value("event", "");
+        if (event == "scene_loaded" || event == "level_built") {
+            sceneReady_ = event == "level_built";
+            viewValid_ = false;
+        }
+    });
+    if (engine::Engine* engine = engine::Engine::TryCurrent()) {
+        auto* generator = engine->FindObjectOfType<LevelGenerator>();
+        sceneReady_ = generator && generator->GetLevelSize() > 0;
+    }
+}
+
+void HumanBot::SetPlaying(bool playing, const Settings& settings) {
+    if (!playing && swiping_) {
+        engine::Input::InjectPointerUp(swipeTo_);
+        swiping_ = false;
+    }
+    playing_ = playing;
+    settings_ = settings;
+    if (playing) {
+        random_.seed(settings.seed);
+        swipes_ = 0;
+        corrections_ = 0;
+    }
+}
+
+float HumanBot::ScreenWidth() const { return static_cast<float>(engine::Screen::width()); }
+
+// A standard normal number from the bot's own stream (Box-Muller: the same on every library).
+float HumanBot::Normal() {
+    auto uniform = [this] { return (static_cast<double>(random_() >> 11) + 0.5) * 0x1.0p-53; };
+    double u = uniform();
+    double v = uniform();
+    return static_cast<float>(std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v));
+}
+
+float HumanBot::ReactionTime() {
+    return std::max(0.1f, settings_.reactionSeconds + settings_.reactionSpread * Normal());
+}
+
+bool HumanBot::Look() {
+    if (!sceneReady_ || !engine::Engine::TryCurrent()) return false;
+    if (viewValid_) return true;
+    engine::Engine& engine = engine::Engine::Current();
+    view_ = View{};
+    if (auto* player = engine.FindObjectOfType<Player>()) view_.body = &player->gameObject();
+    view_.rotate = engine.FindObjectOfType<RotateLevel>();
+    for (const Platform* platform : engine.FindObjectsOfType<Platform>()) view_.platforms.push_back(platform);
+    std::sort(view_.platforms.begin(), view_.platforms.end(),
+              [](const Platform* a, const Platform* b) { return a->platformIndex < b->platformIndex; });
+    for (auto& object : engine.activeScene().objects()) {
+        if (object->name == "TapToContinue") view_.tapToContinue = object.get();
+        if (object->name == "TapToRestart") view_.tapToRestart = object.get();
+    }
+    viewValid_ = view_.body && view_.rotate && !view_.platforms.empty();
+    heights_.clear();
+    sampleTimes_.clear();
+    rising_ = false;
+    target_ = nullptr;
+    actAt_ = -1.0;
+    return viewValid_;
+}
+
+void HumanBot::BeforeFrame() {
+    if (tapping_) {
+        engine::Input::InjectPointerUp(Thumb());
+        tapping_ = false;
+        return;
+    }
+    // Like a person's eye, the bot only sees the body move in physics steps.
+    long long steps = engine::PhysicsWorld::Current().stepCount();
+    if (steps == lastStep_) return;
+    lastStep_ = steps;
+    if (!playing_ || !Look()) return;
+    Think();
+}
+
+void HumanBot::Think() {
+    double now = engine::Time::time;
+    if (IsActive(view_.tapToContinue) || IsActive(view_.tapToRestart)) {
+        if (swiping_) {
+            engine::Input::InjectPointerUp(swipeTo_);
+            swiping_ = false;
+        }
+        if (tapAt_ < 0.0) tapAt_ = now + ReactionTime();
+        if (now >= tapAt_) {
+            tapAt_ = -1.0;
+            engine::Input::InjectPointerDown(Thumb());
+            tapping_ = true;
+        }
+        return;
+    }
+    tapAt_ = -1.0;
+    if (!IsActive(view_.body)) return;
+
+    float height = view_.body->transform().position().y;
+    if (heights_.empty() || height != heights_.back()) {
+        bool up = !heights_.empty() && height > heights_.back();
+        if (up && !rising_) {
+            // A bounce: the person sees it and reacts a moment later.
+            rising_ = true;
+            bounceHeight_ = heights_.back();
+            heights_.erase(heights_.begin(), heights_.end() - 1);
+            sampleTimes_.erase(sampleTimes_.begin(), sampleTimes_.end() - 1);
+            target_ = nullptr;
+            correcting_ = false;
+            actAt_ = now + ReactionTime();
+        } else if (!up && !heights_.empty()) {
+            rising_ = false;
+        }
+        heights_.push_back(height);
+        sampleTimes_.push_back(now);
+    }
+
+    if (swiping_) {
+        StepSwipe();
+        return;
+    }
+    if (actAt_ >= 0.0 && now >= actAt_) {
+        actAt_ = -1.0;
+        Plan();
+    }
+}
+
+// The platform this flight can come down on (the highest one below the top of the bounce, as a
+// practised player judges it), and a swipe toward it when it is not already under the egg.
+void HumanBot::Plan() {
+    float height = heights_.back();
+    float apex = *std::max_element(heights_.begin(), heights_.end());
+    if (rising_ && heights_.size() >= 3) {
+        size_t n = heights_.size();
+        float dt1 = static_cast<float>(sampleTimes_[n - 2] - sampleTimes_[n - 3]);
+        float dt2 = static_cast<float>(sampleTimes_[n - 1] - sampleTimes_[n - 2]);
+        float speed = (heights_[n - 1] - heights_[n - 2]) / dt2;
+        float gravity = -2.0f * (speed - (heights_[n - 2] - heights_[n - 3]) / dt1) / (dt1 + dt2);
+        if (gravity > 0.1f) apex = height + speed * speed / (2.0f * gravity);
+    }
+    if (!correcting_) {
+        target_ = nullptr;
+        for (const Platform* platform : view_.platforms) {
+            float y = PlatformHeight(platform);
+            if (y + kClearance < apex && y > bounceHeight_ - kClearance) target_ = platform;
+        }
+    }
+    if (!target_) return;
+    float turn = TurnTo(target_);
+    if (correcting_) {
+        correcting_ = false;
+        bool room = height > PlatformHeight(target_) + kLandingLift + kCorrectionRoom;
+        if (!room || std::abs(turn) < settings_.correctionThreshold) return;
+        if (std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) >= settings_.correctionChance) return;
+        ++corrections_;
+    } else if (std::abs(turn) < settings_.deadZone) {
+        return;
+    }
+    Swipe(turn);
+}
+
+// How far the tower must turn (degrees, shortest way) to bring `target` under the egg.
+float HumanBot::TurnTo(const Platform* target) const {
+    float wanted = AngleAround(view_.body->transform().position()) - PlatformTurn(target);
+    return Wrap180(wanted - view_.rotate->transform().eulerAngles().y);
+}
+
+// A swipe meant to turn the tower by `degrees`, as a thumb makes it: off by a random share of
+// its length and a few pixels more, no longer than the thumb reaches, no faster than it moves.
+void HumanBot::Swipe(float degrees) {
+    float width = ScreenWidth();
+    float pixels = degrees / view_.rotate->DegreesPerPixel();  // dragging left turns to larger angles
+    pixels = pixels * (1.0f + settings_.turnError * Normal()) + settings_.pixelError * width * Normal();
+    float reach = settings_.longestSwipe * width;
+    pixels = std::clamp(pixels, -reach, reach);
+    float seconds = std::max(settings_.shortestSwipeSeconds, std::abs(pixels) / (settings_.swipeSpeed * width));
+    swipeSteps_ = std::max(1, static_cast<int>(std::ceil(seconds / engine::Time::fixedDeltaTime)));
+    swipeStep_ = 0;
+    glm::vec2 thumb = Thumb();
+    // The thumb starts where the whole swipe fits on the screen.
+    float fromX = std::clamp(thumb.x + pixels * 0.5f, std::max(0.0f, pixels), std::min(width, width + pixels));
+    swipeFrom_ = {fromX, thumb.y};
+    swipeTo_ = {fromX - pixels, thumb.y};
+    swiping_ = true;
+    ++swipes_;
+    engine::Input::InjectPointerDown(swipeFrom_);
+}
+
+// The thumb moves evenly over the swipe's steps and lifts in the step after the last.
+void HumanBot::StepSwipe() {
+    ++swipeStep_;
+    if (swipeStep_ <= swipeSteps_) {
+        float t = static_cast<float>(swipeStep_) / static_cast<float>(swipeSteps_);
+        engine::Input::InjectPointerMove(swipeFrom_ + (swipeTo_ - swipeFrom_) * t);
+        return;
+    }
+    engine::Input::InjectPointerUp(swipeTo_);
+    swiping_ = false;
+    // The person watches where the swipe left the tower and may correct it.
+    if (target_ && actAt_ < 0.0) {
+        correcting_ = true;
+        actAt_ = engine::Time::time + ReactionTime();
+    }
+}
+
+void HumanBot::ResetForTests() {
+    HumanBot& bot = Instance();
+    bot.settings_ = Settings{};
+    bot.playing_ = false;
+    bot.random_.seed(bot.settings_.seed);
+    bot.sceneReady_ = false;
+    bot.viewValid_ = false;
+    bot.view_ = View{};
+    bot.lastStep_ = -1;
+    bot.heights_.clear();
+    bot.sampleTimes_.clear();
+    bot.rising_ = false;
+    bot.target_ = nullptr;
+    bot.actAt_ = -1.0;
+    bot.correcting_ = false;
+    bot.swiping_ = false;
+    bot.tapping_ = false;
+    bot.tapAt_ = -1.0;
+    bot.swipes_ = 0;
+    bot.corrections_ = 0;
+}

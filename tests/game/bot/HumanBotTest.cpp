@@ -1,0 +1,116 @@
+// The human-model bot plays the real Game scene through the screen, with a person's errors:
+// its play repeats exactly for a seed, differs between seeds, gets worse as its errors grow,
+// and never acts sooner than its reaction time after a bounce.
+#include <gtest/gtest.h>
+
+#include "engine/app/ScriptCommands.h"
+#include "engine/input/Input.h"
+#include "game/bot/AutoplayBot.h"
+#include "game/bot/HumanBot.h"
+#include "game/scripting/BotCommands.h"
+#include "tests/game/scenes/GameSceneTest.h"
+
+namespace {
+
+using gametest::GameSceneTest;
+
+struct Play {
+    std::vector<std::pair<int, double>> landings;  // platform and game time
+    int successes = 0;
+    int failures = 0;
+    int swipes = 0;
+    double firstPress = -1.0;  // game time of the bot's first press
+};
+
+class HumanBotTest : public GameSceneTest {
+protected:
+    // Plays `seconds` of the level with the human-model bot.
+    Play PlayFor(int level, uint64_t seed, float seconds, HumanBot::Settings settings = {}) {
+        SetSavedLevel(level);
+        settings.seed = seed;
+        HumanBot::Instance().SetPlaying(true, settings);
+        LoadGame(seed);
+        Play play;
+        size_t seen = events.size();
+        for (int frame = 0; frame < static_cast<int>(seconds / gametest::kFrame); ++frame) {
+            HumanBot::Instance().BeforeFrame();
+            engine().Frame(gametest::kFrame);
+            if (play.firstPress < 0.0 && engine::Input::GetMouseButton(0)) play.firstPress = engine::Time::time;
+            for (; seen < events.size(); ++seen) {
+                const auto& line = events[seen];
+                if (line["event"] == "landing") play.landings.emplace_back(line["platformIndex"].get<int>(), line["t"].get<double>());
+                if (line["event"] == "level_end") (line["success"] == true ? play.successes : play.failures) += 1;
+            }
+        }
+        play.swipes = HumanBot::Instance().swipes();
+        return play;
+    }
+};
+
+TEST_F(HumanBotTest, RepeatsExactlyForASeedAndDiffersBetweenSeeds) {
+    Play first = PlayFor(6, 7, 90.0f);
+    EndSession();
+    StartSession();
+    Play again = PlayFor(6, 7, 90.0f);
+    EndSession();
+    StartSession();
+    Play other = PlayFor(6, 8, 90.0f);
+
+    ASSERT_GT(first.swipes, 10);
+    EXPECT_EQ(first.landings, again.landings);
+    EXPECT_EQ(first.swipes, again.swipes);
+    EXPECT_NE(first.landings, other.landings);
+}
+
+TEST_F(HumanBotTest, AnErrorFreeHandClearsLevelsThatWildSwipesFail) {
+    HumanBot::Settings steady;
+    steady.turnError = 0.0f;
+    steady.pixelError = 0.0f;
+    Play good = PlayFor(2, 3, 120.0f, steady);
+    EXPECT_GE(good.successes, 1);
+    EXPECT_EQ(good.failures, 0);
+    EndSession();
+    StartSession();
+
+    HumanBot::Settings wild;
+    wild.turnError = 1.0f;
+    wild.pixelError = 0.3f;
+    Play bad = PlayFor(2, 3, 120.0f, wild);
+    EXPECT_EQ(bad.successes, 0);
+    EXPECT_GE(bad.failures, 2);
+}
+
+TEST_F(HumanBotTest, FirstSwipeComesAReactionTimeAfterTheFirstBounce) {
+    HumanBot::Settings slow;
+    slow.reactionSeconds = 0.6f;
+    slow.reactionSpread = 0.0f;
+    Play play = PlayFor(3, 1, 10.0f, slow);
+    ASSERT_FALSE(play.landings.empty());
+    ASSERT_GT(play.firstPress, 0.0);
+    EXPECT_GE(play.firstPress - play.landings.front().second, 0.6);
+}
+
+TEST_F(HumanBotTest, ScriptCommandsChooseTheHumanAndSetItsSettings) {
+    RegisterBotCommands();
+    const auto* autoplay = engine::ScriptCommands::Find("autoplay");
+    const auto* settings = engine::ScriptCommands::Find("human_bot");
+    ASSERT_NE(autoplay, nullptr);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(autoplay->run("win"), "");
+    EXPECT_EQ(autoplay->run("human"), "");
+    EXPECT_TRUE(HumanBot::Instance().playing());
+    EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Off);
+
+    EXPECT_EQ(settings->run(nlohmann::json{{"reactionSeconds", 0.4}, {"correctionChance", 0}}), "");
+    EXPECT_FLOAT_EQ(HumanBot::Instance().settings().reactionSeconds, 0.4f);
+    EXPECT_FLOAT_EQ(HumanBot::Instance().settings().correctionChance, 0.0f);
+    EXPECT_TRUE(HumanBot::Instance().playing());
+    EXPECT_NE(settings->check(nlohmann::json{{"patience", 1}}), "");
+    EXPECT_NE(settings->check(nlohmann::json{{"turnError", "big"}}), "");
+    EXPECT_NE(settings->check(0.3), "");
+
+    EXPECT_EQ(autoplay->run("off"), "");
+    EXPECT_FALSE(HumanBot::Instance().playing());
+}
+
+}  // namespace
