@@ -3,6 +3,7 @@
 #include "platform/ads/AdsManager.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
+#include "platform/services/NativeAndroidAPI.h"
 
 namespace DorvPlatform {
 
@@ -10,6 +11,7 @@ void ResetForTests() {
     AdsManager::ResetForTests();
     AnalyticsManager::ResetForTests();
     AppReviewManager::ResetForTests();
+    Android::NativeAndroidAPI::ResetForTests();
 }
 
 }  // namespace DorvPlatform

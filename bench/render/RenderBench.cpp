@@ -45,7 +45,7 @@ using gl::api;
 namespace {
 
 constexpr int kWidth = 720, kHeight = 1280;
-constexpr int kFrames = 240, kWarmupFrames = 120;  // the warm-up ends past the title, in play
+constexpr int kWarmupFrames = 120;  // the warm-up ends past the title, in play
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kLevel = 100;
 
@@ -189,9 +189,7 @@ void BM_FloorFrame(benchmark::State& state, bool gles) {
         api.BindVertexArray(0);
         rig.game->window().Swap();
         api.Finish();
-        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        times.push_back(seconds * 1e3);
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     api.DeleteProgram(program.id);
     floorMs[gles] = Median(times);
@@ -210,9 +208,7 @@ void BM_GameFrame(benchmark::State& state, bool gles) {
         auto start = Clock::now();
         rig.Frame();
         api.Finish();
-        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        times.push_back(seconds * 1e3);
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     const SceneRenderer::Stats& stats = rig.game->sceneRenderer().stats();
     gameMs[gles] = Median(times);
@@ -252,9 +248,9 @@ int main(int argc, char** argv) {
     for (bool context : {false, true}) {
         std::string suffix = std::string("/") + ContextName(context);
         benchmark::RegisterBenchmark(("BM_FloorFrame" + suffix).c_str(), BM_FloorFrame, context)
-            ->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_GameFrame" + suffix).c_str(), BM_GameFrame, context)
-            ->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,5 +1,7 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -10,6 +12,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/device/Application.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
@@ -23,6 +26,7 @@
 #include "platform/ads/AdsManager.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
+#include "platform/services/NativeAndroidAPI.h"
 
 using DorvPlatform::AdsManager;
 
@@ -100,6 +104,7 @@ void GameManager::Jumped(glm::vec3 playerPos, int platformIndex, float platformP
     jumpAudio->pitch = jumpAudio->pitch * kJumpPitchStep;
     jumpAudio->Play();
     lastHeight = playerPos.y;
+    bestHeightThisRun = std::max(bestHeightThisRun, lastHeight);
     lastPlatformIndex = platformIndex;
     lastPlatformPosition_Y = platformPosition_Y;
     lastPlatformRotation_Y = platformRotation_Y;
@@ -280,6 +285,30 @@ engine::Routine GameManager::ShowInterstitialAd() {
 
 void GameManager::OpenPlayerShopScene() { engine::SceneManager::LoadScene(SceneName::PlayerShop); }
 
+void GameManager::OpenLeaderboard() {
+    const GameDataStore& record = GameData::gameDataStore();
+    char height[32];
+    std::snprintf(height, sizeof height, "%.1f", bestHeightThisRun);
+    leaderboardText->SetText("Level " + std::to_string(record.level) + "\nDiamonds " + std::to_string(record.coins) +
+                             "\nHats owned " + std::to_string(record.unlockedHatsDict.Count()) + "\nBest height " +
+                             height);
+    leaderboardPanel->SetActive(true);
+}
+
+void GameManager::CloseLeaderboard() { leaderboardPanel->SetActive(false); }
+
+void GameManager::RateUsPanel_Close() {
+    rateUsPanel->SetActive(false);
+    GameDataStore& record = GameData::gameDataStore();
+    record.rateUsLastLevel = record.level;
+}
+
+void GameManager::RateUsPanel_Rate() {
+    DorvPlatform::Android::NativeAndroidAPI::OpenGooglePlay_App(engine::Application::identifier());
+    GameData::gameDataStore().rateUsRated = true;
+    RateUsPanel_Close();
+}
+
 void GameManager::ShowConsentDialog() {
     if (consentDialogPrefab) engine::Instantiate(*consentDialogPrefab);
 }
@@ -291,6 +320,7 @@ void GameManager::ResetSessionForTests() {
     levelsFailedSessionCount = 0;
     lastRewardedAdCoinsTime = 0.0f;
     hideTitleOnStart = false;
+    bestHeightThisRun = 0.0f;
 }
 
 void GameManager::SetSessionCountsForTests(int completed, int failed) {

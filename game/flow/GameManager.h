@@ -53,6 +53,8 @@ public:
     engine::GameObject* rewarededAdCoinsButton = nullptr;
     engine::GameObject* rateUsPanel = nullptr;
     const engine::Template* consentDialogPrefab = nullptr;  // none until the consent dialog exists
+    engine::GameObject* leaderboardPanel = nullptr;  // the local records, opened by the leaderboard control
+    engine::Text* leaderboardText = nullptr;
 
 private:
     bool gameOver = false;
@@ -74,6 +76,7 @@ private:
     static inline int levelsFailedSessionCount = 0;
     static inline float lastRewardedAdCoinsTime = 0.0f;
     static inline bool hideTitleOnStart = false;
+    static inline float bestHeightThisRun = 0.0f;  // the highest new best bounce since the game started
     bool titleHidden = false;
 
 public:
@@ -102,9 +105,14 @@ public:
     static bool IsRewardedAdCoinsReady();
     static void UpdateLastRewardedAdCoinsTime();
 
-    // Menu controls.
+    // Menu controls. None of them writes the save file: the record reaches it at its next save.
     void OpenPlayerShopScene();
-    void OpenLeaderboard() {}
+    // Shows the local records: saved level, diamonds, hats owned, best height since the game started.
+    void OpenLeaderboard();
+    void CloseLeaderboard();
+    // The rate-us panel: close remembers the level; rate opens the store page, remembers, closes.
+    void RateUsPanel_Close();
+    void RateUsPanel_Rate();
     void ShowConsentDialog();
 
     // Read-only views for tests, the bot and the trace.

@@ -118,7 +118,22 @@ void BuildGameSceneUi(GameManager& gm) {
     GameObject* rateUs = Control("RateUsPanel", canvas, kTopLeft, {540, 900}, {860, 620});
     AddImage(rateUs, ImageShape::RoundedRectangle, kPanelColor);
     AddText(Control("RateUsTitle", rateUs, kCentre, {0, -180}, {800, 100}), "ENJOYING EGGSCEND?", 64);
-    AddButton("RateButton", rateUs, kCentre, {0, 40}, {520, 130}, "RATE US", 56, Rgb(255, 210, 80), nullptr);
-    AddButton("LaterButton", rateUs, kCentre, {0, 200}, {520, 110}, "LATER", 48, kButtonColor, nullptr);
+    AddButton("RateButton", rateUs, kCentre, {0, 40}, {520, 130}, "RATE US", 56, Rgb(255, 210, 80),
+              [&gm] { gm.RateUsPanel_Rate(); });
+    AddButton("LaterButton", rateUs, kCentre, {0, 200}, {520, 110}, "LATER", 48, kButtonColor,
+              [&gm] { gm.RateUsPanel_Close(); });
     gm.rateUsPanel = rateUs;
+
+    // The local records behind the leaderboard control; built hidden, over the whole screen so
+    // that no tap reaches the game while it is open.
+    GameObject* records = Control("LeaderboardPanel", canvas, kCentre, {0, 0}, {4000, 4000});
+    AddImage(records, ImageShape::Rectangle, Rgb(20, 15, 40, 120))->raycastTarget = true;
+    GameObject* card = Control("RecordsCard", records, kCentre, {0, -60}, {820, 760});
+    AddImage(card, ImageShape::RoundedRectangle, kPanelColor);
+    AddText(Control("RecordsTitle", card, kCentre, {0, -280}, {760, 100}), "RECORDS", 72);
+    gm.leaderboardText = AddText(Control("RecordsText", card, kCentre, {0, -20}, {760, 360}), "", 52, false);
+    AddButton("LeaderboardCloseButton", card, kCentre, {0, 270}, {420, 120}, "CLOSE", 52, kButtonColor,
+              [&gm] { gm.CloseLeaderboard(); });
+    records->SetActive(false);
+    gm.leaderboardPanel = records;
 }
