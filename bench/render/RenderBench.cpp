@@ -1,6 +1,6 @@
 // The windowed game's frame against its floor, on desktop OpenGL 3.3 and on OpenGL ES 3.0: the
-// real Game scene at level 100 (245 platforms, the largest tower the levels reach soon), the bot
-// climbing at a fixed step, against a bare loop in the same window that draws the same meshes
+// real Game scene at level 100 (a tower of 245 platforms), the bot climbing at a fixed step,
+// against a bare loop in the same window that draws the same meshes
 // (those the game's last frame drew) with the same shader and nothing else. Mesa's rasteriser
 // dominates both, so the ratio shows what our renderer, UI, effects and game logic add.
 //
