@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -43,7 +44,7 @@ constexpr glm::vec3 kPlusEffectOffset{0.7f, 0.0f, 0.0f};
 void GameManager::Awake() {
     int level = GameData::gameDataStore().level;
     leftText->SetText(std::to_string(level));
-    rightText->SetText(std::to_string(level + 1));
+    rightText->SetText(std::to_string(static_cast<long long>(level) + 1));  // any saved level, even the largest
 }
 
 void GameManager::Start() {
@@ -123,7 +124,10 @@ void GameManager::UpdateProgress() {
 
 void GameManager::AddCoins(int count) {
     GameDataStore& store = GameData::gameDataStore();
-    int coins = store.coins + count;
+    // Saturates: a saved count at the 32-bit limit stays there.
+    int coins = static_cast<int>(std::clamp(static_cast<long long>(store.coins) + count,
+                                            static_cast<long long>(std::numeric_limits<int>::min()),
+                                            static_cast<long long>(std::numeric_limits<int>::max())));
     store.coins = coins;
     diamondCount->SetText(std::to_string(coins));
 }
@@ -160,7 +164,8 @@ void GameManager::DisablePlayer() { player->SetActive(false); }
 
 engine::Routine GameManager::LevelCompletedSaveDataAsync() {
     co_await engine::WaitForSeconds(0.2f);
-    int level = GameData::gameDataStore().level + 1;
+    int saved = GameData::gameDataStore().level;
+    int level = saved < std::numeric_limits<int>::max() ? saved + 1 : saved;  // the largest level stays
     // A failed save is logged; the attempt must still reach its tap-to-continue prompt.
     try {
         GameData::SetLevel(level);

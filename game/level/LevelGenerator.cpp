@@ -21,6 +21,11 @@ bool IsBonusLevel(int level) {
     return std::find(std::begin(kBonus), std::end(kBonus), level) != std::end(kBonus);
 }
 
+// The tower stops growing at level 1000's 2045 platforms: a saved level can be any 32-bit number,
+// and a tower of billions of platforms could never be built. Sizes are reckoned in 64 bits first.
+constexpr int kMaxLevelSize = 2 * 1000 + 45;
+int TowerSize(long long platforms) { return static_cast<int>(std::clamp(platforms, 0LL, 1LL * kMaxLevelSize)); }
+
 // Eases a level that the player keeps failing: 0 (none), 1 or 2.
 int ReliefStep() {
     int failed = GameManager::GetLevelsFailedSessionCount();
@@ -45,33 +50,33 @@ void LevelGenerator::Start() {
 void LevelGenerator::SetLevelSettings(int level) {
     diamondChance = 3;
     bouncePadChance = 7;
-    if (level == 0) {
+    if (level <= 0) {  // a negative saved level builds the first level
         levelSize = 10;
         rotationMin = 10;
         rotationMax = 35;
         diamondChance = 3;
         bouncePadChance = -1;
     } else if (level <= 4) {
-        levelSize = 5 * level + 10;
+        levelSize = TowerSize(5LL * level + 10);
         rotationMin = 10;
         rotationMax = 45;
         diamondChance = 2;
         bouncePadChance = -1;
     } else if (level <= 8) {
-        levelSize = 5 * level;
+        levelSize = TowerSize(5LL * level);
         rotationMin = 10;
         rotationMax = 60;
         diamondChance = 3;
         bouncePadChance = (level == 6 || level == 8) ? 2 : 7;
     } else if (level <= 15) {
-        levelSize = 5 * level;
+        levelSize = TowerSize(5LL * level);
         rotationMin = 10;
         rotationMax = 90;
         bool bonus = level == 10 || level == 15;
         diamondChance = bonus ? 2 : 4;
         bouncePadChance = bonus ? 1 : 7;
     } else if (level <= 30) {
-        levelSize = 2 * level + 45;
+        levelSize = TowerSize(2LL * level + 45);
         rotationMin = 10;
         rotationMax = 2 * level + 60;
         diamondChance = 5;
@@ -90,7 +95,7 @@ void LevelGenerator::SetLevelSettings(int level) {
             if (relief == 2) rotationMax = std::max(95, rotationMax - 13);
         }
     } else {
-        levelSize = 2 * level + 45;
+        levelSize = TowerSize(2LL * level + 45);
         rotationMin = 10;
         diamondChance = 3;
         switch (level % 10) {

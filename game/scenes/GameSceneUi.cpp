@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/data/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/scenes/GameTuning.h"
 #include "game/scenes/UiBuilders.h"
@@ -26,6 +28,16 @@ Image* LevelCircle(const char* name, const char* textName, GameObject* canvas, g
     text = AddText(Control(textName, circle, kCentre, {0, 0}, {124, 124}), "", 56, true, textColor);
     return image;
 }
+
+// Shows its notice while the last save failed and hides it once a save works again. The notice
+// takes no input, so play goes on under it.
+class SaveFailureNotice final : public Component {
+public:
+    GameObject* notice = nullptr;
+    void Update() override {
+        if (notice->activeSelf() != GameData::SaveFailing()) notice->SetActive(GameData::SaveFailing());
+    }
+};
 
 }  // namespace
 
@@ -136,4 +148,10 @@ void BuildGameSceneUi(GameManager& gm) {
               [&gm] { gm.CloseLeaderboard(); });
     records->SetActive(false);
     gm.leaderboardPanel = records;
+
+    // Above the level circles, out of the way of play.
+    GameObject* saveNotice = Control("SaveNotice", canvas, kTopLeft, {540, 40}, {1000, 60});
+    AddShadowedText(saveNotice, "Progress cannot be saved", 36);
+    saveNotice->SetActive(GameData::SaveFailing());
+    canvas->AddComponent<SaveFailureNotice>()->notice = saveNotice;
 }

@@ -92,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, LevelSettingsTest, ::testing::Values(
     SettingsRow{100, 0, 0, 245, 10, 130, 3, 7},
     SettingsRow{100, 7, 10, 245, 10, 123, 3, 7},
     SettingsRow{100, 12, 20, 245, 10, 115, 3, 7},
-    SettingsRow{101, 0, 0, 247, 10, 115, 3, 7}));
+    SettingsRow{101, 0, 0, 247, 10, 115, 3, 7},
+    // Saved extremes: a negative level builds the first one, the tower stops growing at level 1000.
+    SettingsRow{-1, 0, 0, 10, 10, 35, 3, -1},
+    SettingsRow{-2147483647 - 1, 0, 0, 10, 10, 35, 3, -1},
+    SettingsRow{1000, 0, 0, 2045, 10, 130, 3, 7},
+    SettingsRow{2147483647, 12, 20, 2045, 10, 100, 3, 7}));
 
 // The relief lasts only until the next completed level clears the failure count.
 using LevelReliefTest = gametest::GameSceneTest;

@@ -1,0 +1,61 @@
+// The saved record in play: a disk that takes no writes never stops the game and shows a notice;
+// saved values at the 32-bit limits stay there.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "SaveTestSupport.h"
+#include "engine/device/Application.h"
+#include "engine/ui/Graphic.h"
+#include "tests/game/scenes/GameSceneTest.h"
+
+namespace {
+
+class SavedRecordInPlay : public gametest::GameSceneTest {
+protected:
+    // Lifts the body above the finish line and plays until the tap-to-continue prompt.
+    void CompleteLevel() {
+        Object("Player")->transform().SetPosition({0.0f, Object("FinishLine")->transform().position().y + 1.0f, -1.45f});
+        StepSeconds(2.1f);
+    }
+    std::string TextOf(const std::string& name) const { return Object(name)->GetComponent<engine::Text>()->text(); }
+};
+
+}  // namespace
+
+TEST_F(SavedRecordInPlay, DiskThatTakesNoWritesShowsANoticeUntilASaveWorksAgain) {
+    {
+        savetest::FileSizeLimit full(0);
+        LoadGame();
+        Step();
+        EXPECT_TRUE(IsActive("SaveNotice"));
+        CompleteLevel();
+        EXPECT_TRUE(IsActive("TapToContinue"));
+        EXPECT_EQ(GameData::GetLevel(), 1);  // kept in memory
+        EXPECT_TRUE(IsActive("SaveNotice"));
+    }
+    EXPECT_TRUE(engine::Application::RequestQuit());  // the quit's save now works
+    Step();
+    EXPECT_FALSE(IsActive("SaveNotice"));
+    GameData::ResetForTests();
+    EXPECT_EQ(GameData::GetLevel(), 1);
+}
+
+TEST_F(SavedRecordInPlay, NoNoticeWhileSavesWork) {
+    LoadGame();
+    Step();
+    EXPECT_FALSE(IsActive("SaveNotice"));
+}
+
+TEST_F(SavedRecordInPlay, LargestSavedLevelAndCoinsStayAtTheLimit) {
+    SetSavedLevel(INT_MAX);
+    GameData::SetCoins(INT_MAX);
+    LoadGame();
+    EXPECT_EQ(TextOf("LeftText"), "2147483647");
+    EXPECT_EQ(TextOf("RightText"), "2147483648");
+    Find<GameManager>()->AddCoins(1);
+    EXPECT_EQ(GameData::GetCoins(), INT_MAX);
+    CompleteLevel();
+    EXPECT_EQ(GameData::GetLevel(), INT_MAX);
+}
