@@ -94,6 +94,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             if (!ParseSize(v, w, h)) return error = option + " needs WxH, such as 1080x1920, not " + v, std::nullopt;
         } else if (option == "--data-dir") {
             if (!value(cl.dataDir)) return std::nullopt;
+            // An empty name would quietly fall back to the real data folder.
+            if (cl.dataDir.empty()) return error = "--data-dir needs a folder, not an empty name", std::nullopt;
         } else if (option == "--script") {
             if (!value(cl.scriptPath)) return std::nullopt;
         } else if (option == "--trace") {

@@ -1,6 +1,7 @@
 // eggscend: the game in a window, or headless for tests, bots and benchmarks.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,8 +69,12 @@ bool Prepare(const CommandLine& cl, std::optional<engine::Script>& script, std::
             return false;
         }
     }
-    if (!cl.dataDir.empty() && std::filesystem::exists(cl.dataDir) && !std::filesystem::is_directory(cl.dataDir)) {
-        error = "--data-dir " + cl.dataDir + " is not a folder";
+    // The data folder named on the command line, else by the environment, must be a folder.
+    const char* fromEnvironment = std::getenv("EGGSCEND_DATA_DIR");
+    std::string dataDir = !cl.dataDir.empty() ? cl.dataDir : fromEnvironment ? fromEnvironment : "";
+    std::error_code status;
+    if (!dataDir.empty() && std::filesystem::exists(dataDir, status) && !std::filesystem::is_directory(dataDir, status)) {
+        error = (cl.dataDir.empty() ? "EGGSCEND_DATA_DIR " : "--data-dir ") + dataDir + " is not a folder";
         return false;
     }
     return true;

@@ -139,7 +139,8 @@ std::string Script::Check(const std::string& name, const json& value) {
 std::optional<Script> Script::Load(const std::string& path, std::string& error) {
     std::error_code status;
     if (!std::filesystem::is_regular_file(path, status)) {
-        error = "the script " + path + " is not a file";
+        error = "cannot read the script " + path +
+                (std::filesystem::exists(path, status) ? ": not a file" : ": no such file");
         return std::nullopt;
     }
     std::ifstream file(path, std::ios::binary);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -108,6 +109,34 @@ TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
         EXPECT_FALSE(fs::exists(Path("t.jsonl"))) << c.arguments;
         EXPECT_FALSE(fs::exists(Path("data"))) << c.arguments;
     }
+}
+
+// A data folder that cannot be made is logged and play goes on; names that cannot be a folder stop
+// the run before it starts; a folder at the old temporary name is no longer in the way.
+TEST_F(AppTest, DataFolderProblemsNeverCrash) {
+    std::ofstream(Path("file")) << "x";
+    RunResult blocked = Eggscend("--headless --frames 2 --scene Game --data-dir " + Path("file/sub"));
+    EXPECT_EQ(blocked.exitCode, 0) << blocked.output;
+    EXPECT_NE(blocked.output.find("Progress cannot be saved"), std::string::npos) << blocked.output;
+
+    fs::create_directories(Path("data/gamedata.dat.tmp"));
+    RunResult folder = Eggscend("--headless --frames 2 --scene Game --data-dir " + Path("data"));
+    EXPECT_EQ(folder.exitCode, 0) << folder.output;
+    EXPECT_TRUE(fs::exists(Path("data/gamedata.dat")));
+
+    RunResult empty = Eggscend("--headless --frames 2 --data-dir ''");
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_NE(empty.output.find("--data-dir needs a folder"), std::string::npos) << empty.output;
+
+    const char* previous = std::getenv("EGGSCEND_DATA_DIR");
+    std::string kept = previous ? previous : "";
+    setenv("EGGSCEND_DATA_DIR", Path("file").c_str(), 1);
+    RunResult environment = Eggscend("--headless --frames 2");
+    if (previous) setenv("EGGSCEND_DATA_DIR", kept.c_str(), 1);
+    else unsetenv("EGGSCEND_DATA_DIR");
+    EXPECT_EQ(environment.exitCode, 2);
+    EXPECT_NE(environment.output.find("EGGSCEND_DATA_DIR " + Path("file") + " is not a folder"), std::string::npos)
+        << environment.output;
 }
 
 // --levels N ends the run once the last level's new level is saved, so the next start goes on

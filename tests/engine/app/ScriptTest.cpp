@@ -92,7 +92,7 @@ TEST(ScriptParseTest, LimitsOfNestingTimesAndNumbers) {
 TEST(ScriptParseTest, AFolderOrAMissingFileIsNoScript) {
     std::string error;
     EXPECT_FALSE(Script::Load(std::filesystem::temp_directory_path().string(), error));
-    EXPECT_NE(error.find("is not a file"), std::string::npos) << error;
+    EXPECT_NE(error.find(": not a file"), std::string::npos) << error;
     EXPECT_FALSE(Script::Load("/no/such/script", error));
 }
 
