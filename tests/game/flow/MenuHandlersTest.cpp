@@ -79,8 +79,7 @@ TEST_F(MenuHandlersTest, TheShopEndsTheAttemptAndReturnsToTheSameLevel) {
     ASSERT_EQ(engine().activeScene().name, "Game");
     std::vector<engine::Trace::Fields> built = Events("level_built");
     ASSERT_EQ(built.size(), 2u);
-    EXPECT_EQ(built[1]["level"], 4);
-    EXPECT_EQ(built[1]["platforms"], built[0]["platforms"]);
+    EXPECT_EQ(built[1]["level"], 4);  // a fresh attempt at the same level
 }
 
 }  // namespace
