@@ -21,6 +21,8 @@ const char* const kUsage =
     "  --window WxH          window size (default 540x960)\n"
     "  --screenshot FILE     play --seconds S in a window, then save the frame as PNG\n"
     "  --scene NAME          start in the named scene\n"
+    "  --remote-config URL   fetch the remote configuration from URL (http://, https://, file://;\n"
+    "                        also EGGSCEND_REMOTE_CONFIG_URL)\n"
     "  --mute                no sound\n"
     "  --gles                draw on OpenGL ES 3.0, as phones do (also EGGSCEND_GLES=1)\n"
     "  --help                this text\n";
@@ -51,6 +53,7 @@ bool ParseSeconds(const std::string& text, double& value) {
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
     CommandLine cl;
     if (const char* gles = std::getenv("EGGSCEND_GLES")) cl.gles = std::string_view(gles) == "1";
+    if (const char* url = std::getenv("EGGSCEND_REMOTE_CONFIG_URL")) cl.remoteConfigUrl = url;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         auto value = [&](std::string& out) {
@@ -104,6 +107,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             if (!value(cl.screenshotPath)) return std::nullopt;
         } else if (option == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
+        } else if (option == "--remote-config") {
+            if (!value(cl.remoteConfigUrl)) return std::nullopt;
         } else {
             error = "unknown option " + option;
             return std::nullopt;

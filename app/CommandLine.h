@@ -16,6 +16,7 @@ struct CommandLine {
     std::string tracePath;
     std::string screenshotPath;
     std::string scene;  // start scene, by name
+    std::string remoteConfigUrl;  // --remote-config, else EGGSCEND_REMOTE_CONFIG_URL
     bool autoplay = false;
     bool humanBot = false;  // --autoplay human: the human-model bot plays
     int levels = 0;     // stop after this many completed levels (0: no limit)

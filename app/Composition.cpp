@@ -1,7 +1,97 @@
 #include "app/Composition.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "engine/app/ScriptCommands.h"
+#include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
+#include "platform/services/AnalyticsManager.h"
+#include "platform/services/AppReviewManager.h"
+#include "platform/services/RemoteConfigManager.h"
+#include "sdk/analytics/DesktopAnalytics.h"
+#include "sdk/remoteconfig/DesktopConfigManager.h"
+#include "sdk/review/DesktopReview.h"
+
+namespace {
+// The player services' stand-ins: analytics, remote configuration, review.
+struct PlayerServiceSdks {
+    std::unique_ptr<sdk::analytics::DesktopAnalytics> analytics;
+    std::unique_ptr<sdk::remoteconfig::DesktopConfigManager> remoteConfig;
+    std::unique_ptr<sdk::review::DesktopReview> review;
+};
+PlayerServiceSdks playerSdks;
+
+void ComposePlayerServices(const sdk::Host& host, const ServiceSettings& settings) {
+    playerSdks.analytics = std::make_unique<sdk::analytics::DesktopAnalytics>(host);
+    DorvPlatform::AnalyticsManager::SetSdk(playerSdks.analytics.get());
+
+    sdk::remoteconfig::DesktopConfigSettings config;
+    config.url = settings.remoteConfigUrl;
+    config.timeoutSeconds = settings.remoteConfigTimeoutSeconds;
+    config.caCertPath = settings.remoteConfigCaCertPath;
+    playerSdks.remoteConfig = std::make_unique<sdk::remoteconfig::DesktopConfigManager>(host, config);
+    playerSdks.remoteConfig->SetLog([](const std::string& message) { engine::Debug::LogWarning(message); });
+    DorvPlatform::RemoteConfigManager::SetClient(playerSdks.remoteConfig.get());
+
+    playerSdks.review = std::make_unique<sdk::review::DesktopReview>(host);
+    playerSdks.review->SetPresenter(settings.ratingPresenter);
+    DorvPlatform::AppReviewManager::SetClientFactory([review = playerSdks.review.get()] { return review->CreateManager(); });
+}
+
+void EndPlayerServices() {
+    DorvPlatform::AnalyticsManager::ResetForTests();
+    DorvPlatform::RemoteConfigManager::ResetForTests();
+    DorvPlatform::AppReviewManager::ResetForTests();
+    playerSdks = {};  // their threads end here
+}
+
+// Checks a command's value: an object whose members are among `members`, each of its kind.
+enum class Kind { Bool, Seconds, WholeNumber };
+std::string CheckMembers(const nlohmann::json& value, std::initializer_list<std::pair<const char*, Kind>> members) {
+    if (!value.is_object()) return "needs an object";
+    for (auto& [key, member] : value.items()) {
+        auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return key == m.first; });
+        if (it == members.end()) return "has no member " + key;
+        if (it->second == Kind::Bool && !member.is_boolean()) return key + " needs true or false";
+        if (it->second == Kind::WholeNumber && !member.is_number_integer()) return key + " needs a whole number";
+        if (it->second == Kind::Seconds && !(member.is_number() && member.get<double>() >= 0.0))
+            return key + " needs seconds, 0 or more";
+    }
+    return "";
+}
+}  // namespace
+
+void RegisterServiceCommands() {
+    // {"analytics_sdk": {"available": bool, "delay": S}}: the result and delay of later checks.
+    engine::ScriptCommands::Register(
+        "analytics_sdk",
+        [](const nlohmann::json& v) { return CheckMembers(v, {{"available", Kind::Bool}, {"delay", Kind::Seconds}}); },
+        [](const nlohmann::json& v) -> std::string {
+            if (!playerSdks.analytics) return "no analytics SDK";
+            auto s = playerSdks.analytics->settings();
+            s.available = v.value("available", s.available);
+            s.delay = v.value("delay", s.delay);
+            playerSdks.analytics->SetSettings(s);
+            return "";
+        });
+    // {"review_sdk": {"requestError": N, "launchError": N}}: the error codes of later operations.
+    engine::ScriptCommands::Register(
+        "review_sdk",
+        [](const nlohmann::json& v) {
+            return CheckMembers(v, {{"requestError", Kind::WholeNumber}, {"launchError", Kind::WholeNumber}});
+        },
+        [](const nlohmann::json& v) -> std::string {
+            if (!playerSdks.review) return "no review SDK";
+            auto s = playerSdks.review->settings();
+            s.requestError = v.value("requestError", s.requestError);
+            s.launchError = v.value("launchError", s.launchError);
+            playerSdks.review->SetSettings(s);
+            return "";
+        });
+}
+
 
 ServiceSettings TestServiceSettings(const std::string& dataFolder) {
     ServiceSettings settings;
@@ -22,6 +112,7 @@ sdk::Host EngineHost(const std::string& dataFolder) {
 void ComposeServices(const ServiceSettings& settings) {
     sdk::Host host = EngineHost(settings.dataFolder);
     (void)host;  // each SDK kind joins here as its stand-in lands
+    ComposePlayerServices(host, settings);
 }
 
-void EndServices() {}
+void EndServices() { EndPlayerServices(); }

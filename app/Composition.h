@@ -2,13 +2,22 @@
 // The one place that chooses the SDK implementations and hands them to the platform services.
 // The executable calls ComposeServices once, after the engine exists and before the first scene
 // loads; tests call it with their own settings, and EndServices in their tear-down.
+#include <memory>
 #include <string>
 
 #include "sdk/Host.h"
+#include "sdk/review/ReviewManager.h"
 
 struct ServiceSettings {
     std::string dataFolder;  // the stand-ins' own files
     bool windowed = false;   // install the windowed looks (advertisement card, rating dialog)
+    // Remote configuration: the address (--remote-config, EGGSCEND_REMOTE_CONFIG_URL; empty: none),
+    // the fetch's time-out, and trusted certificates for https (empty: the system's).
+    std::string remoteConfigUrl;
+    double remoteConfigTimeoutSeconds = 5.0;
+    std::string remoteConfigCaCertPath;
+    // The window's rating dialog; none headless (the review launch then ends after a second).
+    std::shared_ptr<sdk::review::RatingDialogPresenter> ratingPresenter;
 };
 
 // Settings for tests: headless, files in `dataFolder`.
@@ -16,6 +25,9 @@ ServiceSettings TestServiceSettings(const std::string& dataFolder);
 
 // The host that the SDK stand-ins see: the engine's game clock and main-thread hand-over.
 sdk::Host EngineHost(const std::string& dataFolder);
+
+// The script commands that set up the stand-ins (analytics_sdk, review_sdk); before a script loads.
+void RegisterServiceCommands();
 
 // Builds the SDK stand-ins and hands them to the platform services.
 void ComposeServices(const ServiceSettings& settings);

@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/Composition.h"
 #include "app/DemoScene.h"
+#include "app/presenters/RatingDialogPresenter.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/window/WindowDriver.h"
 #include "engine/core/Debug.h"
@@ -30,10 +31,12 @@ namespace {
 constexpr int kDemoSceneIndex = 90;
 
 void RegisterEverything() {
+    RegisterStartScene();
     RegisterGameScenes();
     RegisterDemoScene(kDemoSceneIndex);
     RegisterRecordCommands();
     RegisterBotCommands();
+    RegisterServiceCommands();
 }
 
 // Counts level ends for --levels and the bot's summary line. A completed level counts as done
@@ -86,7 +89,7 @@ void BotsBeforeFrame() {
     HumanBot::Instance().BeforeFrame();
 }
 
-std::string StartScene(const CommandLine& cl) { return cl.scene.empty() ? "Game" : cl.scene; }
+std::string StartScene(const CommandLine& cl) { return cl.scene.empty() ? "Start" : cl.scene; }
 
 void PrintSummary(const LevelTally& tally, std::chrono::steady_clock::time_point started) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -165,6 +168,8 @@ int main(int argc, char** argv) {
     ServiceSettings services;
     services.dataFolder = engine::Application::persistentDataPath();
     services.windowed = !cl->headless;
+    services.remoteConfigUrl = cl->remoteConfigUrl;
+    if (!cl->headless) services.ratingPresenter = std::make_shared<RatingDialogPresenter>();
     ComposeServices(services);
 
     int code = 0;

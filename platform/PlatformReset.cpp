@@ -4,6 +4,7 @@
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
 #include "platform/services/NativeAndroidAPI.h"
+#include "platform/services/RemoteConfigManager.h"
 
 namespace DorvPlatform {
 
@@ -11,6 +12,7 @@ void ResetForTests() {
     AdsManager::ResetForTests();
     AnalyticsManager::ResetForTests();
     AppReviewManager::ResetForTests();
+    RemoteConfigManager::ResetForTests();
     Android::NativeAndroidAPI::ResetForTests();
 }
 

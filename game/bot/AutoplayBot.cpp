@@ -12,6 +12,8 @@
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
@@ -46,6 +48,15 @@ glm::vec2 TouchPoint() {
 }
 
 bool IsActive(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
+
+// The consent dialog's decline control, when a dialog is showing.
+engine::GameObject* ShownConsentDecline() {
+    for (engine::Button* button : engine::Button::All()) {
+        engine::GameObject& object = button->gameObject();
+        if (object.name == "ConsentDeclineButton" && object.activeInHierarchy() && !object.destroyed()) return &object;
+    }
+    return nullptr;
+}
 }  // namespace
 
 AutoplayBot& AutoplayBot::Instance() {
@@ -103,6 +114,17 @@ void AutoplayBot::BeforeFrame() {
     long long steps = engine::PhysicsWorld::Current().stepCount();
     if (steps == lastStep_) return;
     lastStep_ = steps;
+    // A consent dialog comes first: the bot declines, as a cautious player would.
+    if (engine::GameObject* decline = mode_ != Mode::Off ? ShownConsentDecline() : nullptr) {
+        if (dragging_) {
+            Release();
+            return;
+        }
+        dragTo_ = engine::ScreenRectOf(*decline).center();
+        engine::Input::InjectPointerDown(dragTo_);
+        tapping_ = true;
+        return;
+    }
     if (mode_ == Mode::Off || !Look()) {
         heights_.clear();
         sampleTimes_.clear();
@@ -220,7 +242,7 @@ void AutoplayBot::PlanLoss() {
 void AutoplayBot::StartTurn(float levelTurn) {
     float delta = Wrap180(levelTurn - view_.rotate->transform().eulerAngles().y);
     if (std::abs(delta) < 1.0f) return;
-    float pixels = delta / view_.rotate->sensitivity;  // dragging left turns to larger angles
+    float pixels = delta / view_.rotate->DegreesPerPixel();  // dragging left turns to larger angles
     glm::vec2 middle = TouchPoint();
     dragFrom_ = middle + glm::vec2(pixels * 0.5f, 0.0f);
     dragTo_ = middle - glm::vec2(pixels * 0.5f, 0.0f);

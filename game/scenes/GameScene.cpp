@@ -22,6 +22,7 @@
 #include "game/scenes/GameSceneUi.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameTuning.h"
+#include "game/scenes/ConsentDialogTemplate.h"
 #include "game/scenes/HatTemplates.h"
 #include "game/scenes/LevelPieces.h"
 
@@ -150,6 +151,7 @@ void BuildGameScene() {
     manager->player = body;
     manager->levelHolder = holder;
     manager->plusEffect = plusTemplate;
+    manager->consentDialogPrefab = AddConsentDialogTemplate(scene);
     manager->backgroundAlphaSpeed = kBackgroundAlphaSpeed;
     manager->waitTimeSecondChance = kWaitTimeSecondChance;
     manager->backgroundParticles = AddBackgroundParticles(&rig->transform());

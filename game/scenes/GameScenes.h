@@ -1,5 +1,6 @@
 #pragma once
-// The game's scenes and their build indices (0 is kept for the Start scene).
+// The game's scenes and their build indices.
+inline constexpr int kStartSceneBuildIndex = 0;
 inline constexpr int kGameSceneBuildIndex = 1;
 inline constexpr int kPlayerShopBuildIndex = 2;
 
@@ -7,3 +8,5 @@ inline constexpr int kPlayerShopBuildIndex = 2;
 void RegisterGameScenes();
 // Registers "PlayerShop" alone (RegisterGameScenes does it too).
 void RegisterPlayerShopScene();
+// Registers "Start", the first scene: the splash, the consent dialog when due, service start-up.
+void RegisterStartScene();

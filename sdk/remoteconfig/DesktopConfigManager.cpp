@@ -191,7 +191,8 @@ void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/
 }
 
 void DesktopConfigManager::Complete(const FetchOutcome& outcome, ConfigOrigin origin, const RuntimeConfig& config) {
-    if (!outcome.ok && log_) log_("Remote configuration: the fetch failed: " + outcome.error);
+    // No address is the ordinary state of a player offline: not worth a warning.
+    if (!outcome.ok && log_ && !settings_.url.empty()) log_("Remote configuration: the fetch failed: " + outcome.error);
     config_ = config;
     config_.SetWarningSink(log_);
     ConfigResponse response;

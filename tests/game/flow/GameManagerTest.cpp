@@ -178,7 +178,11 @@ TEST_F(GameManagerTest, TheTitleStaysHiddenOverRetriesUntilALevelIsCompleted) {
 TEST_F(GameManagerTest, APressOnAControlDoesNotRestart) {
     Fail();
     int loads = Loads();
-    Tap(CentreOf("PrivacyButton"));
+    Tap(CentreOf("PrivacyButton"));  // opens the consent dialog
+    Step();
+    EXPECT_EQ(Loads(), loads);
+    Tap(OpenPoint());  // on the dialog's backdrop
+    Tap(CentreOf("ConsentDeclineButton"));  // the choice closes it
     Step();
     EXPECT_EQ(Loads(), loads);
     Tap(OpenPoint());

@@ -1,0 +1,114 @@
+#include "game/scenes/ConsentDialogTemplate.h"
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/device/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/scenes/GameTuning.h"
+#include "game/scenes/UiBuilders.h"
+#include "platform/services/ConsentDialog.h"
+#include "platform/services/ConsentManager.h"
+
+using namespace engine;
+using namespace UiBuilders;
+using DorvPlatform::ConsentDialog;
+
+namespace {
+
+constexpr glm::vec2 kCardSize{960, 1480};
+constexpr Color kCardColor = Rgb(252, 250, 255);
+constexpr Color kInk = GameTuning::kUiInkColor;
+constexpr Color kSoftInk = Rgb(95, 95, 125);
+constexpr Color kChoiceColor = Rgb(255, 214, 80);  // both choices alike: neither is pushed
+constexpr Color kLinkColor = Rgb(236, 232, 248);
+
+// One screen of the card: its title and its text, laid out from the card's top.
+GameObject* Screen(const char* name, GameObject* card, const char* title, const std::string& body) {
+    GameObject* screen = Control(name, card, kCentre, {0, 0}, kCardSize);
+    AddText(Control("Title", screen, {0.5f, 0.0f}, {0, 120}, {860, 100}), title, 62, true, kInk);
+    Text* text = AddText(Control("Body", screen, {0.5f, 0.0f}, {0, 520}, {840, 640}), body, 40, false, kInk);
+    text->alignment = TextAlignment::Left;
+    screen->SetActive(false);
+    return screen;
+}
+
+// The two choices side by side, the same size and colour.
+void Choices(GameObject* screen, ConsentDialog* dialog, const char* acceptLabel, const char* declineLabel) {
+    AddButton("ConsentDeclineButton", screen, {0.5f, 1.0f}, {-222, -300}, {420, 130}, declineLabel, 42, kChoiceColor,
+              [dialog] { dialog->SetConsentNo(); });
+    AddButton("ConsentAcceptButton", screen, {0.5f, 1.0f}, {222, -300}, {420, 130}, acceptLabel, 42, kChoiceColor,
+              [dialog] { dialog->SetConsentYes(); });
+}
+
+void PolicyLink(GameObject* screen) {
+    AddButton("PrivacyPolicyButton", screen, {0.5f, 1.0f}, {0, -120}, {420, 90}, "Privacy policy", 36, kLinkColor,
+              [] { Application::OpenURL(DorvPlatform::ConsentManager::GetPrivacyPolicyUrl()); });
+}
+
+GameObject* BuildConsentDialog() {
+    GameObject* root = Control("ConsentDialog", nullptr, kCentre, {0, 0}, RectTransform::kReferenceResolution);
+    // The backdrop dims the scene and, as the top-most control, keeps taps from the game's controls.
+    GameObject* backdrop = Control("ConsentBackdrop", root, kCentre, {0, 0}, {4000, 4000});
+    AddImage(backdrop, ImageShape::Rectangle, Rgb(24, 14, 52, 190))->raycastTarget = true;
+    backdrop->AddComponent<Button>();
+    auto* dialog = root->AddComponent<ConsentDialog>();
+
+    GameObject* card = Control("ConsentCard", root, kCentre, {0, 0}, kCardSize);
+    AddImage(card, ImageShape::RoundedRectangle, kCardColor)->cornerRadius = 48.0f;
+    AddImage(Control("ConsentBadge", card, {0.5f, 0.0f}, {0, 0}, {130, 130}), ImageShape::Circle,
+             GameTuning::kEggColor);
+
+    dialog->consentMain = Screen(
+        "ConsentMain", card, "Your privacy",
+        "Eggscend is free to play because it shows ads.\n\n"
+        "May our ad partners show you personalised ads? To choose ads that suit you, they use your "
+        "device's advertising identifier, the ads you have seen and how you play.\n\n"
+        "If you decline, you still see ads, but they are not personalised and less of your data is "
+        "shared.\n\n"
+        "You can change your choice at any time with the Privacy button in the game.");
+    Choices(dialog->consentMain, dialog, "Accept", "Decline");
+    AddButton("ConsentPartnersButton", dialog->consentMain, {0.5f, 1.0f}, {0, -470}, {560, 90}, "Our ad partners",
+              36, kLinkColor, [dialog] { dialog->ShowPertnerList(); });
+    PolicyLink(dialog->consentMain);
+
+    dialog->partnerList = Screen(
+        "PartnerList", card, "Our ad partners",
+        "Google AdMob (Google LLC)\n"
+        "    shows the ads, limits how often you see them and measures them\n\n"
+        "Ad networks that AdMob mediation brings in\n"
+        "    receive your choice with each ad request\n\n"
+        "With your consent they may use your advertising identifier, your device's type and "
+        "language, and the ads you interact with. Without it, ads are chosen from the app "
+        "alone and are marked for general audiences.");
+    AddButton("ConsentBackButton", dialog->partnerList, {0.5f, 1.0f}, {0, -300}, {420, 130}, "Back", 42, kLinkColor,
+              [dialog] { dialog->ShowMainConsent(); });
+    PolicyLink(dialog->partnerList);
+
+    dialog->consentYes = Screen(
+        "ConsentYes", card, "Personalised ads are on",
+        "You allowed our ad partners to use your data to choose the ads you see.\n\n"
+        "You can keep that, or turn personalised ads off: you will still see ads, "
+        "chosen without your personal data.");
+    Choices(dialog->consentYes, dialog, "Keep them on", "Turn them off");
+    PolicyLink(dialog->consentYes);
+
+    dialog->consentNo = Screen(
+        "ConsentNo", card, "Personalised ads are off",
+        "Ads are chosen without your personal data.\n\n"
+        "You can keep that, or allow our ad partners to use your advertising identifier "
+        "and how you play to show ads that suit you.");
+    Choices(dialog->consentNo, dialog, "Allow them", "Keep them off");
+    PolicyLink(dialog->consentNo);
+    return root;
+}
+
+}  // namespace
+
+const Template* AddConsentDialogTemplate(Scene& scene) {
+    return scene.AddTemplate(std::make_unique<Template>("ConsentDialog", BuildConsentDialog));
+}

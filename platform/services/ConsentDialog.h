@@ -1,0 +1,56 @@
+#pragma once
+// The part on the root of the consent dialog: four screens (the question, the partner list, a
+// stored Accept, a stored Deny), the two operations that store a choice, and onClose, raised when
+// the dialog closes after a choice. At its first frame it shows the screen that fits the stored
+// choice, or the question while a choice is due.
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace DorvPlatform {
+
+class ConsentDialog : public engine::Component {
+public:
+    // Listeners run at once when the dialog closes after a choice, in the order added.
+    struct CloseEvent {
+        void AddListener(std::function<void()> listener) { listeners.push_back(std::move(listener)); }
+        void Invoke() const {
+            auto copy = listeners;  // a listener may add another
+            for (auto& listener : copy) listener();
+        }
+        std::vector<std::function<void()>> listeners;
+    };
+    CloseEvent onClose;
+
+    // Scene settings: the four screens.
+    engine::GameObject* consentMain = nullptr;
+    engine::GameObject* partnerList = nullptr;
+    engine::GameObject* consentYes = nullptr;
+    engine::GameObject* consentNo = nullptr;
+
+    // First frame: the question while a choice is due, else the screen of the stored choice.
+    void Start() override;
+
+    // Exactly one screen is active after each of these.
+    void ShowMainConsent();
+    void ShowPertnerList();
+    void ShowConsentYes();
+    void ShowConsentNo();
+    // Store Accept or Deny, then close.
+    void SetConsentYes();
+    void SetConsentNo();
+
+private:
+    // Shows `screen` alone and traces it as `name`.
+    void Show(engine::GameObject* screen, const char* name);
+    // Raises onClose, then destroys the dialog's object.
+    void Close();
+    bool closed = false;
+};
+
+}  // namespace DorvPlatform

@@ -1,0 +1,160 @@
+// The remote configuration service: the origin alone decides whether the consumers read their
+// settings, in the order ads manager then review service; the assignment identifier only from a
+// Remote answer; end to end against a real loopback server, cache included.
+#include <gtest/gtest.h>
+
+#include "platform/services/AppReviewManager.h"
+#include "platform/services/RemoteConfigManager.h"
+#include "sdk/remoteconfig/ConfigManager.h"
+#include "tests/game/scenes/GameSceneTest.h"
+#include "tests/sdk/remoteconfig/LoopbackServer.h"
+
+namespace {
+
+using DorvPlatform::AppReviewManager;
+using DorvPlatform::RemoteConfigManager;
+using namespace sdk::remoteconfig;
+
+// A client whose completions the test raises, with the configuration the test puts in force.
+class FakeClient : public ConfigManager {
+public:
+    int SubscribeFetchCompleted(FetchCompletedHandler handler) override {
+        handlers.push_back(std::move(handler));
+        return static_cast<int>(handlers.size());
+    }
+    void UnsubscribeFetchCompleted(int id) override { handlers[static_cast<size_t>(id - 1)] = nullptr; }
+    void FetchConfigs(const nlohmann::json& user, const nlohmann::json& app) override {
+        ++fetches;
+        EXPECT_EQ(user, nlohmann::json::object());
+        EXPECT_EQ(app, nlohmann::json::object());
+    }
+    const RuntimeConfig& appConfig() const override { return config; }
+    void Raise(ConfigOrigin origin, ConfigRequestStatus status) {
+        for (auto& handler : handlers) {
+            if (handler) handler({origin, status});
+        }
+    }
+    std::vector<FetchCompletedHandler> handlers;
+    RuntimeConfig config;
+    int fetches = 0;
+};
+
+class RemoteConfigManagerTest : public gametest::GameSceneTest {
+protected:
+    void UseFake() { RemoteConfigManager::SetClient(&fake); }
+    ~RemoteConfigManagerTest() override { RemoteConfigManager::SetClient(nullptr); }
+    FakeClient fake;
+};
+
+TEST_F(RemoteConfigManagerTest, TheOriginAloneDecidesWhatIsApplied) {
+    struct Case {
+        ConfigOrigin origin;
+        ConfigRequestStatus status;
+        bool applied;
+        std::optional<std::string> assignmentAfter;  // starting from "earlier"
+    };
+    const Case cases[] = {
+        {ConfigOrigin::Default, ConfigRequestStatus::Failed, false, "earlier"},
+        {ConfigOrigin::Default, ConfigRequestStatus::Success, false, "earlier"},
+        {ConfigOrigin::Cached, ConfigRequestStatus::Failed, true, "earlier"},
+        {ConfigOrigin::Remote, ConfigRequestStatus::Failed, true, "a-9"},
+        {ConfigOrigin::Remote, ConfigRequestStatus::Success, true, "a-9"},
+    };
+    for (const Case& c : cases) {
+        UseFake();
+        AppReviewManager::ResetForTests();
+        fake.config = RuntimeConfig("a-9", nlohmann::json{{"reviewMinimalLevelsCompleted", 5}});
+        RemoteConfigManager manager;
+        manager.assignmentId = "earlier";
+        manager.FetchRemoteConfiguration();
+        fake.Raise(c.origin, c.status);
+        EXPECT_EQ(AppReviewManager::reviewMinimalLevelsCompleted, c.applied ? 5 : 15) << ToString(c.origin);
+        EXPECT_EQ(AppReviewManager::reviewLevelInterval, 20);  // a key the configuration lacks stays
+        EXPECT_EQ(manager.assignmentId, c.assignmentAfter) << ToString(c.origin) << ToString(c.status);
+        auto traced = Events("remote_config").back();
+        EXPECT_EQ(traced["origin"], ToString(c.origin));
+        EXPECT_EQ(traced["status"], ToString(c.status));
+    }
+    EXPECT_EQ(fake.fetches, 5);
+}
+
+TEST_F(RemoteConfigManagerTest, ADefaultCompletionLeavesTheAssignmentUnset) {
+    UseFake();
+    RemoteConfigManager manager;
+    manager.FetchRemoteConfiguration();
+    fake.Raise(ConfigOrigin::Default, ConfigRequestStatus::Failed);
+    EXPECT_FALSE(manager.assignmentId.has_value());
+    EXPECT_TRUE(Events("remote_config").back()["assignmentId"].is_null());
+}
+
+TEST_F(RemoteConfigManagerTest, AManagerGoneLeavesTheClientsEvent) {
+    UseFake();
+    {
+        RemoteConfigManager manager;
+        manager.FetchRemoteConfiguration();
+    }
+    fake.Raise(ConfigOrigin::Remote, ConfigRequestStatus::Success);  // no dangling handler runs
+    EXPECT_TRUE(Events("remote_config").empty());
+}
+
+// The consumers read their keys in order: the ads manager's, then the review service's. Every
+// value has the wrong type, so every read is logged, in the order it was made.
+TEST_F(RemoteConfigManagerTest, TheAdsManagerReadsBeforeTheReviewService) {
+    UseFake();
+    nlohmann::json settings;
+    for (const char* key : {"adsMinimalTimeInterval", "adsMinimalLevelsCompleted", "adsTimeInterval_1", "adsTimeInterval_2",
+                            "adsNextLevelInterval_1", "adsNextLevelInterval_2", "adsCountChangeInterval_1_2",
+                            "reviewMinimalLevelsCompleted", "reviewLevelInterval"})
+        settings[key] = "wrong";
+    fake.config = RuntimeConfig("a-1", settings);
+    std::vector<std::string> reads;
+    fake.config.SetWarningSink([&](const std::string& message) { reads.push_back(message.substr(message.find('"') + 1, message.find("\" ") - message.find('"') - 1)); });
+    RemoteConfigManager manager;
+    manager.FetchRemoteConfiguration();
+    fake.Raise(ConfigOrigin::Remote, ConfigRequestStatus::Success);
+    ASSERT_EQ(reads.size(), 9u);
+    EXPECT_EQ(reads.front(), "adsMinimalTimeInterval");
+    EXPECT_EQ(reads[6], "adsCountChangeInterval_1_2");
+    EXPECT_EQ(reads[7], "reviewMinimalLevelsCompleted");
+    EXPECT_EQ(reads[8], "reviewLevelInterval");
+}
+
+// End to end with the desktop client: a good answer from the server, then a run that cannot reach
+// it and starts from the cache, then one with neither.
+TEST_F(RemoteConfigManagerTest, ALoopbackServerAnswerThenTheCacheThenTheDefaults) {
+    sdktest::LoopbackServer server;
+    auto runWith = [&](const std::string& url, const std::string& folder) {
+        EndServices();
+        DorvPlatform::ResetForTests();
+        ServiceSettings settings = TestServiceSettings(folder);
+        settings.remoteConfigUrl = url;
+        settings.remoteConfigTimeoutSeconds = 0.5;
+        ComposeServices(settings);
+        events.clear();
+        auto manager = std::make_unique<RemoteConfigManager>();
+        manager->FetchRemoteConfiguration();
+        for (int i = 0; i < 3000 && Events("remote_config").empty(); ++i) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return manager;
+    };
+    std::string folder = engine::Application::persistentDataPath();
+    auto remote = runWith(server.Url("/good"), folder);
+    EXPECT_EQ(remote->assignmentId, "a-17");
+    EXPECT_EQ(AppReviewManager::reviewMinimalLevelsCompleted, 5);
+    EXPECT_EQ(Events("remote_config").at(0)["origin"], "Remote");
+
+    auto cached = runWith(server.Url("/missing"), folder);
+    EXPECT_FALSE(cached->assignmentId.has_value());
+    EXPECT_EQ(AppReviewManager::reviewMinimalLevelsCompleted, 5);
+    EXPECT_EQ(Events("remote_config").at(0)["origin"], "Cached");
+    EXPECT_EQ(Events("remote_config").at(0)["status"], "Failed");
+
+    std::filesystem::remove(folder + "/remoteconfig.json");
+    auto none = runWith("", folder);
+    EXPECT_EQ(AppReviewManager::reviewMinimalLevelsCompleted, 15);
+    EXPECT_EQ(Events("remote_config").at(0)["origin"], "Default");
+}
+
+}  // namespace
