@@ -27,11 +27,12 @@ constexpr Color kSoftInk = Rgb(95, 95, 125);
 constexpr Color kChoiceColor = Rgb(255, 214, 80);  // both choices alike: neither is pushed
 constexpr Color kLinkColor = Rgb(236, 232, 248);
 
-// One screen of the card: its title and its text, laid out from the card's top.
-GameObject* Screen(const char* name, GameObject* card, const char* title, const std::string& body) {
+// One screen of the card: its title and its text (centred in `bodyHeight` below the title).
+GameObject* Screen(const char* name, GameObject* card, const char* title, const std::string& body, float bodyHeight) {
     GameObject* screen = Control(name, card, kCentre, {0, 0}, kCardSize);
     AddText(Control("Title", screen, {0.5f, 0.0f}, {0, 120}, {860, 100}), title, 62, true, kInk);
-    Text* text = AddText(Control("Body", screen, {0.5f, 0.0f}, {0, 520}, {840, 640}), body, 40, false, kInk);
+    Text* text = AddText(Control("Body", screen, {0.5f, 0.0f}, {0, 200 + bodyHeight * 0.5f}, {840, bodyHeight}), body,
+                         40, false, kInk);
     text->alignment = TextAlignment::Left;
     screen->SetActive(false);
     return screen;
@@ -60,8 +61,11 @@ GameObject* BuildConsentDialog() {
 
     GameObject* card = Control("ConsentCard", root, kCentre, {0, 0}, kCardSize);
     AddImage(card, ImageShape::RoundedRectangle, kCardColor)->cornerRadius = 48.0f;
-    AddImage(Control("ConsentBadge", card, {0.5f, 0.0f}, {0, 0}, {130, 130}), ImageShape::Circle,
-             GameTuning::kEggColor);
+    // A gold badge with a shine on the card's top edge, in the egg's colour.
+    GameObject* badge = Control("ConsentBadge", card, {0.5f, 0.0f}, {0, -6}, {130, 130});
+    AddImage(badge, ImageShape::Circle, GameTuning::kEggColor);
+    AddImage(Control("ConsentBadgeShine", badge, kCentre, {-26, -30}, {30, 30}), ImageShape::Circle,
+             Rgb(255, 246, 200));
 
     dialog->consentMain = Screen(
         "ConsentMain", card, "Your privacy",
@@ -70,7 +74,8 @@ GameObject* BuildConsentDialog() {
         "device's advertising identifier, the ads you have seen and how you play.\n\n"
         "If you decline, you still see ads, but they are not personalised and less of your data is "
         "shared.\n\n"
-        "You can change your choice at any time with the Privacy button in the game.");
+        "You can change your choice at any time with the Privacy button in the game.",
+        640);
     Choices(dialog->consentMain, dialog, "Accept", "Decline");
     AddButton("ConsentPartnersButton", dialog->consentMain, {0.5f, 1.0f}, {0, -470}, {560, 90}, "Our ad partners",
               36, kLinkColor, [dialog] { dialog->ShowPertnerList(); });
@@ -84,7 +89,8 @@ GameObject* BuildConsentDialog() {
         "    receive your choice with each ad request\n\n"
         "With your consent they may use your advertising identifier, your device's type and "
         "language, and the ads you interact with. Without it, ads are chosen from the app "
-        "alone and are marked for general audiences.");
+        "alone and are marked for general audiences.",
+        640);
     AddButton("ConsentBackButton", dialog->partnerList, {0.5f, 1.0f}, {0, -300}, {420, 130}, "Back", 42, kLinkColor,
               [dialog] { dialog->ShowMainConsent(); });
     PolicyLink(dialog->partnerList);
@@ -93,7 +99,8 @@ GameObject* BuildConsentDialog() {
         "ConsentYes", card, "Personalised ads are on",
         "You allowed our ad partners to use your data to choose the ads you see.\n\n"
         "You can keep that, or turn personalised ads off: you will still see ads, "
-        "chosen without your personal data.");
+        "chosen without your personal data.",
+        340);
     Choices(dialog->consentYes, dialog, "Keep them on", "Turn them off");
     PolicyLink(dialog->consentYes);
 
@@ -101,7 +108,8 @@ GameObject* BuildConsentDialog() {
         "ConsentNo", card, "Personalised ads are off",
         "Ads are chosen without your personal data.\n\n"
         "You can keep that, or allow our ad partners to use your advertising identifier "
-        "and how you play to show ads that suit you.");
+        "and how you play to show ads that suit you.",
+        340);
     Choices(dialog->consentNo, dialog, "Allow them", "Keep them off");
     PolicyLink(dialog->consentNo);
     return root;
