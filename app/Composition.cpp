@@ -1,4 +1,5 @@
 #include "app/Composition.h"
+#include "app/AdsComposition.h"
 
 #include <algorithm>
 #include <memory>
@@ -112,7 +113,11 @@ sdk::Host EngineHost(const std::string& dataFolder) {
 void ComposeServices(const ServiceSettings& settings) {
     sdk::Host host = EngineHost(settings.dataFolder);
     (void)host;  // each SDK kind joins here as its stand-in lands
+    ComposeAds(host, settings);
     ComposePlayerServices(host, settings);
 }
 
-void EndServices() { EndPlayerServices(); }
+void EndServices() {
+    EndAds();
+    EndPlayerServices();
+}

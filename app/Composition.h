@@ -6,11 +6,15 @@
 #include <string>
 
 #include "sdk/Host.h"
+#include "sdk/ads/AdPresenter.h"
 #include "sdk/review/ReviewManager.h"
 
 struct ServiceSettings {
     std::string dataFolder;  // the stand-ins' own files
     bool windowed = false;   // install the windowed looks (advertisement card, rating dialog)
+    bool adsDebug = false;   // the ads manager's debug switch (--ads-debug, EGGSCEND_ADS_DEBUG=1)
+    // The window's look of a shown advertisement and of banners; none headless.
+    std::shared_ptr<sdk::ads::AdPresenter> adPresenter;
     // Remote configuration: the address (--remote-config, EGGSCEND_REMOTE_CONFIG_URL; empty: none),
     // the fetch's time-out, and trusted certificates for https (empty: the system's).
     std::string remoteConfigUrl;

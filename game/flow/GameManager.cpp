@@ -66,17 +66,9 @@ void GameManager::Start() {
 void GameManager::Update() {
     if (!gameOver) {
         float bodyHeight = player->transform().position().y;
-        if (bodyHeight > finishLine->transform().position().y) {
-            gameOver = true;
-            Invoke(&GameManager::DisablePlayer, 1.5f);
-            GameOver(true);
-        }
+        if (bodyHeight > finishLine->transform().position().y) EndAttempt(true);
         // Made in the same frame as the success test, on the same height.
-        if (bodyHeight < lastHeight - kFallLimit) {
-            gameOver = true;
-            DisablePlayer();
-            GameOver(false);
-        }
+        if (bodyHeight < lastHeight - kFallLimit) EndAttempt(false);
     } else if (countingSecondChance) {
         timeSecondChance -= engine::Time::deltaTime;
         secondChanceTimerImage->fillAmount = timeSecondChance / waitTimeSecondChance;
@@ -92,6 +84,16 @@ void GameManager::Update() {
         backgroundOverlay->color = {overlay.r, overlay.g, overlay.b,
                                     overlay.a + backgroundAlphaSpeed * engine::Time::deltaTime};
     }
+}
+
+void GameManager::EndAttempt(bool success) {
+    gameOver = true;
+    if (success) {
+        Invoke(&GameManager::DisablePlayer, 1.5f);
+    } else {
+        DisablePlayer();
+    }
+    GameOver(success);
 }
 
 void GameManager::Jumped(glm::vec3 playerPos, int platformIndex, float platformPosition_Y, float platformRotation_Y) {

@@ -88,6 +88,9 @@ public:
     // then the background fade.
     void Update() override;
 
+    // Ends the attempt as the play tests do: success (the body goes 1.5 seconds later) or failure
+    // (the body goes now; a second chance may be offered). Also the end_attempt script command.
+    void EndAttempt(bool success);
     // A landing from above on a platform (from the player body).
     void Jumped(glm::vec3 playerPos, int platformIndex, float platformPosition_Y, float platformRotation_Y);
     // Adds diamonds to the saved record and shows the new count (the file is written later).

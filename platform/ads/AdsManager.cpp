@@ -1,11 +1,36 @@
 #include "platform/ads/AdsManager.h"
 
+#include <sstream>
+#include <string>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/device/PlayerPrefs.h"
+#include "game/data/GameData.h"
+#include "game/data/GameStats.h"
+#include "platform/ads/AdmobController.h"
+#include "platform/services/AnalyticsManager.h"
+#include "platform/services/ConsentManager.h"
+#include "platform/services/RemoteConfigManager.h"
 
 namespace DorvPlatform {
+
+namespace {
+float Now() { return engine::Time::timeSinceStartup(); }
+
+template <class T>
+std::string Text(T value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+}  // namespace
+
+AdsManager::AdsManager() = default;
+AdsManager::~AdsManager() = default;
 
 AdsManager& AdsManager::Instance() {
     if (!instance || !go || go->destroyed()) {
@@ -18,24 +43,108 @@ AdsManager& AdsManager::Instance() {
 
 void AdsManager::Initialize() {
     if (initialized) return;
-    // The ad network controller, the consent subscription and the remote configuration fetch
-    // join here once they exist.
+    adController = go->AddComponent<AdmobController>();
+    adController->Initialize(ConsentManager::GetAdvertisementConsent());
+    remoteConfigManager = std::make_unique<RemoteConfigManager>();
+    remoteConfigManager->FetchRemoteConfiguration();
+    // Never removed: the ads manager lives as long as the process.
+    ConsentManager::SubscribeAdvertisementConsentUpdated([](ConsentStatus consent) {
+        if (instance) instance->UpdateUserConsent(consent);
+    });
     initialized = true;
     if (debug) engine::Debug::Log("AdsManager - Initialize end");
 }
 
-// Without the ad network controller no interstitial is ever loaded, so the pacing decision
-// always ends at its second test.
-void AdsManager::ShowInterstitialAd() {}
+void AdsManager::SetRemoteConfigurationToSettings() {
+    adsMinimalTimeInterval = RemoteConfigManager::GetFloat("adsMinimalTimeInterval", adsMinimalTimeInterval);
+    adsMinimalLevelsCompleted = RemoteConfigManager::GetInt("adsMinimalLevelsCompleted", adsMinimalLevelsCompleted);
+    adsTimeInterval_1 = RemoteConfigManager::GetFloat("adsTimeInterval_1", adsTimeInterval_1);
+    adsTimeInterval_2 = RemoteConfigManager::GetFloat("adsTimeInterval_2", adsTimeInterval_2);
+    adsNextLevelInterval_1 = RemoteConfigManager::GetInt("adsNextLevelInterval_1", adsNextLevelInterval_1);
+    adsNextLevelInterval_2 = RemoteConfigManager::GetInt("adsNextLevelInterval_2", adsNextLevelInterval_2);
+    adsCountChangeInterval_1_2 = RemoteConfigManager::GetInt("adsCountChangeInterval_1_2", adsCountChangeInterval_1_2);
+    if (!debug) return;
+    engine::Debug::Log("+++ SetRemoteConfigurationToSettings  +++++++");
+    engine::Debug::Log("adsMinimalTimeInterval = " + Text(adsMinimalTimeInterval));
+    engine::Debug::Log("adsMinimalLevelsCompleted = " + Text(adsMinimalLevelsCompleted));
+    engine::Debug::Log("adsTimeInterval_1 = " + Text(adsTimeInterval_1));
+    engine::Debug::Log("adsTimeInterval_2 = " + Text(adsTimeInterval_2));
+    engine::Debug::Log("adsNextLevelInterval_1 = " + Text(adsNextLevelInterval_1));
+    engine::Debug::Log("adsNextLevelInterval_2 = " + Text(adsNextLevelInterval_2));
+    engine::Debug::Log("adsCountChangeInterval_1_2 = " + Text(adsCountChangeInterval_1_2));
+}
 
-bool AdsManager::IsRewardedAdReady() const { return false; }
+void AdsManager::ShowInterstitialAd() {
+    float now = Now();
+    int C = GameStats::GetLevelsCompletedSessionCount();
+    int F = GameStats::GetLevelsFailedSessionCount();
+    int level = GameData::gameDataStore().level;
+    bool loaded = IsInterstitialAdReady();
+    bool shown = [&] {
+        if (!initialized || !loaded) return false;
+        if (level < adsMinimalLevelsCompleted) return false;
+        if (lastAdTime > 0.0f && now - lastAdTime < adsMinimalTimeInterval) return false;
+        // The 10 seconds are a fixed grace on the time rule, not a setting.
+        bool due = C >= nextAdLevel || (now >= nextAdTime + 10.0f && C >= 2) || (now >= nextAdTime + 10.0f && F >= 3);
+        return due;
+    }();
+    engine::Trace::Emit("interstitial_request",
+                        {{"C", C}, {"F", F}, {"level", level}, {"loaded", loaded}, {"shown", shown}});
+    if (!shown) return;
+    interestrialAdsCount += 1;
+    UpdateNextAdTime();
+    LogEvent_ShowAd();
+    adController->ShowInterstitialAd();
+}
 
-// Nothing can be shown: the outcome is "no reward", reported before returning.
+void AdsManager::UpdateNextAdTime() {
+    float now = Now();
+    int C = GameStats::GetLevelsCompletedSessionCount();
+    lastAdTime = now;
+    if (interestrialAdsCount > adsCountChangeInterval_1_2) {
+        nextAdTime = now + adsTimeInterval_2;
+        nextAdLevel = C + adsNextLevelInterval_2;
+    } else {
+        nextAdTime = now + adsTimeInterval_1;
+        nextAdLevel = C + adsNextLevelInterval_1;
+    }
+}
+
+void AdsManager::LogEvent_ShowAd() {
+    int total = engine::PlayerPrefs::GetInt(k_adsCount, 0) + 1;
+    engine::PlayerPrefs::SetInt(k_adsCount, total);
+    engine::Trace::Emit("ads_count", {{"total", total}});
+    AnalyticsManager::LogEvent_AdsCount(total);
+}
+
+bool AdsManager::IsInterstitialAdReady() const { return initialized && adController && adController->IsInterstitialAdReady(); }
+
+bool AdsManager::IsRewardedAdReady() const { return initialized && adController && adController->IsRewardedAdReady(); }
+
 void AdsManager::ShowRewardedAd(const RewardedAdCompleteMethod& completeMethod) {
-    if (completeMethod) completeMethod(false);
+    // Every outcome the caller gets is in the trace.
+    RewardedAdCompleteMethod traced = [completeMethod](bool userEarnedReward) {
+        engine::Trace::Emit("rewarded_callback", {{"earned", userEarnedReward}});
+        if (completeMethod) completeMethod(userEarnedReward);
+    };
+    if (!IsRewardedAdReady()) {
+        traced(false);
+        return;
+    }
+    UpdateNextAdTime();
+    LogEvent_ShowAd();
+    adController->ShowRewardedAd(traced);
 }
 
 int AdsManager::GetAdsCountTotal() { return engine::PlayerPrefs::GetInt(k_adsCount, 0); }
+
+bool AdsManager::IsShowingFullScreenAd() {
+    return instance && instance->adController && instance->adController->IsShowingFullScreenAd();
+}
+
+void AdsManager::UpdateUserConsent(ConsentStatus consent) {
+    if (adController) adController->UpdateConsent(consent);
+}
 
 void AdsManager::OnDestroy() {
     if (instance != this) return;
@@ -47,6 +156,13 @@ void AdsManager::ResetForTests() {
     instance = nullptr;
     go = nullptr;
     initialized = false;
+    adsMinimalTimeInterval = 90.0f;
+    adsMinimalLevelsCompleted = 2;
+    adsTimeInterval_1 = 120.0f;
+    adsTimeInterval_2 = 240.0f;
+    adsNextLevelInterval_1 = 1;
+    adsNextLevelInterval_2 = 1;
+    adsCountChangeInterval_1_2 = 4;
 }
 
 }  // namespace DorvPlatform

@@ -1,11 +1,14 @@
 #pragma once
-// The game's single entry point to advertising. It lives on a kept scene object "AdsManager"
-// that it creates on first use. Until the ad network controller exists, no advertisement is
-// ever loaded: nothing is shown and rewarded requests answer "no reward" at once.
-#include <functional>
-#include <string>
+// The game's single entry point to advertising, on a kept scene object "AdsManager" that it
+// creates on first use. It starts the ad network controller with the stored consent and passes
+// it every later change, starts the remote configuration fetch that may overwrite its seven
+// pacing settings, decides by those settings whether an interstitial is shown, shows rewarded
+// ads, and counts every ad shown in a stored total. Main thread only.
+#include <memory>
 
 #include "engine/core/Component.h"
+#include "platform/ads/RewardedAdCompleteMethod.h"
+#include "platform/services/ConsentStatus.h"
 
 namespace engine {
 class GameObject;
@@ -13,39 +16,68 @@ class GameObject;
 
 namespace DorvPlatform {
 
-// The outcome of a rewarded advertisement: called exactly once per request, on the main thread.
-using RewardedAdCompleteMethod = std::function<void(bool userEarnedReward)>;
+class AdmobController;
+class RemoteConfigManager;
 
 class AdsManager : public engine::Component {
 public:
+    // Pacing settings, process-wide: these values at start, overwritten by remote configuration.
+    static inline float adsMinimalTimeInterval = 90.0f;  // least seconds from any ad to an interstitial
+    static inline int adsMinimalLevelsCompleted = 2;     // least saved level for interstitials
+    static inline float adsTimeInterval_1 = 120.0f;      // from an ad until the time rule may apply...
+    static inline float adsTimeInterval_2 = 240.0f;      // ... once interestrialAdsCount > adsCountChangeInterval_1_2
+    static inline int adsNextLevelInterval_1 = 1;        // levels after an ad until the level rule applies...
+    static inline int adsNextLevelInterval_2 = 1;        // ... in the second phase
+    static inline int adsCountChangeInterval_1_2 = 4;    // interstitials of the first phase
+
+    static constexpr const char* k_adsCount = "DORV_AdsManager_AdsCount";
+
+    AdsManager();
+    ~AdsManager() override;
+
     // The single ads manager, created with its kept object on first use.
     static AdsManager& Instance();
 
     // Starts the ad services once; later calls do nothing.
     void Initialize();
-    bool isInitialized() const { return initialized; }
-
-    // Shows an interstitial when the pacing rules allow one; with nothing loaded, never.
+    // Reads the seven pacing settings from the remote configuration (a missing key keeps its value).
+    void SetRemoteConfigurationToSettings();
+    // The pacing decision: shows an interstitial when every rule allows one, else nothing.
     void ShowInterstitialAd();
+    // Started, and an interstitial is loaded (no pacing rule).
+    bool IsInterstitialAdReady() const;
     // Started, and a rewarded advertisement is loaded.
     bool IsRewardedAdReady() const;
-    // Shows a rewarded advertisement; with none loaded, calls completeMethod(false) before returning.
+    // Shows a rewarded advertisement; completeMethod receives the outcome exactly once, on the
+    // main thread: at once with false when none can be shown.
     void ShowRewardedAd(const RewardedAdCompleteMethod& completeMethod);
-
     // The stored total of advertisements shown on this installation (0 when none).
     static int GetAdsCountTotal();
 
-    static constexpr const char* k_adsCount = "DORV_AdsManager_AdsCount";
+    // An interstitial or rewarded ad is on the screen now (the bot waits while one is).
+    static bool IsShowingFullScreenAd();
 
+    bool isInitialized() const { return initialized; }
+    AdmobController* controller() const { return adController; }
     // Called when its object is destroyed (the end of the engine, in tests).
     void OnDestroy() override;
-
-    // Tests: forget the instance and the started flag, as at process start.
+    // Tests: the instance, the started flag and the pacing settings as at process start.
     static void ResetForTests();
 
-    bool debug = false;
+    bool debug = false;  // the ads manager's, the ad controller's and the ad debug log's lines
+    int nextAdLevel = 1;
+    float nextAdTime = 120.0f;
+    float lastAdTime = 0.0f;
+    int interestrialAdsCount = 0;
 
 private:
+    void UpdateNextAdTime();
+    void LogEvent_ShowAd();
+    void UpdateUserConsent(ConsentStatus consent);
+
+    AdmobController* adController = nullptr;
+    std::unique_ptr<RemoteConfigManager> remoteConfigManager;
+
     static inline AdsManager* instance = nullptr;
     static inline engine::GameObject* go = nullptr;
     static inline bool initialized = false;

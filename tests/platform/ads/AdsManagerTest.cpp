@@ -1,16 +1,33 @@
-// The ads manager before the ad network exists: its kept object, a single start, the stored
-// total, and rewarded requests that answer "no reward" at once.
+// The ads manager: its kept object, a single start, the interstitial pacing decision, rewarded
+// requests and the stored total of ads shown.
 #include <gtest/gtest.h>
 
-#include "engine/core/GameObject.h"
 #include "engine/device/PlayerPrefs.h"
-#include "platform/ads/AdsManager.h"
-#include "tests/game/scenes/GameSceneTest.h"
+#include "platform/services/ConsentManager.h"
+#include "tests/platform/ads/AdsTest.h"
 
 namespace {
 
-using DorvPlatform::AdsManager;
-using AdsManagerTest = gametest::GameSceneTest;
+using adstest::AdsManager;
+
+class AdsManagerTest : public adstest::AdsTest {
+protected:
+    // A pacing decision at game time `t` with C levels completed and F failures in this run;
+    // afterwards the clock runs on until a shown interstitial has closed and the next has loaded.
+    bool RequestAt(double t, int C, int F) {
+        FrameAt(t);
+        GameManager::SetSessionCountsForTests(C, F);
+        size_t before = Lines("ad_show").size();
+        Ads().ShowInterstitialAd();
+        bool shown = Lines("ad_show").size() > before;
+        EXPECT_EQ(Lines("interstitial_request").back()["shown"], shown);
+        if (shown) {
+            FrameAt(t + 2.5);  // closed
+            FrameAt(t + 3.5);  // the next one loaded
+        }
+        return shown;
+    }
+};
 
 int CountAdsManagerObjects(engine::Engine& engine) {
     int n = 0;
@@ -20,48 +37,135 @@ int CountAdsManagerObjects(engine::Engine& engine) {
 }
 
 TEST_F(AdsManagerTest, OneKeptObjectSurvivesSceneLoads) {
-    LoadGame();  // the controller's first frame asks for it
+    LoadGame();  // the controller's first frame starts it
     AdsManager* first = &AdsManager::Instance();
-    EXPECT_EQ(first->gameObject().name, "AdsManager");
     EXPECT_EQ(first->gameObject().scene(), &engine().persistentScene());
+    EXPECT_TRUE(first->isInitialized());
     LoadGame();
     LoadGame();
     EXPECT_EQ(&AdsManager::Instance(), first);
     EXPECT_EQ(CountAdsManagerObjects(engine()), 1);
 }
 
-TEST_F(AdsManagerTest, StartsOnceAndNothingIsEverReady) {
-    AdsManager& ads = AdsManager::Instance();
-    EXPECT_FALSE(ads.isInitialized());
-    EXPECT_FALSE(ads.IsRewardedAdReady());
-    ads.Initialize();
-    ads.Initialize();
-    EXPECT_TRUE(ads.isInitialized());
-    EXPECT_FALSE(ads.IsRewardedAdReady());
-    EXPECT_EQ(ads.gameObject().components().size(), 1u);  // no second controller or anything else
+TEST_F(AdsManagerTest, ASecondStartChangesNothing) {
+    Start();
+    Ads().Initialize();
+    Step(70);
+    EXPECT_EQ(Ads().gameObject().components().size(), 2u);  // the manager and one controller
+    EXPECT_EQ(Lines("ad_sdk", {{"step", "start"}}).size(), 1u);
+    EXPECT_EQ(Lines("remote_config").size(), 1u);  // one fetch
+    // One consent subscription: the mediated network's flag is set once per new choice.
+    size_t flags = Lines("ad_mediation_consent").size();
+    DorvPlatform::ConsentManager::SetAdvertisementConsent(true);
+    EXPECT_EQ(Lines("ad_mediation_consent").size(), flags + 1);
 }
 
-TEST_F(AdsManagerTest, ARewardedRequestAnswersNoRewardOnceBeforeReturning) {
+// The worked example with the initial settings: saved level 5, interstitials always loaded.
+TEST_F(AdsManagerTest, PacingFollowsTheWorkedExample) {
+    SetSavedLevel(5);
+    Start();
+    struct Row {
+        double t;
+        int C, F;
+        bool shown;
+        float lastAdTime, nextAdTime;
+        int nextAdLevel;
+    };
+    const Row rows[] = {
+        {3, 0, 0, false, 0, 120, 1},     // C < 1 and 3 < 130
+        {52, 1, 0, true, 52, 172, 2},    // C >= nextAdLevel
+        {100, 2, 0, false, 52, 172, 2},  // 48 s since the last one
+        {160, 2, 1, true, 160, 280, 3},  // 108 s since, C >= 2
+        {260, 2, 2, false, 160, 280, 3}, // C < 3 and 260 < 290
+        {295, 2, 3, true, 295, 415, 3},  // 295 >= 290 and C >= 2
+    };
+    int interstitials = 0;
+    for (const Row& row : rows) {
+        EXPECT_EQ(RequestAt(row.t, row.C, row.F), row.shown) << "at " << row.t;
+        interstitials += row.shown;
+        EXPECT_FLOAT_EQ(Ads().lastAdTime, row.lastAdTime) << "at " << row.t;
+        EXPECT_FLOAT_EQ(Ads().nextAdTime, row.nextAdTime) << "at " << row.t;
+        EXPECT_EQ(Ads().nextAdLevel, row.nextAdLevel) << "at " << row.t;
+        EXPECT_EQ(Ads().interestrialAdsCount, interstitials) << "at " << row.t;
+    }
+    EXPECT_EQ(AdsManager::GetAdsCountTotal(), 3);
+    EXPECT_EQ(Lines("ads_count").back()["total"], 3);
+}
+
+TEST_F(AdsManagerTest, SpacingIsNinetySecondsAndTheSavedLevelMustReachTwo) {
+    SetSavedLevel(1);
+    Start();
+    EXPECT_FALSE(RequestAt(10, 5, 5));  // saved level 1
+    SetSavedLevel(2);
+    ASSERT_TRUE(RequestAt(20, 5, 5));
+    EXPECT_FALSE(RequestAt(109, 6, 5));  // 89 s after the last, though due by level
+    EXPECT_TRUE(RequestAt(110, 6, 5));   // 90 s after it
+    AdsManager::adsMinimalLevelsCompleted = 0;  // as a remote configuration may set it
+    SetSavedLevel(0);
+    EXPECT_TRUE(RequestAt(210, 7, 5));
+}
+
+TEST_F(AdsManagerTest, TheSecondPhaseIntervalsStartAfterTheFifthInterstitial) {
+    SetSavedLevel(5);
+    Start();
+    double t = 10;
+    for (int shown = 1; shown <= 6; ++shown, t += 100) {
+        ASSERT_TRUE(RequestAt(t, shown, 0)) << shown;
+        // Up to the fourth, the first phase: 120 s; from the fifth on (count 5 > 4), 240 s.
+        EXPECT_FLOAT_EQ(Ads().nextAdTime, static_cast<float>(t) + (shown <= 4 ? 120.0f : 240.0f)) << shown;
+    }
+    // The time rule now waits 240 + 10 s: no level completed since the last one (C = 6).
+    EXPECT_FALSE(RequestAt(t - 100 + 249, 6, 3));
+    EXPECT_TRUE(RequestAt(t - 100 + 250, 6, 3));
+}
+
+TEST_F(AdsManagerTest, ARewardedAdRestartsTheClockButIsNoInterstitial) {
+    SetSavedLevel(5);
+    Start();
+    FrameAt(40);
+    GameManager::SetSessionCountsForTests(3, 0);
+    int calls = 0;
+    Ads().ShowRewardedAd([&](bool) { ++calls; });
+    EXPECT_EQ(calls, 0);  // later, after the ad
+    RunUntil(44);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FLOAT_EQ(Ads().lastAdTime, 40);
+    EXPECT_EQ(Ads().nextAdLevel, 4);
+    EXPECT_EQ(Ads().interestrialAdsCount, 0);
+    EXPECT_EQ(AdsManager::GetAdsCountTotal(), 1);
+    EXPECT_FALSE(RequestAt(129, 4, 0));  // blocked until 40 + 90
+    EXPECT_TRUE(RequestAt(130, 4, 0));
+}
+
+TEST_F(AdsManagerTest, WithNothingLoadedARewardedRequestAnswersFalseBeforeReturning) {
     for (bool started : {false, true}) {
-        if (started) AdsManager::Instance().Initialize();
+        if (started) {
+            StandIn().SetInitialization(false, 0.5);  // the SDK never comes up
+            Start();
+        }
         int calls = 0;
-        bool rewarded = true;
-        AdsManager::Instance().ShowRewardedAd([&](bool earned) {
+        bool earned = true;
+        Ads().ShowRewardedAd([&](bool e) {
             ++calls;
-            rewarded = earned;
+            earned = e;
         });
         EXPECT_EQ(calls, 1) << started;
-        EXPECT_FALSE(rewarded) << started;
+        EXPECT_FALSE(earned) << started;
+        EXPECT_FLOAT_EQ(Ads().lastAdTime, 0) << started;
+        EXPECT_FALSE(Ads().IsRewardedAdReady());
     }
-    AdsManager::Instance().ShowInterstitialAd();
-    EXPECT_EQ(AdsManager::GetAdsCountTotal(), 0);  // nothing was shown, nothing counted
+    EXPECT_EQ(Lines("rewarded_callback", {{"earned", false}}).size(), 2u);
+    EXPECT_EQ(AdsManager::GetAdsCountTotal(), 0);
 }
 
-TEST_F(AdsManagerTest, TheStoredTotalNeedsNoAdsManager) {
-    EXPECT_EQ(AdsManager::GetAdsCountTotal(), 0);
+TEST_F(AdsManagerTest, TheStoredTotalNeedsNoAdsManagerAndCountsOnFromItsValue) {
     engine::PlayerPrefs::SetInt("DORV_AdsManager_AdsCount", 17);
     EXPECT_EQ(AdsManager::GetAdsCountTotal(), 17);
     EXPECT_EQ(CountAdsManagerObjects(engine()), 0);
+    SetSavedLevel(5);
+    Start();
+    ASSERT_TRUE(RequestAt(10, 1, 0));
+    EXPECT_EQ(AdsManager::GetAdsCountTotal(), 18);
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#include "platform/ads/DummyController.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "platform/ads/AdsDebug.h"
+#include "platform/ads/AdsManager.h"
+
+namespace DorvPlatform {
+
+void DummyController::Initialize(ConsentStatus) {
+    debug = AdsManager::Instance().debug;
+    if (initialized) return;
+    initialized = true;
+    if (debug) engine::Debug::Log(gameObject().name + " (DorvPlatform.DummyController) Initialize");
+}
+
+void DummyController::UpdateConsent(ConsentStatus consent) {
+    if (!debug) return;
+    std::string line = "DummyController - Update consent to " + ConsentStatusName(consent);
+    engine::Debug::Log(line);
+    AdsDebug::Log(line);
+}
+
+}  // namespace DorvPlatform
