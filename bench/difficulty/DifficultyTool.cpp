@@ -1,12 +1,14 @@
 // difficulty: how hard each level is for a person, measured with the human-model bot.
 //
 //   difficulty [--from 0] [--to 60] [--seeds 5] [--attempts 4] [--out docs/difficulty]
-//              [--compare OTHER.csv] [--label TEXT] [--screen WxH]
+//              [--compare OTHER.csv] [--label TEXT] [--screen WxH] [--turn-per-width DEGREES]
+//              [--replot RESULT.csv]
 //
 // For every level and seed it plays that many attempts of the real Game scene, headless at the
 // fixed step, each from a fresh load at that level (a cleared level is put back, so the attempts
 // are alike). It writes OUT.md (a table), OUT.csv (the same numbers) and OUT.png (the success
-// rate per level, with the rate of the --compare run in grey behind it).
+// rate per level, with the rate of the --compare run in grey behind it). --turn-per-width tries
+// another steering than the scene's, for tuning; --replot draws an earlier run's CSV again.
 #include <stb_easy_font.h>
 #include <stb_image_write.h>
 
@@ -35,6 +37,7 @@
 #include "game/GameReset.h"
 #include "game/bot/HumanBot.h"
 #include "game/data/GameData.h"
+#include "game/level/RotateLevel.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/PlatformReset.h"
 
@@ -52,7 +55,9 @@ struct Options {
     std::string out = "docs/difficulty";
     std::string compare;
     std::string label = "human-model bot";
+    std::string replot;  // a CSV of an earlier run: draw it again instead of playing
     int width = 1080, height = 1920;
+    float turnPerWidth = 0.0f;  // 0: the scene's
 };
 
 struct LevelResult {
@@ -99,6 +104,7 @@ int PlayLevel(const Options& options, int level, int seed) {
         for (int attempt = 0; attempt < options.attempts; ++attempt) {
             GameData::gameDataStore().level = level;
             engine.LoadSceneNow(kGameSceneBuildIndex);
+            if (options.turnPerWidth > 0.0f) engine.FindObjectOfType<RotateLevel>()->turnPerScreenWidth = options.turnPerWidth;
             double started = engine::Time::time;
             int endsBefore = ends;
             while (engine::Time::time - started < kAttemptLimitSeconds) {
@@ -181,9 +187,9 @@ bool WritePlot(const std::string& path, const std::vector<LevelResult>& results,
     };
     draw(compare, other, 3);
     draw(results, main, 4);
-    canvas.Text(left, 18, "Success rate per level: " + options.label, 3, ink);
+    canvas.Text(left, 14, "Success rate per level, " + options.label, 3, ink);
     canvas.Text(right - 60, bottom + 36, "level", 2, ink);
-    if (!compare.empty()) canvas.Text(right - 330, 24, "grey: " + options.compare, 2, other);
+    if (!compare.empty()) canvas.Text(left, bottom + 36, "grey: " + std::filesystem::path(options.compare).stem().string(), 2, other);
     return stbi_write_png(path.c_str(), canvas.width, canvas.height, 3, canvas.rgb.data(), canvas.width * 3) != 0;
 }
 
@@ -239,6 +245,8 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (option == "--out") o.out = value;
         else if (option == "--compare") o.compare = value;
         else if (option == "--label") o.label = value;
+        else if (option == "--replot") o.replot = value;
+        else if (option == "--turn-per-width") ok = std::sscanf(value.c_str(), "%f", &o.turnPerWidth) == 1 && o.turnPerWidth > 0.0f;
         else if (option == "--screen") ok = std::sscanf(value.c_str(), "%dx%d", &o.width, &o.height) == 2 && o.width > 0 && o.height > 0;
         else ok = false;
         if (!ok) return false;
@@ -253,11 +261,12 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: difficulty [--from 0] [--to 60] [--seeds 5] [--attempts 4] [--out docs/difficulty]\n"
-                     "                  [--compare OTHER.csv] [--label TEXT] [--screen WxH]\n");
+                     "                  [--compare OTHER.csv] [--label TEXT] [--screen WxH] [--turn-per-width DEGREES]\n"
+                     "                  [--replot RESULT.csv]\n");
         return 2;
     }
-    std::vector<LevelResult> results;
-    for (int level = options.from; level <= options.to; ++level) {
+    std::vector<LevelResult> results = options.replot.empty() ? std::vector<LevelResult>{} : ReadCsv(options.replot);
+    for (int level = options.from; options.replot.empty() && level <= options.to; ++level) {
         LevelResult r;
         r.level = level;
         for (int seed = 1; seed <= options.seeds; ++seed) r.cleared += PlayLevel(options, level, seed);

@@ -1,7 +1,13 @@
 #include "game/level/RotateLevel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/device/Screen.h"
 #include "engine/input/Input.h"
+
+float RotateLevel::DegreesPerPixel() const {
+    if (turnPerScreenWidth <= 0.0f || engine::Screen::width() <= 0) return sensitivity;
+    return turnPerScreenWidth / static_cast<float>(engine::Screen::width());
+}
 
 void RotateLevel::Update() {
     if (inputDisabled) return;

@@ -113,7 +113,9 @@ void BuildGameScene() {
     auto* holderBody = holder->AddComponent<Rigidbody>();
     holderBody->useGravity = false;
     holderBody->SetKinematic(true);
-    holder->AddComponent<RotateLevel>()->sensitivity = kSensitivity;
+    auto* rotate = holder->AddComponent<RotateLevel>();
+    rotate->turnPerScreenWidth = kTurnPerScreenWidth;
+    rotate->sensitivity = kTurnPerScreenWidth / kReferenceScreenWidth;
     GameObject* pole = GameObject::Create("Pole", &holder->transform());
     // A rim of light keeps the pole's outline against the evening sky, even for the navy theme.
     AddRenderer(pole, PoleMesh(), Colors::white)->material().rim = 0.35f;

@@ -15,8 +15,8 @@
 //   stays 1.25 below the third.
 // The jump speeds follow from v = sqrt(2 g h). Gravity is 16 rather than 9.81: a bounce then
 // takes about 1.1 s from landing to landing (0.7 s up, 0.4 s down to the next platform), brisk
-// but still enough to swipe the largest step of 129 degrees (430 px at 0.3 degrees per pixel,
-// 40 % of a 1080 px wide screen) before the body comes down. The fastest fall (about 19 units/s,
+// but still enough to swipe the largest step of 129 degrees (81 % of the screen's width at 160
+// degrees per width) before the body comes down. The fastest fall (about 19 units/s,
 // a failed fall from a bounce pad's apex) moves 0.31 per physics step, well below the body's
 // diameter plus a platform's thickness (0.98), so no landing is stepped over.
 #include <glm/glm.hpp>
@@ -58,8 +58,14 @@ inline constexpr float kMeshEffectSpeed = 2.5f;
 inline constexpr float kMeshEffectLimit = 0.2f;
 inline constexpr float kFaceChangeVelocity = -2.5f;  // scared once it falls faster than 2.5 units/s
 
-// Steering: degrees per screen pixel of horizontal drag.
-inline constexpr float kSensitivity = 0.3f;
+// Steering: degrees of turn for a drag across the whole screen width, whatever its pixels, chosen
+// with the human-model bot (bench/difficulty, docs/difficulty.md). Turning faster makes a
+// thumb's few millimetres of error cost more degrees: at 324 (0.3 degrees per pixel on a 1080 px
+// screen) a new player overshot level 0's small steps. Much slower and the largest step (129
+// degrees) no longer fits in one swipe of the thumb (about 90 % of the width) before the body
+// comes down: at 120 the later levels fall off a cliff. 160 leaves that step a swipe of 81 %.
+inline constexpr float kTurnPerScreenWidth = 160.0f;
+inline constexpr float kReferenceScreenWidth = 1080.0f;  // the portrait layout's width
 
 // Camera: the rig follows the best height less the offset; the camera looks slightly down at
 // the tower, so the body stays near the middle of the screen and the next two platforms up

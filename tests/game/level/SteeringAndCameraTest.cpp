@@ -84,6 +84,26 @@ TEST_F(RotateLevelTest, DisabledInputIgnoresPressesAndDrags) {
     EXPECT_NEAR(Turn(), 40.0f, 1e-3f);
 }
 
+// With a turn per screen width, a drag over the same share of the screen turns the same on
+// every screen, however many pixels that share is.
+TEST_F(RotateLevelTest, TurnPerScreenWidthTurnsTheSameForTheSameShareOfAnyScreen) {
+    rotate->turnPerScreenWidth = 160.0f;
+    for (int width : {540, 1080, 1440}) {
+        engine::Screen::SetSize(width, width * 16 / 9);
+        float before = Turn();
+        float w = static_cast<float>(width);
+        Drag(0.6f * w, 0.35f * w, 4);  // a quarter of the width to the left
+        Release();
+        EXPECT_NEAR(Turn() - before, 40.0f, 1e-2f) << width << " px wide";
+        EXPECT_NEAR(rotate->DegreesPerPixel() * w, 160.0f, 1e-3f);
+    }
+    engine::Screen::SetSize(1080, 1920);
+    rotate->turnPerScreenWidth = 0.0f;  // back to degrees per pixel
+    Drag(600.0f, 580.0f, 2);
+    Release();
+    EXPECT_NEAR(Turn(), 30.0f + 3 * 40.0f + 10.0f, 1e-2f);
+}
+
 // Camera rig ---------------------------------------------------------------------------------
 
 class CameraControllerTest : public SmallSceneTest {
