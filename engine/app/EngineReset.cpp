@@ -1,5 +1,6 @@
 #include "engine/app/EngineReset.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
@@ -16,6 +17,7 @@ void ResetForTests() {
     Screen::SetSize(1080, 1920);
     PlayerPrefs::Reload();
     ParticleSystem::ResetRandomForTests();
+    AudioSource::SetMuted(false);
 }
 
 }  // namespace engine

@@ -24,6 +24,17 @@ public:
     void Play();
     int playCount() const { return playCount_; }
 
+    // The pitch as it is heard. A stored pitch may climb without limit (the jump sound compounds
+    // its pitch at every new best bounce), but past three times a short clip is only a click, so
+    // the audio layer caps what it sounds, as common engines do.
+    static constexpr float kMinAudiblePitch = 0.05f;
+    static constexpr float kMaxAudiblePitch = 3.0f;
+    static float AudiblePitch(float pitch);
+
+    // The player's sound switch: while muted nothing is sounded (plays are still counted and traced).
+    static void SetMuted(bool muted);
+    static bool muted();
+
     static void SetBackend(AudioBackend* backend);
 
 private:

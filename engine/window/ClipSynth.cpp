@@ -36,6 +36,22 @@ std::function<double(double)> Constant(double f) {
     return [f](double) { return f; };
 }
 
+// A burst of crackle: noise gated into short grains that thin out, like a shell giving way.
+void AddCrackle(std::vector<double>& out, int rate, double seconds) {
+    size_t count = static_cast<size_t>(seconds * rate);
+    if (out.size() < count) out.resize(count, 0.0);
+    uint32_t state = 12345u;
+    double low = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        double noise = static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+        low += (noise - low) * 0.35;  // takes the hiss off
+        double t = static_cast<double>(i) / rate;
+        double grain = std::sin(t * 260.0) > 0.2 - t * 3.0 ? 1.0 : 0.15;
+        out[i] += low * grain * std::exp(-t * 14.0) * std::min(1.0, t / 0.004) * 1.6;
+    }
+}
+
 std::vector<int16_t> ToPcm(std::vector<double>& mix) {
     // Fade the last few milliseconds so the clip ends on silence.
     size_t fade = std::min<size_t>(mix.size(), 200);
@@ -50,15 +66,19 @@ std::vector<int16_t> ToPcm(std::vector<double>& mix) {
 }  // namespace
 
 const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = {"bounce", "bouncepad", "diamond", "victory", "tap"};
+    static const std::vector<std::string> names = {"bounce", "bouncepad", "diamond", "victory", "tap", "crack"};
     return names;
 }
 
 std::vector<int16_t> Synthesize(const std::string& name, int rate) {
     std::vector<double> mix;
     if (name == "bounce") {
-        // A soft, low thud that drops in pitch.
-        AddVoice(mix, rate, 0.0, 0.18, [](double t) { return 240.0 - 500.0 * t; }, Decay(24.0), 0.2);
+        // A round, wooden "pop" (G4 settling a little lower) with a soft octave on its attack, long
+        // enough that at the audible cap of three times its pitch it is still a short note.
+        AddVoice(mix, rate, 0.0, 0.24, [](double t) { return 392.0 * (1.0 - 0.18 * std::min(1.0, t / 0.06)); },
+                 Decay(16.0), 0.1);
+        AddVoice(mix, rate, 0.0, 0.08, [](double t) { return 784.0 * (1.0 - 0.18 * std::min(1.0, t / 0.06)); },
+                 Decay(45.0));
     } else if (name == "bouncepad") {
         // A springy sweep upward.
         AddVoice(mix, rate, 0.0, 0.32, [](double t) { return 260.0 + 2600.0 * t * t + 900.0 * t; }, Decay(7.0), 0.35);
@@ -74,6 +94,10 @@ std::vector<int16_t> Synthesize(const std::string& name, int rate) {
             double length = i == 3 ? 0.6 : 0.16;
             AddVoice(mix, rate, 0.13 * i, length, Constant(notes[i]), Decay(i == 3 ? 3.5 : 10.0), 0.5);
         }
+    } else if (name == "crack") {
+        // The egg breaking: a crackle over a soft, falling puff.
+        AddCrackle(mix, rate, 0.35);
+        AddVoice(mix, rate, 0.0, 0.4, [](double t) { return 150.0 - 160.0 * t; }, Decay(9.0), 0.3);
     } else if (name == "tap") {
         AddVoice(mix, rate, 0.0, 0.05, Constant(1100.0), Decay(90.0), 0.3);
     } else {

@@ -1,6 +1,6 @@
 #pragma once
-// The game's sound clips, synthesised in code by name: "bounce" (a soft thud), "bouncepad"
-// (a rising whoop), "diamond" (a two-note chime), "victory" (a short jingle), "tap" (a click).
+// The game's sound clips, synthesised in code by name: "bounce" (a round pop), "bouncepad"
+// (a rising whoop), "diamond" (a two-note chime), "victory" (a short jingle), "tap" (a click), "crack" (the egg breaking).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -85,7 +85,7 @@ void OpenALAudio::Play(const AudioSource& source) {
     ALuint s = sources_[voice];
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(s, AL_PITCH, std::clamp(source.pitch, 0.05f, 8.0f));
+    alSourcef(s, AL_PITCH, AudioSource::AudiblePitch(source.pitch));
     alSourcef(s, AL_GAIN, std::clamp(source.volume, 0.0f, 1.0f));
     alSourcePlay(s);
     alGetSourcef(s, AL_PITCH, &lastPitch_);

@@ -14,6 +14,27 @@
 
 namespace engine {
 
+namespace {
+// Sees the window's and the app's events as SDL queues them, before the window pumps them.
+int WatchPauseEvents(void* userdata, SDL_Event* event) {
+    auto* pause = static_cast<WindowPause*>(userdata);
+    using E = WindowPause::Event;
+    if (event->type == SDL_APP_WILLENTERBACKGROUND) pause->On(E::Background);
+    if (event->type == SDL_APP_DIDENTERFOREGROUND) pause->On(E::Foreground);
+    if (event->type != SDL_WINDOWEVENT) return 1;
+    switch (event->window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: pause->On(E::FocusGained); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: pause->On(E::FocusLost); break;
+        case SDL_WINDOWEVENT_MINIMIZED: pause->On(E::Minimized); break;
+        case SDL_WINDOWEVENT_RESTORED: pause->On(E::Restored); break;
+        case SDL_WINDOWEVENT_HIDDEN: pause->On(E::Hidden); break;
+        case SDL_WINDOWEVENT_SHOWN: pause->On(E::Shown); break;
+        default: break;
+    }
+    return 1;
+}
+}  // namespace
+
 WindowedGame::~WindowedGame() { Close(); }
 
 bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
@@ -58,6 +79,9 @@ bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
     GUI::SetBackend(&gui_);
     if (!audio_->silent()) AudioSource::SetBackend(audio_.get());
     Application::SetOpensUrls(true);
+    // A screenshot run plays its seconds whatever has the focus.
+    pause_ = WindowPause{};
+    if (options.screenshotPath.empty()) SDL_AddEventWatch(WatchPauseEvents, &pause_);
     lastCounter_ = SDL_GetPerformanceCounter();
     return true;
 }
@@ -65,6 +89,7 @@ bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
 void WindowedGame::Close() {
     if (!open_) return;
     open_ = false;
+    SDL_DelEventWatch(WatchPauseEvents, &pause_);
     engine_.beginDraw = std::move(oldBeginDraw_);
     engine_.endDraw = std::move(oldEndDraw_);
     GUI::SetBackend(nullptr);
@@ -83,12 +108,19 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     float dt = options_.fixedStep > 0.0f ? options_.fixedStep
                                           : std::clamp(static_cast<float>(measured), 1e-4f, options_.maxFrameTime);
 
-    if (!window_->PumpEvents(!overlayUp_)) {
+    // Paused, the game takes no input (a held drag is let go) and its frames take no time.
+    if (!window_->PumpEvents(!overlayUp_ && !pause_.paused())) {
         Close();
         return false;
     }
     glm::ivec2 size = window_->drawableSize();
     Screen::SetSize(size.x, size.y);
+    if (pause_.paused()) {
+        engine_.Frame(0.0f);
+        window_->Swap();
+        SDL_Delay(30);  // a background window need not draw at full rate
+        return true;
+    }
     if (beforeFrame) beforeFrame();
     engine_.Frame(dt);
     elapsed_ += dt;

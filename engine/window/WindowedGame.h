@@ -11,6 +11,7 @@
 #include "engine/window/DebugGUI.h"
 #include "engine/window/SceneRenderer.h"
 #include "engine/window/UIRenderer.h"
+#include "engine/window/WindowPause.h"
 
 namespace engine {
 
@@ -27,6 +28,9 @@ public:
     // false when the run is over.
     bool Frame(const std::function<void()>& beforeFrame = {});
     int exitCode() const { return exitCode_; }
+
+    // True while the window is in the background (see WindowPause): frames draw, the clock stands.
+    bool paused() const { return pause_.paused(); }
 
     Window& window() { return *window_; }
     SceneRenderer& sceneRenderer() { return *scene_; }
@@ -49,6 +53,7 @@ private:
     bool open_ = false;
     bool overlayUp_ = false;  // a modal overlay was up in the last frame: it has the input
     bool glErrorLogged_ = false;
+    WindowPause pause_;  // fed by an SDL event watch while open
 };
 
 }  // namespace engine

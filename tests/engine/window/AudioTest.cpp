@@ -74,6 +74,24 @@ TEST(OpenALAudio, PlaysSeveralSourcesAtTheirPitchAndStaysSilentWhenMuted) {
         // More sounds than voices: the oldest voices are reused, nothing fails.
         for (int i = 0; i < OpenALAudio::kVoices + 3; ++i) chime->Play();
         EXPECT_EQ(audio.PlayingCount(), OpenALAudio::kVoices);
+
+        // What is heard is capped at three times; the stored pitch keeps its value.
+        for (auto [stored, heard] : {std::pair{5.0f, 3.0f}, {3.0f, 3.0f}, {2.9f, 2.9f}, {0.01f, 0.05f}}) {
+            chime->pitch = stored;
+            chime->Play();
+            EXPECT_FLOAT_EQ(audio.lastPitch(), heard) << stored;
+            EXPECT_FLOAT_EQ(chime->pitch, stored);
+        }
+        // The sound switch: muted, nothing reaches the device, but the play is still counted.
+        chime->pitch = 1.0f;
+        AudioSource::SetMuted(true);
+        int plays = chime->playCount();
+        chime->Play();
+        EXPECT_EQ(chime->playCount(), plays + 1);
+        EXPECT_FLOAT_EQ(audio.lastPitch(), 0.05f);
+        AudioSource::SetMuted(false);
+        chime->Play();
+        EXPECT_FLOAT_EQ(audio.lastPitch(), 1.0f);
         AudioSource::SetBackend(nullptr);
     }
     OpenALAudio muted(true);
