@@ -135,10 +135,18 @@ void AdmobController::LateUpdate() {
 
 void AdmobController::OnDestroy() {
     life->End();
-    std::lock_guard lock(mutex);
-    Release(interstitial, true);
-    Release(rewardedVideo, false);
-    Release(banner, true);
+    Held<sdk::ads::InterstitialAd> lastInterstitial;
+    Held<sdk::ads::RewardedAd> lastRewarded;
+    Held<sdk::ads::BannerView> lastBanner;
+    {
+        std::lock_guard lock(mutex);
+        lastInterstitial = std::exchange(interstitial, {});
+        lastRewarded = std::exchange(rewardedVideo, {});
+        lastBanner = std::exchange(banner, {});
+    }
+    Release(lastInterstitial, true);
+    Release(lastRewarded, false);
+    Release(lastBanner, true);
 }
 
 bool AdmobController::FallBackOrRetry(const std::string& message, int& index, int unitCount, int& retries,
