@@ -8,6 +8,7 @@
 
 #include <array>
 #include <climits>
+#include <optional>
 
 namespace DorvPlatform::Data {
 namespace {
@@ -55,8 +56,30 @@ Bytes Hmac(std::span<const std::uint8_t> key, std::string_view data) {
     return out;
 }
 
-// The new file and its check, each replaced atomically, the file first: a run stopped between the
-// two leaves a file that fails its old check, which a load treats as damaged.
+// The check file holds the check of the file's new content, then, while that content is on its
+// way, the check of the content it replaces (when that was good). It is replaced first, the file
+// second, each atomically: a run stopped at any point leaves a file that passes its check, as the
+// last save or the one on its way.
+constexpr std::size_t kCheckLength = 32;
+
+bool HoldsCheck(std::string_view checks, const Bytes& check) {
+    if (checks.empty() || checks.size() % kCheckLength != 0 || checks.size() > 2 * kCheckLength) return false;
+    for (std::size_t at = 0; at < checks.size(); at += kCheckLength) {
+        if (CRYPTO_memcmp(checks.data() + at, check.data(), kCheckLength) == 0) return true;
+    }
+    return false;
+}
+
+// The check of the file now on the disk, when it passes (files of earlier versions have none).
+std::optional<Bytes> CheckOfGoodFile(const std::string& path, std::span<const std::uint8_t> key) {
+    auto bytes = ReadFileIfPresent(path);
+    if (!bytes) return std::nullopt;
+    Bytes check = FileCheck(key, *bytes);
+    auto checks = ReadFileIfPresent(CheckFilePath(path));
+    if (checks && !HoldsCheck(*checks, check)) return std::nullopt;
+    return check;
+}
+
 class EncryptingFileWriter final : public TextWriter {
 public:
     EncryptingFileWriter(const std::string& path, std::span<const std::uint8_t> key)
@@ -86,13 +109,16 @@ public:
             RaiseCryptoError("Cannot finish the encrypted save text");
         }
         m_bytes.append(last.data(), static_cast<std::size_t>(length));
-        Bytes check = FileCheck(m_key, m_bytes);
+        Bytes checks = FileCheck(m_key, m_bytes);
+        if (auto previous = CheckOfGoodFile(m_path, m_key); previous && *previous != checks) {
+            checks.insert(checks.end(), previous->begin(), previous->end());
+        }
+        AtomicFileWriter checkFile(CheckFilePath(m_path));
+        checkFile.Write({reinterpret_cast<const char*>(checks.data()), checks.size()});
+        checkFile.Commit();
         AtomicFileWriter file(m_path);
         file.Write(m_bytes);
         file.Commit();
-        AtomicFileWriter checkFile(CheckFilePath(m_path));
-        checkFile.Write({reinterpret_cast<const char*>(check.data()), check.size()});
-        checkFile.Commit();
     }
 
 private:
@@ -113,11 +139,8 @@ public:
         }
         if (m_bytes.size() == kSaveIvLength) throw SaveFileError(path + " holds no encrypted text");
         // Files of earlier versions have no check; a check that is there must match.
-        if (auto check = ReadFileIfPresent(CheckFilePath(path))) {
-            Bytes expected = FileCheck(key, m_bytes);
-            if (check->size() != expected.size() || CRYPTO_memcmp(check->data(), expected.data(), expected.size()) != 0) {
-                throw SaveFileError(path + " fails its check (damaged, or written with another key)");
-            }
+        if (auto checks = ReadFileIfPresent(CheckFilePath(path)); checks && !HoldsCheck(*checks, FileCheck(key, m_bytes))) {
+            throw SaveFileError(path + " fails its check (damaged, or written with another key)");
         }
         m_cipher = NewCipher(key, reinterpret_cast<const std::uint8_t*>(m_bytes.data()), false);
     }

@@ -31,12 +31,14 @@ Bytes AsciiBytes(std::string_view text);
 
 // The keyed check kept beside an encrypted save file, in a file of its own: HMAC-SHA256 of every
 // byte of the save file, under a key derived from the save key. CBC alone cannot tell a damaged
-// file from a good one, and the save file itself must keep its exact layout.
+// file from a good one, and the save file itself must keep its exact layout. While a save is on
+// its way the check file also lists the check of the content being replaced, so the pair passes
+// at every moment of the save.
 std::string CheckFilePath(const std::string& path);
 Bytes FileCheck(std::span<const std::uint8_t> key, std::string_view fileBytes);
 
 // Streams over an encrypted save file under a key of kSaveKeyLength bytes. The writer replaces the
-// file atomically on Close(), then its check. The reader raises SaveFileError for a file too short
+// check and then the file atomically on Close(). The reader raises SaveFileError for a file too short
 // to hold a vector and some ciphertext, for a file that fails its check (when it has one), and for
 // ciphertext that does not decrypt under the key.
 std::unique_ptr<TextWriter> OpenEncryptedFileWriter(const std::string& path, std::span<const std::uint8_t> key);

@@ -55,7 +55,6 @@ TEST_F(DataSavers, EverySaveHasAFreshVectorAndCiphertextAndLoadsEqual) {
     const std::string checkPath = DorvPlatform::Data::CheckFilePath(path);
     saver.Save(*record);
     std::string first = ReadBytes(path);
-    std::string firstCheck = ReadBytes(checkPath);
     saver.Save(*record);
     std::string second = ReadBytes(path);
 
@@ -65,11 +64,13 @@ TEST_F(DataSavers, EverySaveHasAFreshVectorAndCiphertextAndLoadsEqual) {
     EXPECT_EQ(first.find("same record"), std::string::npos);
 
     std::unique_ptr<NoteRecord> loaded;
-    WriteBytes(path, first);
-    EXPECT_ANY_THROW(saver.Load(loaded));  // the check is the second file's
-    WriteBytes(checkPath, firstCheck);
+    WriteBytes(path, first);  // the check of a save lists the file it replaced too
     ASSERT_TRUE(saver.Load(loaded));
     EXPECT_EQ(loaded->note, "same record");
+    WriteBytes(path, second);
+    saver.Save(*record);  // a third save: the first file is no longer one its check lists
+    WriteBytes(path, first);
+    EXPECT_ANY_THROW(saver.Load(loaded));
     std::filesystem::remove(checkPath);  // as an earlier version left it: no check
     WriteBytes(path, second);
     ASSERT_TRUE(saver.Load(loaded));
