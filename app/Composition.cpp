@@ -1,6 +1,8 @@
 #include "app/Composition.h"
 #include "app/AdsComposition.h"
 
+#include "app/AndroidComposition.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -115,9 +117,11 @@ void ComposeServices(const ServiceSettings& settings) {
     (void)host;  // each SDK kind joins here as its stand-in lands
     ComposeAds(host, settings);
     ComposePlayerServices(host, settings);
+    ComposeAndroid();
 }
 
 void EndServices() {
     EndAds();
     EndPlayerServices();
+    EndAndroid();
 }

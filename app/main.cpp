@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/AndroidComposition.h"
 #include "app/Composition.h"
 #include "app/DemoScene.h"
 #include "app/presenters/RatingDialogPresenter.h"
@@ -36,6 +37,7 @@ void RegisterEverything() {
     RegisterDemoScene(kDemoSceneIndex);
     RegisterRecordCommands();
     RegisterBotCommands();
+    RegisterActivateCommand();
     RegisterServiceCommands();
 }
 
