@@ -4,6 +4,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Trace.h"
 #include "game/data/GameData.h"
+#include "platform/services/AnalyticsManager.h"
 
 bool PlayerHat::IsUnlocked() const { return isFree || GameData::IsHatUnlocked(hatId); }
 
@@ -12,6 +13,7 @@ bool PlayerHat::Unlock() {
     if (GameData::GetCoins() < price) return false;
     GameData::BuyHat(hatId, price);
     engine::Trace::Emit("hat_bought", {{"hatId", hatId}, {"price", price}, {"coins", GameData::GetCoins()}});
+    DorvPlatform::AnalyticsManager::LogEvent_BuyHat(hatId, price);
     return true;
 }
 
