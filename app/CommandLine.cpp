@@ -24,6 +24,7 @@ const char* const kUsage =
     "  --remote-config URL   fetch the remote configuration from URL (http://, https://, file://;\n"
     "                        also EGGSCEND_REMOTE_CONFIG_URL)\n"
     "  --mute                no sound\n"
+    "  --debug-overlays      show the log, the frame rate and the frame-rate setting on every scene\n"
     "  --gles                draw on OpenGL ES 3.0, as phones do (also EGGSCEND_GLES=1)\n"
     "  --help                this text\n";
 
@@ -73,6 +74,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
                 cl.humanBot = std::string_view(argv[++i]) == "human";
         }
         else if (option == "--mute") cl.mute = true;
+        else if (option == "--debug-overlays") cl.debugOverlays = true;
         else if (option == "--gles") cl.gles = true;
         else if (option == "--seconds") {
             if (!value(v)) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/AndroidComposition.h"
 #include "app/Composition.h"
+#include "app/DebugOverlays.h"
 #include "app/DemoScene.h"
 #include "app/presenters/RatingDialogPresenter.h"
 #include "engine/app/HeadlessRunner.h"
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
     int code = 0;
     if (cl->headless) engine::Screen::SetSize(cl->screenWidth, cl->screenHeight);
     engine.LoadSceneNow(engine.BuildIndexOf(StartScene(*cl)));
+    if (cl->debugOverlays) AddDebugOverlays();
     if (cl->headless) {
         code = RunHeadless(engine, *cl, std::move(script));
     } else {
