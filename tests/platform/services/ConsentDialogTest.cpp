@@ -1,0 +1,119 @@
+// The consent dialog, opened from the Game scene's privacy control: the screen at its first
+// frame for each stored state, the controls on each screen, and a choice stored, told, closed.
+#include <gtest/gtest.h>
+
+#include "engine/device/PlayerPrefs.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GameManager.h"
+#include "platform/services/ConsentDialog.h"
+#include "platform/services/ConsentManager.h"
+#include "tests/game/scenes/GameSceneTest.h"
+
+namespace {
+
+using DorvPlatform::ConsentDialog;
+using DorvPlatform::ConsentManager;
+using DorvPlatform::ConsentStatus;
+using engine::PlayerPrefs;
+
+class ConsentDialogTest : public gametest::GameSceneTest {
+protected:
+    // Opens the dialog as the privacy control does and runs its first frame.
+    ConsentDialog* Open() {
+        LoadGame();
+        Find<GameManager>()->ShowConsentDialog();
+        Step();
+        return Find<ConsentDialog>();
+    }
+    std::vector<std::string> ActiveScreens() const {
+        std::vector<std::string> active;
+        for (const char* name : {"ConsentMain", "PartnerList", "ConsentYes", "ConsentNo"}) {
+            if (IsActive(name)) active.push_back(name);
+        }
+        return active;
+    }
+    // The centre of the active control of that name.
+    glm::vec2 CentreOfButton(const std::string& name) {
+        for (auto& object : engine().activeScene().objects()) {
+            if (object->name == name && object->activeInHierarchy()) return engine::ScreenRectOf(*object).center();
+        }
+        ADD_FAILURE() << "no active " << name;
+        return {0, 0};
+    }
+    // The active controls of that name.
+    int ActiveButtons(const std::string& name) {
+        int n = 0;
+        for (auto& object : engine().activeScene().objects()) n += object->name == name && object->activeInHierarchy();
+        return n;
+    }
+};
+
+TEST_F(ConsentDialogTest, TheFirstFrameShowsTheQuestionWhileAChoiceIsDueElseTheStoredChoice) {
+    struct Case {
+        int ads, version;  // stored values; -1: absent
+        const char* screen;
+        const char* traced;
+    };
+    const Case cases[] = {
+        {-1, -1, "ConsentMain", "main"}, {1, 1, "ConsentYes", "yes"}, {2, 1, "ConsentNo", "no"},
+        {1, 0, "ConsentMain", "main"},   {0, 1, "ConsentMain", "main"}, {7, 1, "ConsentNo", "no"},
+    };
+    for (const Case& c : cases) {
+        EndSession();
+        StartSession();
+        if (c.ads >= 0) PlayerPrefs::SetInt(ConsentManager::k_advertisementConsent, c.ads);
+        if (c.version >= 0) PlayerPrefs::SetInt(ConsentManager::k_consentVersion, c.version);
+        ASSERT_NE(Open(), nullptr);
+        EXPECT_EQ(ActiveScreens(), std::vector<std::string>{c.screen}) << c.ads << "/" << c.version;
+        EXPECT_EQ(Events("consent_dialog").back()["screen"], c.traced);
+    }
+}
+
+TEST_F(ConsentDialogTest, EveryScreenOffersBothChoicesOrAWayBackAndThePolicy) {
+    ConsentDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    for (auto show : {&ConsentDialog::ShowMainConsent, &ConsentDialog::ShowConsentYes, &ConsentDialog::ShowConsentNo}) {
+        (dialog->*show)();
+        EXPECT_EQ(ActiveScreens().size(), 1u);
+        EXPECT_EQ(ActiveButtons("ConsentAcceptButton"), 1);
+        EXPECT_EQ(ActiveButtons("ConsentDeclineButton"), 1);
+        EXPECT_EQ(ActiveButtons("PrivacyPolicyButton"), 1);
+    }
+    dialog->ShowMainConsent();
+    Tap(CentreOfButton("ConsentPartnersButton"));
+    EXPECT_EQ(ActiveScreens(), std::vector<std::string>{"PartnerList"});
+    EXPECT_EQ(ActiveButtons("ConsentAcceptButton"), 0);
+    Tap(CentreOfButton("PrivacyPolicyButton"));
+    ASSERT_FALSE(Events("url").empty());
+    EXPECT_EQ(Events("url").back()["url"], ConsentManager::GetPrivacyPolicyUrl());
+    Tap(CentreOfButton("ConsentBackButton"));
+    EXPECT_EQ(ActiveScreens(), std::vector<std::string>{"ConsentMain"});
+    EXPECT_EQ(Events("consent_dialog").back()["screen"], "main");
+}
+
+TEST_F(ConsentDialogTest, AChoiceIsStoredToldToSubscribersThenTheDialogCloses) {
+    for (bool accept : {true, false}) {
+        EndSession();
+        StartSession();
+        std::vector<ConsentStatus> told;
+        ConsentManager::SubscribeAdvertisementConsentUpdated([&](ConsentStatus s) { told.push_back(s); });
+        ConsentDialog* dialog = Open();
+        ASSERT_NE(dialog, nullptr);
+        int closed = 0;
+        dialog->onClose.AddListener([&] {
+            ++closed;
+            // The choice is stored before the listeners run.
+            EXPECT_EQ(PlayerPrefs::GetInt(ConsentManager::k_advertisementConsent), accept ? 1 : 2);
+        });
+        Tap(CentreOfButton(accept ? "ConsentAcceptButton" : "ConsentDeclineButton"));
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(told, std::vector<ConsentStatus>{accept ? ConsentStatus::Accept : ConsentStatus::Deny});
+        EXPECT_EQ(PlayerPrefs::GetInt(ConsentManager::k_consentVersion), 1);
+        EXPECT_EQ(PlayerPrefs::GetInt(ConsentManager::k_consentWasLogEvent), 0);
+        EXPECT_FALSE(ConsentManager::ShouldShowConsentDialog());
+        EXPECT_EQ(Find<ConsentDialog>(), nullptr);
+        EXPECT_TRUE(ActiveScreens().empty());
+    }
+}
+
+}  // namespace
