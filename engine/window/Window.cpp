@@ -69,6 +69,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
     std::unique_ptr<Window> w(new Window());
     w->gles_ = settings.gles;
+    w->presents_ = std::string(SDL_GetCurrentVideoDriver()) != "offscreen";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, w->gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, w->gles_ ? 0 : 3);
@@ -288,6 +289,11 @@ bool Window::SaveScreenshot(const std::string& path, std::string& error) const {
     return true;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+    // The offscreen driver's surface is an EGL pbuffer, whose swap does nothing: the driver would
+    // queue every frame's drawing (and its memory) until the next read-back. Finish each frame.
+    if (!presents_) api.Finish();
+}
 
 }  // namespace engine

@@ -52,6 +52,7 @@ public:
 
     // Writes the current back buffer as PNG (call before Swap).
     bool SaveScreenshot(const std::string& path, std::string& error) const;
+    // Shows the frame; where nothing is shown (offscreen) it waits for the frame to be drawn.
     void Swap();
 
     SDL_Window* sdl() const { return window_; }
@@ -69,6 +70,7 @@ private:
     void* context_ = nullptr;
     bool imgui_ = false;
     bool gles_ = false;
+    bool presents_ = true;  // false on SDL's offscreen driver: nothing is ever shown
     bool mouseHeld_ = false;
     std::map<long long, int> fingers_;  // SDL finger id -> engine finger id
     std::unique_ptr<ImDrawList> backdrop_;
