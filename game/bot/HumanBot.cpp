@@ -127,7 +127,7 @@ void HumanBot::Think() {
             engine::Input::InjectPointerUp(swipeTo_);
             swiping_ = false;
         }
-        if (tapAt_ < 0.0) tapAt_ = now + ReactionTime();
+        if (tapAt_ < 0.0) tapAt_ = now + settings_.promptSeconds + ReactionTime();
         if (now >= tapAt_) {
             tapAt_ = -1.0;
             engine::Input::InjectPointerDown(Thumb());

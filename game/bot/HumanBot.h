@@ -26,6 +26,7 @@ public:
     struct Settings {
         float reactionSeconds = 0.25f;  // from seeing a bounce (or the end of a swipe) to acting on it
         float reactionSpread = 0.06f;   // standard deviation of the reaction time
+        float promptSeconds = 1.0f;     // reading a prompt (tap to restart or continue) before tapping it
         float turnError = 0.15f;        // standard deviation of a swipe's length, as a share of the intended one
         float pixelError = 0.05f;  // and an error independent of its length (3.5 mm of a 70 mm wide phone), screen widths
         float swipeSpeed = 2.0f;        // screen widths per second at most

@@ -19,6 +19,7 @@
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/RotateLevel.h"
+#include "game/scenes/GameSceneLooks.h"
 #include "game/scenes/GameSceneUi.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameTuning.h"
@@ -120,8 +121,7 @@ void BuildGameScene() {
     // A rim of light keeps the pole's outline against the evening sky, even for the navy theme.
     AddRenderer(pole, PoleMesh(), Colors::white)->material().rim = 0.35f;
     GameObject* finish = GameObject::Create("FinishLine");
-    AddRenderer(finish, Meshes::RingSector(kPoleRadius, kSectorOuterRadius + 0.2f, 0.06f, 0.0f, 360.0f, 48),
-                kFinishColor);
+    AddFinishDiscLooks(finish);
 
     rig->AddComponent<SpinBand>()->levelHolder = holder;
 
@@ -161,6 +161,7 @@ void BuildGameScene() {
     manager->jumpAudio = AddSound("JumpAudio", &managerObject->transform(), "bounce");
     manager->victory = AddSound("Victory", &managerObject->transform(), "victory");
     BuildGameSceneUi(*manager);
+    AddGameSceneLooks(*manager, cameraController);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/data/GameData.h"
 #include "game/flow/GameManager.h"
+#include "game/scenes/GameSceneLooks.h"
 #include "game/scenes/GameTuning.h"
 #include "game/scenes/UiBuilders.h"
 
@@ -48,6 +49,7 @@ void BuildGameSceneUi(GameManager& gm) {
     GameObject* overlay = Control("BackgroundOverlay", canvas, kCentre, {0, 0}, {4000, 4000});
     gm.backgroundOverlay = AddImage(overlay, ImageShape::Rectangle, kOverlayColor);
     gm.backgroundOverlay->behindWorld = true;
+    AddHudScrim(canvas);
 
     // Above the egg's first bounces, below the level circles.
     GameObject* title = Control("Title", canvas, kTopLeft, {540, 350}, {1000, 240});
@@ -105,8 +107,7 @@ void BuildGameSceneUi(GameManager& gm) {
     gm.privacyButton = AddButton("PrivacyButton", canvas, kTopLeft, {130, 1850}, {220, 76}, "Privacy", 36,
                                  Rgb(255, 255, 255, 160), [&gm] { gm.ShowConsentDialog(); });
 
-    gm.tapToRestart = Control("TapToRestart", canvas, kTopLeft, {540, 1150}, {1000, 120});
-    AddShadowedText(gm.tapToRestart, "TAP TO RESTART", 76);
+    gm.tapToRestart = BuildFailureCard(canvas);
     gm.tapToContinue = Control("TapToContinue", canvas, kTopLeft, {540, 1150}, {1000, 120});
     AddShadowedText(gm.tapToContinue, "TAP TO CONTINUE", 76);
 

@@ -16,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
+#include "game/level/PlusNumber.h"
 #include "game/level/PlusText.h"
 #include "game/level/Rotate.h"
 #include "game/scenes/GameTuning.h"
@@ -41,6 +42,7 @@ struct PieceMeshes {
     MeshPtr bouncePad = Meshes::Cylinder(0.3f, 0.12f, 20);
     MeshPtr egg = Meshes::Egg(kEggRadius, kEggHeight);
     MeshPtr plusBar = Meshes::Box({0.36f, 0.1f, 0.05f});
+    MeshPtr digitBar = Meshes::Box({0.07f, 0.22f, 0.05f});
 };
 
 const PieceMeshes& Shared() {
@@ -179,11 +181,18 @@ GameObject* BuildPlusEffect() {
     auto* plus = root->AddComponent<PlusText>();
     plus->movespeed = kPlusMovespeed;
     plus->lifetime = kPlusLifetime;
+    // The plus left of its number, so the pair is centred where the plus alone was.
     GameObject* across = GameObject::Create("Across", &root->transform());
+    across->transform().localPosition = {0.2f, 0.0f, 0.0f};  // +x shows on the viewer's left
     AddRenderer(across, Shared().plusBar, material);
     GameObject* upright = GameObject::Create("Upright", &root->transform());
+    upright->transform().localPosition = {0.2f, 0.0f, 0.0f};
     upright->transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
     AddRenderer(upright, Shared().plusBar, material);
+    auto* number = root->AddComponent<PlusNumber>();
+    number->segment = Shared().digitBar;
+    number->material = material;
+    number->firstDigitX = 0.12f;
     return root;
 }
 

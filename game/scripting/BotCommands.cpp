@@ -24,6 +24,7 @@ std::string SetMode(const nlohmann::json& value) {
 float* HumanSetting(HumanBot::Settings& settings, const std::string& name) {
     if (name == "reactionSeconds") return &settings.reactionSeconds;
     if (name == "reactionSpread") return &settings.reactionSpread;
+    if (name == "promptSeconds") return &settings.promptSeconds;
     if (name == "turnError") return &settings.turnError;
     if (name == "pixelError") return &settings.pixelError;
     if (name == "swipeSpeed") return &settings.swipeSpeed;

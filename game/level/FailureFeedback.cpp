@@ -1,0 +1,49 @@
+#include "game/level/FailureFeedback.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Graphic.h"
+#include "game/flow/GameManager.h"
+#include "game/level/CameraController.h"
+
+void FailureFeedback::Update() {
+    engine::GameObject* body = manager->player;
+    if (body->activeSelf()) {
+        lastBodyPosition_ = body->transform().position();
+        return;
+    }
+    // The body is put away at once on a fall, and 1.5 s after it rose above the finish line.
+    bool fell = manager->isGameOver() && lastBodyPosition_.y <= manager->finishLine->transform().position().y;
+    if (fell && !broke_) Break();
+    if (broke_ && !cardShown_ && manager->tapToRestart->activeInHierarchy()) ShowCard();
+}
+
+void FailureFeedback::Break() {
+    broke_ = true;
+    effect->transform().SetPosition(lastBodyPosition_);
+    shellBurst->Play();
+    puff->Play();
+    crackSound->Play();
+    if (cameraController) StartCoroutine(cameraController->Shake(shakeSeconds, shakeAmount));
+}
+
+// The card: how far the climb got (the progress bar's share and the platforms), over the prompt.
+void FailureFeedback::ShowCard() {
+    cardShown_ = true;
+    int climbed = manager->GetLastPlatformIndex();
+    int total = manager->totalHeight;
+    int percent = total > 0 ? static_cast<int>(std::lround(100.0 * climbed / total)) : 0;
+    percentText->SetText(std::to_string(percent) + "%");
+    platformsText->SetText(std::to_string(climbed) + " OF " + std::to_string(total) + " PLATFORMS");
+    // A fall before the first landing above height 1 leaves the title and the menu up: they go.
+    if (manager->title->activeSelf()) {
+        if (auto* animator = manager->title->GetComponent<engine::Animator>()) animator->SetTrigger("Hide");
+    }
+    manager->startButtons->SetActive(false);
+    manager->privacyButton->SetActive(false);
+}

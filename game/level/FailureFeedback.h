@@ -1,0 +1,46 @@
+#pragma once
+// What the player sees and hears when the egg falls: the egg cracks in a puff of shell with a
+// sound and a short camera shake, and the tap-to-restart prompt comes as a card that says how
+// far the climb got, with the title and the menu cleared out of its way. Presentation only: it
+// watches the controller and never changes the attempt's flow.
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class AudioSource;
+class GameObject;
+class ParticleSystem;
+class Text;
+}  // namespace engine
+
+class CameraController;
+class GameManager;
+
+class FailureFeedback : public engine::Component {
+public:
+    GameManager* manager = nullptr;
+    CameraController* cameraController = nullptr;
+    engine::GameObject* effect = nullptr;  // moved to where the egg broke; carries the bursts
+    engine::ParticleSystem* shellBurst = nullptr;
+    engine::ParticleSystem* puff = nullptr;
+    engine::AudioSource* crackSound = nullptr;
+    engine::Text* percentText = nullptr;    // on the card: the progress bar's share...
+    engine::Text* platformsText = nullptr;  // ...and the platforms climbed
+    float shakeSeconds = 0.3f;
+    float shakeAmount = 0.05f;
+
+    void Update() override;
+
+    // Tests: whether the egg was seen breaking, and the card filled in.
+    bool broke() const { return broke_; }
+    bool cardShown() const { return cardShown_; }
+
+private:
+    void Break();
+    void ShowCard();
+
+    glm::vec3 lastBodyPosition_{0.0f};
+    bool broke_ = false;
+    bool cardShown_ = false;
+};

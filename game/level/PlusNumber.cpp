@@ -1,0 +1,59 @@
+#include "game/level/PlusNumber.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/flow/GameManager.h"
+
+namespace {
+// The best platform the last plus of this attempt counted from; lives on the controller's
+// object, so a new attempt starts from nothing.
+class PlusTally : public engine::Component {
+public:
+    int best = 0;
+};
+
+// Bars of the digits 0 to 9: top, top right, bottom right, bottom, bottom left, top left, middle.
+constexpr unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+}  // namespace
+
+int PlusNumber::ClimbGain(int bestPlatformIndex, engine::GameObject& controllerObject) {
+    auto* tally = controllerObject.GetComponent<PlusTally>();
+    if (!tally) tally = controllerObject.AddComponent<PlusTally>();
+    int gain = std::max(1, bestPlatformIndex - tally->best);
+    tally->best = std::max(tally->best, bestPlatformIndex);
+    return gain;
+}
+
+void PlusNumber::Start() {
+    auto* manager = engine::Engine::Current().FindObjectOfType<GameManager>();
+    if (!manager) return;
+    shown_ = ClimbGain(manager->GetLastPlatformIndex(), manager->gameObject());
+    std::string digits = std::to_string(shown_);
+    for (size_t i = 0; i < digits.size(); ++i)
+        BuildDigit(digits[i], firstDigitX + static_cast<float>(i) * (digitWidth + digitGap));
+}
+
+void PlusNumber::BuildDigit(char digit, float x) {
+    // The plus turns its forward axis to the camera, which puts its own +x on the viewer's left:
+    // the digits are laid out along -x, each mirrored, so they read the right way round.
+    const float w = -digitWidth * 0.5f, h = digitHeight * 0.5f;
+    // Each bar's centre and whether it lies across, in the order of kSegments' bits.
+    const struct {
+        float x, y;
+        bool across;
+    } bars[7] = {{0, h, true}, {w, h * 0.5f, false}, {w, -h * 0.5f, false}, {0, -h, true},
+                 {-w, -h * 0.5f, false}, {-w, h * 0.5f, false}, {0, 0, true}};
+    unsigned char mask = kSegments[digit - '0'];
+    for (int bar = 0; bar < 7; ++bar) {
+        if (!(mask & (1 << bar))) continue;
+        engine::GameObject* object = engine::GameObject::Create("DigitBar", &transform());
+        object->transform().localPosition = {-x + bars[bar].x, bars[bar].y, 0.0f};
+        if (bars[bar].across) object->transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+        auto* renderer = object->AddComponent<engine::MeshRenderer>();
+        renderer->mesh = segment;
+        renderer->SetMaterial(material);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The number on the floating "+" of a new best bounce: how many platforms that bounce climbed
+// (1 for the next platform up, 2 over a bounce pad's leap). Drawn as bar digits beside the plus,
+// in the plus's own material, so it rises, faces the camera and goes with it.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+class PlusNumber : public engine::Component {
+public:
+    engine::MeshPtr segment;  // one bar of a digit, upright: turned for the across bars
+    engine::MaterialPtr material;
+    float digitWidth = 0.2f, digitHeight = 0.36f, digitGap = 0.1f;
+    float firstDigitX = 0.08f;  // the first digit's centre, right of the plus
+
+    void Start() override;
+
+    int shown() const { return shown_; }  // the number drawn, for tests
+
+    // Platforms climbed since the last new best of this attempt (at least 1).
+    static int ClimbGain(int bestPlatformIndex, engine::GameObject& controllerObject);
+
+private:
+    void BuildDigit(char digit, float x);
+
+    int shown_ = 0;
+};

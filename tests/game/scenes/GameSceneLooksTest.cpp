@@ -1,0 +1,114 @@
+// The Game scene's presentation parts on the real scene: the egg's shadow lies on the platform
+// under it, the floating plus carries the platforms a bounce climbed, a fall cracks the egg and
+// brings the card with how far the climb got, and the sound switch is remembered.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/device/PlayerPrefs.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/SoundToggle.h"
+#include "game/level/BlobShadow.h"
+#include "game/level/FailureFeedback.h"
+#include "game/level/Platform.h"
+#include "game/level/PlusNumber.h"
+#include "game/level/SwipeHint.h"
+#include "tests/game/scenes/GameSceneTest.h"
+
+namespace {
+
+class GameSceneLooksTest : public gametest::GameSceneTest {
+protected:
+    engine::Text* TextOf(const std::string& name) { return Object(name)->GetComponent<engine::Text>(); }
+};
+
+TEST_F(GameSceneLooksTest, TheShadowLiesOnThePlatformUnderTheEggAndGoesWhenNoneIs) {
+    LoadGame();
+    Step(3);
+    auto* shadow = Find<BlobShadow>();
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(shadow->under(), nullptr);
+    EXPECT_EQ(shadow->under()->platformIndex, 0);
+    EXPECT_TRUE(IsActive("ShadowDisc"));
+    float top = shadow->under()->transform().position().y + 0.15f;
+    EXPECT_NEAR(shadow->transform().position().y, top + 0.02f, 1e-3f);
+    glm::vec3 body = Object("Player")->transform().position();
+    EXPECT_NEAR(shadow->transform().position().x, body.x, 1e-3f);
+    EXPECT_NEAR(shadow->transform().position().z, body.z, 1e-3f);
+
+    // Turned a quarter away, no platform is under the egg.
+    Object("LevelHolder")->transform().SetEulerAngles({0.0f, 90.0f, 0.0f});
+    Step();
+    EXPECT_EQ(shadow->under(), nullptr);
+    EXPECT_FALSE(IsActive("ShadowDisc"));
+}
+
+TEST_F(GameSceneLooksTest, PlusShowsThePlatformsEachNewBestClimbed) {
+    LoadGame();
+    engine::GameObject& controller = *engine::GameObject::Create("Controller");
+    // From the start (best 0): the first platform counts one; then the gains between bests.
+    const std::pair<int, int> bests[] = {{0, 1}, {1, 1}, {3, 2}, {4, 1}, {4, 1}, {10, 6}};
+    for (auto [best, gain] : bests) EXPECT_EQ(PlusNumber::ClimbGain(best, controller), gain) << best;
+}
+
+TEST_F(GameSceneLooksTest, AFallCracksTheEggAndTheCardSaysHowFarTheClimbGot) {
+    SetSavedLevel(1);
+    LoadGame();
+    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
+    for (int i = 0; i < 60 * 20 && Find<GameManager>()->GetLastPlatformIndex() < 4; ++i) {
+        AutoplayBot::Instance().BeforeFrame();
+        Step();
+    }
+    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);
+    int climbed = Find<GameManager>()->GetLastPlatformIndex();
+    ASSERT_GE(climbed, 4);
+    Object("LevelHolder")->transform().SetEulerAngles({0.0f, 0.0f, 0.0f});  // nothing under the egg
+    auto* feedback = Find<FailureFeedback>();
+    EXPECT_FALSE(feedback->broke());
+    StepSeconds(3.0f);
+    ASSERT_TRUE(Find<GameManager>()->isGameOver());
+    EXPECT_TRUE(feedback->broke());
+    EXPECT_EQ(Object("EggCrack")->GetComponent<engine::AudioSource>()->playCount(), 1);
+    ASSERT_TRUE(IsActive("TapToRestart"));
+    EXPECT_TRUE(feedback->cardShown());
+    int total = Find<GameManager>()->totalHeight;
+    EXPECT_EQ(TextOf("FailurePercent")->text(), std::to_string(static_cast<int>(std::lround(100.0 * climbed / total))) + "%");
+    EXPECT_EQ(TextOf("FailurePlatforms")->text(), std::to_string(climbed) + " OF " + std::to_string(total) + " PLATFORMS");
+    EXPECT_FALSE(IsActive("StartButtons"));
+    EXPECT_FALSE(IsActive("PrivacyButton"));
+}
+
+TEST_F(GameSceneLooksTest, TheSoundSwitchIsRememberedAcrossStarts) {
+    LoadGame();
+    EXPECT_FALSE(engine::AudioSource::muted());
+    ASSERT_TRUE(IsActive("SoundButton"));
+    Tap(engine::ScreenRectOf(*Object("SoundButton")).center());
+    EXPECT_TRUE(engine::AudioSource::muted());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(SoundToggle::k_SoundMuted), 1);
+
+    // A new start of the app: the stored choice comes back before anything sounds.
+    engine::AudioSource::SetMuted(false);
+    engine::PlayerPrefs::Reload();
+    LoadGame();
+    EXPECT_TRUE(engine::AudioSource::muted());
+    Tap(engine::ScreenRectOf(*Object("SoundButton")).center());
+    EXPECT_FALSE(engine::AudioSource::muted());
+    engine::PlayerPrefs::Reload();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(SoundToggle::k_SoundMuted), 0);
+}
+
+TEST(SwipeHint, TheHandAppearsDragsAcrossAndFades) {
+    SwipeHint hint;
+    hint.distance = 200.0f;
+    hint.period = 2.0f;
+    EXPECT_FLOAT_EQ(hint.PoseAt(0.0f).alpha, 0.0f);
+    EXPECT_FLOAT_EQ(hint.PoseAt(0.3f).x, 100.0f);
+    EXPECT_FLOAT_EQ(hint.PoseAt(0.3f).alpha, 1.0f);
+    EXPECT_FLOAT_EQ(hint.PoseAt(1.2f).x, -100.0f);
+    EXPECT_GT(hint.PoseAt(0.75f).x, hint.PoseAt(0.9f).x);  // moving left mid-swipe
+    EXPECT_FLOAT_EQ(hint.PoseAt(1.8f).alpha, 0.0f);
+    EXPECT_FLOAT_EQ(hint.PoseAt(2.3f).x, hint.PoseAt(0.3f).x);  // and again
+}
+
+}  // namespace
