@@ -18,6 +18,7 @@
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
 #include "game/level/RotateLevel.h"
+#include "platform/ads/AdsManager.h"
 
 namespace {
 // How far above a platform's middle the body's apex must reach to come down onto it: the
@@ -98,6 +99,7 @@ bool AutoplayBot::Look() {
     for (auto& object : engine.activeScene().objects()) {
         if (object->name == "TapToContinue") view_.tapToContinue = object.get();
         if (object->name == "TapToRestart") view_.tapToRestart = object.get();
+        if (object->name == "SecondChanceButton") view_.secondChanceButton = object.get();
     }
     viewValid_ = view_.body && view_.rotate && !view_.platforms.empty();
     return viewValid_;
@@ -128,6 +130,25 @@ void AutoplayBot::BeforeFrame() {
     if (mode_ == Mode::Off || !Look()) {
         heights_.clear();
         sampleTimes_.clear();
+        return;
+    }
+    // A full-screen advertisement has the screen: nothing reaches the game until it has closed.
+    if (DorvPlatform::AdsManager::IsShowingFullScreenAd()) {
+        if (dragging_) Release();
+        heights_.clear();
+        sampleTimes_.clear();
+        return;
+    }
+    // The second chance: "win" takes it, "lose" lets the countdown run out.
+    if (IsActive(view_.secondChanceButton)) {
+        if (dragging_) {
+            Release();
+            return;
+        }
+        if (mode_ == Mode::Lose) return;
+        dragTo_ = engine::ScreenRectOf(*view_.secondChanceButton).center();
+        engine::Input::InjectPointerDown(dragTo_);
+        tapping_ = true;
         return;
     }
 

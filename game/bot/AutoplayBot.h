@@ -3,7 +3,8 @@
 // from what it can see (the body's position, the platforms' heights and turns, the tower's turn
 // and the prompts on the screen). "Win" turns the tower so the body lands on the highest
 // platform its bounce can reach; "Lose" turns it so no platform is near the body, so it falls.
-// Both tap to continue or restart when the prompt is up.
+// Both tap to continue or restart when the prompt is up. "Win" takes a second chance when one is
+// offered, "lose" lets its countdown run out; neither touches the game while an ad has the screen.
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -39,6 +40,7 @@ private:
         std::vector<const Platform*> platforms;  // bottom to top
         engine::GameObject* tapToContinue = nullptr;
         engine::GameObject* tapToRestart = nullptr;
+        engine::GameObject* secondChanceButton = nullptr;
         bool fresh = true;  // nothing decided in this attempt yet
     };
 

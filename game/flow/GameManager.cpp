@@ -216,8 +216,15 @@ void GameManager::StopSecondChanceTimer() {
 void GameManager::SecondChanceButtonClicked() {
     secondChance->SetActive(false);
     countingSecondChance = false;
-    AdsManager::Instance().ShowRewardedAd(
-        [this](bool userEarnedReward) { OnRewardedAdSecondChanceCompleteMethod(userEarnedReward); });
+    AdsManager::Instance().ShowRewardedAd(WhileAlive(&GameManager::OnRewardedAdSecondChanceCompleteMethod));
+}
+
+// The outcome comes frames later; a scene loaded meanwhile has taken this controller with it.
+std::function<void(bool)> GameManager::WhileAlive(void (GameManager::*method)(bool)) {
+    std::weak_ptr<GameManager*> alive = self;
+    return [alive, method](bool userEarnedReward) {
+        if (auto manager = alive.lock()) ((*manager)->*method)(userEarnedReward);
+    };
 }
 
 void GameManager::OnRewardedAdSecondChanceCompleteMethod(bool userEarnedReward) {
@@ -270,8 +277,7 @@ void GameManager::UpdateLastRewardedAdCoinsTime() { lastRewardedAdCoinsTime = en
 void GameManager::ShowRewardedAdForCoins() {
     rewarededAdCoinsButton->SetActive(false);
     UpdateLastRewardedAdCoinsTime();
-    AdsManager::Instance().ShowRewardedAd(
-        [this](bool userEarnedReward) { OnRewardedAdCoinsCompleteMethod(userEarnedReward); });
+    AdsManager::Instance().ShowRewardedAd(WhileAlive(&GameManager::OnRewardedAdCoinsCompleteMethod));
 }
 
 void GameManager::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {

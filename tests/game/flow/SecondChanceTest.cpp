@@ -1,0 +1,220 @@
+// The Game scene's offers that involve rewarded ads, on the composed ad SDK stand-in: the second
+// chance (when it is offered, its countdown, the restore through real physics), the rewarded
+// diamonds and their interval across scene loads, and the interstitial shortly after each load.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/AdsComposition.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/level/Platform.h"
+#include "game/level/RotateLevel.h"
+#include "tests/game/scenes/GameSceneTest.h"
+
+namespace {
+
+using sdk::ads::AdKind;
+
+class SecondChanceTest : public gametest::GameSceneTest {
+protected:
+    // The Game scene at `level`, run until the SDK is up and a rewarded ad has loaded.
+    void LoadAt(int level) {
+        SetSavedLevel(level);
+        LoadGame();
+        StepSeconds(1.2f);
+        gm = Find<GameManager>();
+    }
+    engine::GameObject* Body() { return Object("Player"); }
+    engine::Rigidbody* BodyRb() { return Body()->GetComponent<engine::Rigidbody>(); }
+    void HoldBody(float y) {
+        BodyRb()->SetKinematic(true);
+        Body()->transform().SetPosition({0.0f, y, -1.45f});
+    }
+    // A new best bounce on platform `index` at height 18, as the body reports it.
+    void BestBounceOn(int index) {
+        gm->totalHeight = 30;
+        gm->Jumped({0.0f, 18.0f, -1.45f}, index, 17.5f, 40.0f);
+    }
+    void FallBelowTheLimit() {
+        HoldBody(gm->GetLastHeight() - 4.6f);
+        Step();
+    }
+    void Press(const std::string& name) { Tap(engine::ScreenRectOf(*Object(name)).center()); }
+    float Ring() { return Object("SecondChanceTimer")->GetComponent<engine::Image>()->fillAmount; }
+    const Platform* PlatformAt(int index) {
+        for (const Platform* p : engine().FindObjectsOfType<Platform>())
+            if (p->platformIndex == index) return p;
+        return nullptr;
+    }
+    engine::Transform& Level() { return Find<RotateLevel>()->transform(); }
+    double Now() const { return engine::Time::time; }
+    // Frames until a log line with `text` appears; false after `seconds`.
+    bool RunUntilLog(const std::string& text, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            for (auto& line : Events("log"))
+                if (line["text"] == text) return true;
+            Step();
+        }
+        return false;
+    }
+
+    GameManager* gm = nullptr;
+};
+
+TEST_F(SecondChanceTest, OfferedOnlyFromPlatformFiveAtLevelThreeWithARewardedAdLoaded) {
+    struct Case {
+        const char* name;
+        int level, platform;
+        bool adFills, offered;
+    };
+    const Case cases[] = {
+        {"no ad loaded", 3, 9, false, false},  // first: once loaded, an ad stays loaded across scenes
+        {"platform 4", 3, 4, true, false},
+        {"platform 5", 3, 5, true, true},
+        {"saved level 2", 2, 9, true, false},
+    };
+    for (const Case& c : cases) {
+        AdsStandIn()->SetLoadOutcomes(AdKind::Rewarded, std::vector<std::string>(c.adFills ? 0 : 3, "No fill"));
+        LoadAt(c.level);
+        BestBounceOn(c.platform);
+        FallBelowTheLimit();
+        EXPECT_EQ(IsActive("SecondChance"), c.offered) << c.name;
+        EXPECT_EQ(IsActive("TapToRestart"), !c.offered) << c.name;
+    }
+}
+
+TEST_F(SecondChanceTest, TheRingEmptiesOverTheCountdownThenTheAttemptEnds) {
+    LoadAt(3);
+    ASSERT_FLOAT_EQ(gm->waitTimeSecondChance, 5.0f);
+    BestBounceOn(6);
+    FallBelowTheLimit();
+    ASSERT_TRUE(IsActive("SecondChance"));
+    int failures = GameManager::GetLevelsFailedSessionCount();
+    Step(120);  // 2 s
+    EXPECT_NEAR(Ring(), (5.0f - 2.0f) / 5.0f, 1e-4f);
+    Step(179);  // just under 5 s
+    EXPECT_TRUE(IsActive("SecondChance"));
+    EXPECT_NEAR(Ring(), 1.0f / 300.0f, 1e-4f);
+    Step(2);  // the frame times now sum to more than 5 s
+    EXPECT_FALSE(IsActive("SecondChance"));
+    EXPECT_TRUE(IsActive("TapToRestart"));
+    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), failures + 1);
+}
+
+// The body lands for real on a platform of a turned level, so the turn it reports is what the
+// player body hands over; the restore must bring that platform back under the body wherever the
+// level was turned since.
+TEST_F(SecondChanceTest, AnEarnedRewardPutsTheBodyBackAboveItsPlatformAndItLandsThere) {
+    LoadAt(3);
+    const Platform* target = PlatformAt(6);
+    ASSERT_TRUE(target);
+    float turn = target->transform().localEulerAngles().y;
+    float platformY = target->transform().position().y;
+    ASSERT_GT(std::abs(std::remainder(turn, 180.0f)), 10.0f) << "choose a seed whose platform 6 is turned";
+    Level().SetEulerAngles({0.0f, 180.0f - turn, 0.0f});
+    HoldBody(platformY + 1.0f);
+    Step();
+    BodyRb()->SetKinematic(false);
+    StepSeconds(0.5f);
+    ASSERT_EQ(gm->GetLastPlatformIndex(), 6);
+
+    Level().SetEulerAngles({0.0f, 250.0f, 0.0f});  // the player turned on, then fell
+    FallBelowTheLimit();
+    ASSERT_TRUE(IsActive("SecondChance"));
+    Press("SecondChanceButton");
+    ASSERT_TRUE(RunUntilLog("SecondChance", 4.0f));
+    double started = Now();
+    EXPECT_FALSE(gm->isGameOver());
+    EXPECT_NEAR(std::remainder(Level().eulerAngles().y - (180.0f - turn), 360.0f), 0.0f, 0.01f);
+    EXPECT_NEAR(Body()->transform().position().y, platformY + 1.0f, 1e-4f);
+    EXPECT_FALSE(Body()->activeSelf());
+    EXPECT_TRUE(Find<RotateLevel>()->isInputDisabled());
+
+    while (Now() < started + 0.1 - 1e-6) {
+        EXPECT_FALSE(Body()->activeSelf()) << Now() - started;
+        Step();
+    }
+    EXPECT_TRUE(Body()->activeSelf());
+    EXPECT_TRUE(BodyRb()->isKinematic());
+    while (Now() < started + 0.25 - 1e-6) {
+        EXPECT_TRUE(BodyRb()->isKinematic()) << Now() - started;
+        EXPECT_NEAR(Body()->transform().position().y, platformY + 1.0f, 1e-4f);
+        Step();
+    }
+    EXPECT_FALSE(BodyRb()->isKinematic());
+    EXPECT_FALSE(Find<RotateLevel>()->isInputDisabled());
+    EXPECT_NEAR(BodyRb()->velocity().y, 0.0f, 0.5f);  // from rest, not with the speed of its fall
+
+    size_t landings = Events("landing").size();
+    StepSeconds(1.0f);
+    auto all = Events("landing");
+    ASSERT_GT(all.size(), landings);
+    EXPECT_EQ(all[landings]["platformIndex"], 6);
+    EXPECT_FALSE(gm->isGameOver());
+}
+
+TEST_F(SecondChanceTest, WithoutTheRewardOrOnASecondFallTheAttemptEnds) {
+    LoadAt(3);
+    BestBounceOn(7);
+    AdsStandIn()->SetNextShow(AdKind::Rewarded, {1.0, std::nullopt, std::nullopt});  // closed before a reward
+    FallBelowTheLimit();
+    Press("SecondChanceButton");
+    ASSERT_TRUE(RunUntilLog("NoSecondChance", 4.0f));
+    EXPECT_FALSE(IsActive("TapToRestart"));
+    StepSeconds(0.12f);
+    EXPECT_TRUE(IsActive("TapToRestart"));
+
+    Tap(OpenPoint());  // the next attempt: an earned second chance, then a second fall
+    Step();
+    gm = Find<GameManager>();
+    StepSeconds(1.0f);
+    BestBounceOn(7);
+    FallBelowTheLimit();
+    Press("SecondChanceButton");
+    ASSERT_TRUE(RunUntilLog("OnRewardedAdSecondChanceCompleteMethod True", 4.0f));
+    StepSeconds(0.3f);
+    FallBelowTheLimit();
+    EXPECT_FALSE(IsActive("SecondChance"));
+    EXPECT_TRUE(IsActive("TapToRestart"));
+}
+
+TEST_F(SecondChanceTest, TheDiamondsOfferWaitsThreeHundredSecondsAcrossSceneLoads) {
+    LoadAt(3);
+    EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));  // no ad had loaded at the scene's first frame
+    LoadGame();
+    ASSERT_TRUE(IsActive("RewardedAdCoinsButton"));
+    engine::Time::time = 100.0;
+    int coins = GameData::gameDataStore().coins;
+    Press("RewardedAdCoinsButton");
+    EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
+    StepSeconds(3.5f);  // the ad plays to its reward
+    EXPECT_EQ(GameData::gameDataStore().coins, coins + 20);
+
+    for (double at : {150.0, 399.5, 400.5}) {
+        engine::Time::time = at;
+        LoadGame();
+        Step(60);  // a rewarded ad is loaded again
+        EXPECT_EQ(IsActive("RewardedAdCoinsButton"), at >= 400.0) << at;
+    }
+    // Taking the offer elsewhere (the hat shop) starts the same interval.
+    engine::Time::time = 500.0;
+    GameManager::UpdateLastRewardedAdCoinsTime();
+    LoadGame();
+    EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
+}
+
+TEST_F(SecondChanceTest, EachLoadAsksForAnInterstitialAfterAThirdOfASecond) {
+    LoadGame();
+    double loadedAt = Now();
+    StepSeconds(0.25f);
+    EXPECT_TRUE(Events("interstitial_request").empty());
+    StepSeconds(0.1f);
+    auto requests = Events("interstitial_request");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NEAR(requests[0]["t"].get<double>() - loadedAt, 0.3, 0.02);
+    EXPECT_EQ(requests[0]["shown"], false);  // saved level 0
+}
+
+}  // namespace
