@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/app/ScriptCommands.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -42,27 +43,6 @@ glm::vec2 Point(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; 
 bool IsStroke(const json& v) {
     return v.is_object() && v.contains("from") && IsPoint(v["from"]) && v.contains("to") && IsPoint(v["to"]) &&
            v.contains("seconds") && IsSeconds(v["seconds"]);
-}
-
-// How deeply arrays and objects nest in a line of JSON, counted without building anything (a
-// deep value would overflow the stack when it is copied).
-int NestingDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 std::string CheckWait(const json& v) {
@@ -164,7 +144,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             error = where("holds a NUL byte");
             return std::nullopt;
         }
-        if (NestingDepth(line) > kMaxNesting) {
+        if (JsonNestingDepth(line) > kMaxNesting) {
             error = where("nests arrays and objects more than " + std::to_string(kMaxNesting) + " deep");
             return std::nullopt;
         }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
 #include "engine/device/AtomicFile.h"
@@ -35,6 +36,11 @@ std::map<std::string, int> ReadFile() {
     std::ifstream file(PrefsPath(), std::ios::binary);
     if (!file) return values;
     std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // A preferences file is one flat object; anything nested deeper is no such file.
+    if (JsonNestingDepth(text) > 8) {
+        Debug::LogWarning("The preferences file nests too deeply and was read as empty");
+        return values;
+    }
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
@@ -50,7 +56,7 @@ std::map<std::string, int> ReadFile() {
         if (IsInt32(value)) {
             values[key] = value.get<int>();
         } else {
-            Debug::LogWarning("The preference " + key + " is no 32-bit integer (" + value.dump() +
+            Debug::LogWarning("The preference " + key + " is no 32-bit integer (but " + value.type_name() +
                               ") and was dropped");
         }
     }

@@ -5,9 +5,12 @@
 // Optional hooks: T::OnSerializing() runs just before the record becomes text, and
 // T::OnDeserialized() just after a record has been filled from text.
 #include <memory>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+
+#include "engine/core/JsonDepth.h"
 
 namespace DorvPlatform::Data {
 
@@ -18,8 +21,13 @@ std::string ToSaveText(T& data) {
     return json.dump();
 }
 
+// A save text nests two deep (the record, its hat list); far deeper is damage, refused before
+// parsing, since parsing into member order copies nested values recursively.
+inline constexpr int kMaxSaveTextNesting = 8;
+
 template <typename T>
 std::unique_ptr<T> FromSaveText(std::string_view text) {
+    if (engine::JsonNestingDepth(text) > kMaxSaveTextNesting) throw std::runtime_error("Save text nests too deeply");
     auto json = nlohmann::ordered_json::parse(text);
     auto data = std::make_unique<T>();
     json.get_to(*data);

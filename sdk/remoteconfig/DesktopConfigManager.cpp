@@ -100,7 +100,14 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
 }  // namespace
 
 FetchOutcome DesktopConfigManager::Parse(const std::string& text) {
-    nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
+    // An answer nested deeper than any configuration is refused while it is read: nested values
+    // are copied recursively, and a deep enough one (it fits in the size cap) overflows the stack.
+    constexpr int kMaxDepth = 64;
+    bool tooDeep = false;
+    nlohmann::json answer = nlohmann::json::parse(
+        text, [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) { return !(tooDeep = tooDeep || depth > kMaxDepth); },
+        false);
+    if (tooDeep) return Failure("the answer nests deeper than 64");
     if (answer.is_discarded()) return Failure("the answer is not JSON");
     if (!answer.is_object() || !answer.contains("assignmentId") || !answer["assignmentId"].is_string() ||
         !answer.contains("settings") || !answer["settings"].is_object())

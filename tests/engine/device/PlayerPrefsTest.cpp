@@ -80,6 +80,7 @@ TEST_F(PlayerPrefsTest, OnlyAnObjectOfThirtyTwoBitIntegersIsRead) {
         {"5", {}, 1},
         {"[1,2]", {}, 1},
         {"\"DORV_Consent_Ads\"", {}, 1},
+        {R"({"DORV_Consent_Ads":1,"a":[[[[[[[[[[]]]]]]]]]]})", {}, 1},
         {R"({"DORV_Consent_Ads":4294967297,"a":3,"b":"1","c":-2147483649,"d":2147483647,"e":-2147483648,"f":1.0})",
          {{"a", 3}, {"d", INT_MAX}, {"e", INT_MIN}},
          4},

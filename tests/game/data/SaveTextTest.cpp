@@ -95,7 +95,7 @@ TEST(DataSaveText, RefusesTextThatIsNoValidRecord) {
         else json.erase(member);
         return json.dump();
     };
-    const std::string records[] = {
+    std::vector<std::string> records = {
         with("coins", ""),
         with("rateUsRated", ""),
         with("unlockedHats", ""),
@@ -114,6 +114,8 @@ TEST(DataSaveText, RefusesTextThatIsNoValidRecord) {
         with("c0ins", "1"),
         R"({"coins":0,"level":0,"unlockedHats":[],"selectedHat":")" "\xFF" R"(","rateUsLastLevel":0,"rateUsRated":false})",
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    records.push_back(std::string(savetest::kFreshText).replace(std::string(savetest::kFreshText).find("[]"), 2, deep));
     for (const std::string& text : records) {
         SCOPED_TRACE(text);
         EXPECT_ANY_THROW(FromSaveText<GameDataStore>(text));
