@@ -1,12 +1,16 @@
 #include "app/AdsComposition.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "app/Composition.h"
 #include "engine/app/ScriptCommands.h"
 #include "engine/core/Engine.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "game/bot/AutoplayBot.h"
 #include "game/flow/GameManager.h"
 #include "platform/ads/AdmobController.h"
 #include "platform/ads/AdsManager.h"
@@ -16,6 +20,44 @@ using sdk::ads::AdKind;
 
 namespace {
 std::unique_ptr<sdk::ads::DesktopMobileAds> standIn;
+int demoStep = -1;
+
+// EGGSCEND_ADS_DEMO="interstitial@2,banner@0.5,fail@6,rewarded@3", for pictures of the window's
+// looks: at each game time, an interstitial or a rewarded ad whatever the pacing says, a test
+// banner at the bottom, or, from the first new best bounce on platform 5 on, the end of the attempt
+// in failure (a second chance may be offered; the bot stops, so it does not take it).
+void StartDemo(const std::string& plan) {
+    auto items = std::make_shared<std::vector<std::pair<std::string, double>>>();
+    for (size_t start = 0; start < plan.size();) {
+        size_t end = std::min(plan.find(',', start), plan.size());
+        std::string item = plan.substr(start, end - start);
+        size_t at = item.find('@');
+        if (at != std::string::npos) items->emplace_back(item.substr(0, at), std::atof(item.c_str() + at + 1));
+        start = end + 1;
+    }
+    demoStep = engine::MainThread::AddFrameStep([items] {
+        for (auto it = items->begin(); it != items->end();) {
+            GameManager* gm = engine::FindObjectOfType<GameManager>();
+            bool offerable = gm && !gm->isGameOver() && gm->GetLastPlatformIndex() >= 5;
+            if (engine::Time::time < it->second || (it->first == "fail" && !offerable)) {
+                ++it;
+                continue;
+            }
+            DorvPlatform::AdsManager& ads = DorvPlatform::AdsManager::Instance();
+            if (it->first == "interstitial" && ads.controller()) ads.controller()->ShowInterstitialAd();
+            if (it->first == "rewarded") ads.ShowRewardedAd([](bool) {});
+            if (it->first == "banner" && ads.controller()) {
+                DorvPlatform::AdmobController::admobBannerID = "ca-app-pub-7310642958163071/2602189455";
+                ads.controller()->ShowBanner(DorvPlatform::BannerPosition::BOTTOM, DorvPlatform::BannerType::Adaptive);
+            }
+            if (it->first == "fail") {
+                AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);  // the offer stays up for the picture
+                gm->EndAttempt(false);
+            }
+            it = items->erase(it);
+        }
+    });
+}
 
 bool IsSeconds(const json& v) { return v.is_number() && v.get<double>() >= 0.0 && v.get<double>() < 1e7; }
 
@@ -145,9 +187,12 @@ void ComposeAds(const sdk::Host& host, const ServiceSettings& settings) {
     if (settings.adPresenter) standIn->SetPresenter(settings.adPresenter);
     DorvPlatform::AdmobController::SetMobileAds(standIn.get());
     if (settings.adsDebug) DorvPlatform::AdsManager::Instance().debug = true;
+    if (const char* demo = std::getenv("EGGSCEND_ADS_DEMO"); demo && settings.windowed) StartDemo(demo);
 }
 
 void EndAds() {
+    if (demoStep >= 0) engine::MainThread::RemoveFrameStep(demoStep);
+    demoStep = -1;
     DorvPlatform::AdmobController::SetMobileAds(nullptr);
     standIn.reset();  // its worker ends here
 }

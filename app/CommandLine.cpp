@@ -26,6 +26,8 @@ const char* const kUsage =
     "  --mute                no sound\n"
     "  --debug-overlays      show the log, the frame rate and the frame-rate setting on every scene\n"
     "  --gles                draw on OpenGL ES 3.0, as phones do (also EGGSCEND_GLES=1)\n"
+    "  --ads-debug           the ads' debug lines in the log and the ad log on screen\n"
+    "                        (also EGGSCEND_ADS_DEBUG=1)\n"
     "  --help                this text\n";
 
 namespace {
@@ -54,6 +56,7 @@ bool ParseSeconds(const std::string& text, double& value) {
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
     CommandLine cl;
     if (const char* gles = std::getenv("EGGSCEND_GLES")) cl.gles = std::string_view(gles) == "1";
+    if (const char* ads = std::getenv("EGGSCEND_ADS_DEBUG")) cl.adsDebug = std::string_view(ads) == "1";
     if (const char* url = std::getenv("EGGSCEND_REMOTE_CONFIG_URL")) cl.remoteConfigUrl = url;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
@@ -76,6 +79,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         else if (option == "--mute") cl.mute = true;
         else if (option == "--debug-overlays") cl.debugOverlays = true;
         else if (option == "--gles") cl.gles = true;
+        else if (option == "--ads-debug") cl.adsDebug = true;
         else if (option == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!ParseSeconds(v, cl.seconds)) return error = "--seconds needs a finite number of seconds above 0, not " + v, std::nullopt;

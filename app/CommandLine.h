@@ -23,6 +23,7 @@ struct CommandLine {
     bool mute = false;
     bool debugOverlays = false;  // the log, frame-rate and frame-rate-setting overlays on every scene
     bool gles = false;  // OpenGL ES 3.0 context (also EGGSCEND_GLES=1)
+    bool adsDebug = false;  // the ads manager's debug lines and ad log overlay (also EGGSCEND_ADS_DEBUG=1)
 };
 
 // Parses argv; on a bad option returns nothing and sets `error`.

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <string>
 
+#include "app/AdsComposition.h"
 #include "app/CommandLine.h"
 #include "app/AndroidComposition.h"
 #include "app/Composition.h"
 #include "app/DebugOverlays.h"
 #include "app/DemoScene.h"
+#include "app/presenters/AdCardPresenter.h"
 #include "app/presenters/RatingDialogPresenter.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/window/WindowDriver.h"
@@ -40,6 +42,7 @@ void RegisterEverything() {
     RegisterBotCommands();
     RegisterActivateCommand();
     RegisterServiceCommands();
+    RegisterAdsCommands();
 }
 
 // Counts level ends for --levels and the bot's summary line. A completed level counts as done
@@ -173,6 +176,9 @@ int main(int argc, char** argv) {
     services.windowed = !cl->headless;
     services.remoteConfigUrl = cl->remoteConfigUrl;
     if (!cl->headless) services.ratingPresenter = std::make_shared<RatingDialogPresenter>();
+    // The bot cannot press a card's close control, so with it a card closes itself.
+    if (!cl->headless) services.adPresenter = std::make_shared<AdCardPresenter>(cl->autoplay);
+    services.adsDebug = cl->adsDebug;
     ComposeServices(services);
 
     int code = 0;
