@@ -1,5 +1,6 @@
 // One save and one load of a typical record through the encrypted saver, key derivation included,
-// beside their floor: one derivation of the save key alone.
+// beside their floors: one derivation of the save key alone, and for a save's wall time that
+// derivation plus the bare crash-safe write of its two files.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,7 +11,9 @@
 #include "engine/core/Debug.h"
 #include "engine/device/Application.h"
 #include "game/data/EncryptedJsonSaver.h"
+#include "game/data/GameData.h"
 #include "game/data/SaveCrypto.h"
+#include "game/data/SaveFile.h"
 #include "game/data/GameDataStore.h"
 
 using DorvPlatform::Data::EncryptedJsonSaver;
@@ -58,6 +61,29 @@ void BM_DeriveSaveKey(benchmark::State& state) {
 }
 BENCHMARK(BM_DeriveSaveKey)->Unit(benchmark::kMicrosecond);
 
+// The floor of a save's wall time: one derivation plus the crash-safe write itself, with nothing
+// else: the check file and then the save file, each replaced through a temporary that is flushed
+// before its rename, the folder flushed after each rename (four fsyncs: the check must be on the
+// disk before the file it vouches for replaces the old one, and the save is done only once the
+// file's own rename is).
+void BM_SaveFloor(benchmark::State& state) {
+    using namespace DorvPlatform::Data;
+    DataFolder folder;
+    const Bytes password = AsciiBytes("bench-device-0001");
+    const Bytes salt(kSaveKeyLength, 0x5a);
+    const std::string path = FinalSaveFilename("gamedata.dat");
+    const std::string check(64, 'c'), file(144, 'f');  // the sizes of a typical save's two files
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DeriveKey(password, salt, kSaveKeyIterations, kSaveKeyLength));
+        for (const auto& [name, bytes] : {std::pair{CheckFilePath(path), &check}, std::pair{path, &file}}) {
+            AtomicFileWriter writer(name);
+            writer.Write(*bytes);
+            writer.Commit();
+        }
+    }
+}
+BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMicrosecond);
+
 void BM_SaveTypicalRecord(benchmark::State& state) {
     DataFolder folder;
     EncryptedJsonSaver<GameDataStore> saver("gamedata.dat");
@@ -65,6 +91,18 @@ void BM_SaveTypicalRecord(benchmark::State& state) {
     for (auto _ : state) saver.Save(store);
 }
 BENCHMARK(BM_SaveTypicalRecord)->Unit(benchmark::kMicrosecond);
+
+// The game's own save, as a completed level makes it: the save file, then its last good copy.
+void BM_GameSave(benchmark::State& state) {
+    DataFolder folder;
+    GameData::ResetForTests();
+    GameDataStore& store = GameData::gameDataStore();
+    store = TypicalRecord();
+    int level = store.level;
+    for (auto _ : state) GameData::SetLevel(++level);
+    GameData::ResetForTests();
+}
+BENCHMARK(BM_GameSave)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadTypicalRecord(benchmark::State& state) {
     DataFolder folder;

@@ -33,6 +33,10 @@ constexpr Row kRows[] = {
     {"generation of level 100 (us)", "BM_GenerateLevel/100", nullptr, 1000.0, false},
     {"load of the save", "BM_LoadTypicalRecord", "BM_DeriveSaveKey", 1.2, false},
     {"save (CPU)", "BM_SaveTypicalRecord", "BM_DeriveSaveKey", 1.2, true},
+    // The same save beside one derivation plus the bare crash-safe write of its two files.
+    {"save (CPU), floor with the fsyncs", "BM_SaveTypicalRecord", "BM_SaveFloor", 1.2, true},
+    {"save (wall), floor with the fsyncs", "BM_SaveTypicalRecord", "BM_SaveFloor", 1.2, false},
+    {"game save: file + last good copy", "BM_GameSave", "BM_SaveFloor", 1.2, false},
     {"render frame 720x1280, GL 3.3", "BM_GameFrame/GL33", "BM_FloorFrame/GL33", 2.0, false},
     {"render frame 720x1280, GLES 3.0", "BM_GameFrame/GLES3", "BM_FloorFrame/GLES3", 2.0, false},
     {"render frame, 2 llvmpipe threads, GL 3.3", "lp2:BM_GameFrame/GL33", "lp2:BM_FloorFrame/GL33", 2.0, false},

@@ -2,6 +2,7 @@
 // A JSON saver whose file is encrypted under a key derived from the device's identifier, so a
 // save file can be read only on the device that wrote it.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/device/Application.h"
@@ -19,6 +20,16 @@ public:
 
     explicit EncryptedJsonSaver(const std::string& filename) : JsonSaver<T>(filename) {}
 
+    // One derivation serves the write and its read-back; the key is kept for this call only.
+    void Save(T& data) override {
+        m_saveKey = DeriveSaveKey();
+        struct Forget {
+            std::optional<Bytes>& key;
+            ~Forget() { key.reset(); }
+        } forget{m_saveKey};
+        JsonSaver<T>::Save(data);
+    }
+
     // The file and its check.
     void Delete() override {
         JsonSaver<T>::Delete();
@@ -27,10 +38,10 @@ public:
 
 protected:
     std::unique_ptr<TextWriter> GetWriteStream() override {
-        return OpenEncryptedFileWriter(this->m_Filename, DeriveSaveKey());
+        return OpenEncryptedFileWriter(this->m_Filename, m_saveKey ? *m_saveKey : DeriveSaveKey());
     }
     std::unique_ptr<TextReader> GetReadStream() override {
-        return OpenEncryptedFileReader(this->m_Filename, DeriveSaveKey());
+        return OpenEncryptedFileReader(this->m_Filename, m_saveKey ? *m_saveKey : DeriveSaveKey());
     }
 
 private:
@@ -42,6 +53,8 @@ private:
     static Bytes DeriveSaveKey() {
         return DeriveKey(GetUniqueDeviceBytes(), s_Salt, kSaveKeyIterations, kSaveKeyLength);
     }
+
+    std::optional<Bytes> m_saveKey;  // only while Save runs
 };
 
 }  // namespace DorvPlatform::Data
