@@ -11,19 +11,23 @@
 
 namespace fuzz {
 
-// The data folder (in memory where there is /dev/shm) and a fixed device identifier.
+// The data folder (in memory where there is /dev/shm) and a fixed device identifier. Its name
+// outlives the static destructors, so the exit handler that removes the folder can still read it.
 inline const std::string& DataFolder() {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         engine::Debug::SetEcho(false);
         setenv("EGGSCEND_DEVICE_ID", "fuzz-device-0001", 1);
         std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
         std::string pattern = base + "/eggscend-fuzz-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no fuzz data folder");
         engine::Application::SetDataPath(pattern);
-        std::atexit([] { std::filesystem::remove_all(DataFolder()); });
-        return pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(DataFolder(), ignored);
+        });
+        return new std::string(pattern);
     }();
-    return folder;
+    return *folder;
 }
 
 // Empties the data folder, as a first start would find it.
