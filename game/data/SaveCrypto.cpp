@@ -56,10 +56,9 @@ Bytes Hmac(std::span<const std::uint8_t> key, std::string_view data) {
     return out;
 }
 
-// The check file holds the check of the file's new content, then, while that content is on its
-// way, the check of the content it replaces (when that was good). It is replaced first, the file
-// second, each atomically: a run stopped at any point leaves a file that passes its check, as the
-// last save or the one on its way.
+// The check file holds the check of the file's new content, then the check of the content it
+// replaces (when that was good). It is replaced first, the file second, each atomically: a run
+// stopped at any point leaves a file that passes its check, as the last save or the one on its way.
 constexpr std::size_t kCheckLength = 32;
 
 bool HoldsCheck(std::string_view checks, const Bytes& check) {

@@ -31,9 +31,9 @@ Bytes AsciiBytes(std::string_view text);
 
 // The keyed check kept beside an encrypted save file, in a file of its own: HMAC-SHA256 of every
 // byte of the save file, under a key derived from the save key. CBC alone cannot tell a damaged
-// file from a good one, and the save file itself must keep its exact layout. While a save is on
-// its way the check file also lists the check of the content being replaced, so the pair passes
-// at every moment of the save.
+// file from a good one, and the save file itself must keep its exact layout. The check file also
+// lists the check of the content the last save replaced, so the pair passes at every moment of a
+// save.
 std::string CheckFilePath(const std::string& path);
 Bytes FileCheck(std::span<const std::uint8_t> key, std::string_view fileBytes);
 
