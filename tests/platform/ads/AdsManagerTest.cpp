@@ -2,6 +2,10 @@
 // requests and the stored total of ads shown.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include "engine/device/PlayerPrefs.h"
 #include "platform/services/ConsentManager.h"
 #include "tests/platform/ads/AdsTest.h"
@@ -53,7 +57,13 @@ TEST_F(AdsManagerTest, ASecondStartChangesNothing) {
     Step(70);
     EXPECT_EQ(Ads().gameObject().components().size(), 2u);  // the manager and one controller
     EXPECT_EQ(Lines("ad_sdk", {{"step", "start"}}).size(), 1u);
-    EXPECT_EQ(Lines("remote_config").size(), 1u);  // one fetch
+    // One fetch: its completion comes from the client's own thread in real time.
+    for (int i = 0; i < 2000 && Lines("remote_config").empty(); ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Step(30);
+    EXPECT_EQ(Lines("remote_config").size(), 1u);
     // One consent subscription: the mediated network's flag is set once per new choice.
     size_t flags = Lines("ad_mediation_consent").size();
     DorvPlatform::ConsentManager::SetAdvertisementConsent(true);
@@ -156,6 +166,41 @@ TEST_F(AdsManagerTest, WithNothingLoadedARewardedRequestAnswersFalseBeforeReturn
     }
     EXPECT_EQ(Lines("rewarded_callback", {{"earned", false}}).size(), 2u);
     EXPECT_EQ(AdsManager::GetAdsCountTotal(), 0);
+}
+
+// A fetched configuration overwrites the settings it holds, keeps the others, and with the debug
+// switch on lists all seven in order.
+TEST_F(AdsManagerTest, ARemoteConfigurationSetsThePacingItHolds) {
+    std::string folder = engine::Application::persistentDataPath();
+    std::string file = folder + "/remote.json";
+    std::ofstream(file) << R"({"assignmentId": "a-1", "settings": {"adsMinimalTimeInterval": 45.5, "adsNextLevelInterval_2": 3}})";
+    EndServices();
+    DorvPlatform::ResetForTests();
+    ServiceSettings settings = TestServiceSettings(folder);
+    settings.remoteConfigUrl = "file://" + file;
+    ComposeServices(settings);
+    Ads().debug = true;
+    Ads().Initialize();
+    for (int i = 0; i < 600 && Lines("remote_config").empty(); ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(Lines("remote_config", {{"origin", "Remote"}}).size(), 1u);
+    EXPECT_FLOAT_EQ(AdsManager::adsMinimalTimeInterval, 45.5f);
+    EXPECT_EQ(AdsManager::adsNextLevelInterval_2, 3);
+    EXPECT_EQ(AdsManager::adsMinimalLevelsCompleted, 2);
+    EXPECT_FLOAT_EQ(AdsManager::adsTimeInterval_2, 240.0f);
+    std::vector<std::string> lines;
+    for (auto& line : Lines("log")) {
+        std::string text = line["text"];
+        if (text.find("SetRemoteConfigurationToSettings") != std::string::npos || text.find(" = ") != std::string::npos)
+            lines.push_back(text);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"+++ SetRemoteConfigurationToSettings  +++++++",
+                                               "adsMinimalTimeInterval = 45.5", "adsMinimalLevelsCompleted = 2",
+                                               "adsTimeInterval_1 = 120", "adsTimeInterval_2 = 240",
+                                               "adsNextLevelInterval_1 = 1", "adsNextLevelInterval_2 = 3",
+                                               "adsCountChangeInterval_1_2 = 4"}));
 }
 
 TEST_F(AdsManagerTest, TheStoredTotalNeedsNoAdsManagerAndCountsOnFromItsValue) {
