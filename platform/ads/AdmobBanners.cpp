@@ -52,11 +52,7 @@ void AdmobController::LoadBanner(BannerPosition position, BannerType type) {
     Listen(fresh, fresh.ad->OnAdFailedToLoad, &AdmobController::BannerLoadFailed);
     std::shared_ptr<sdk::ads::BannerView> loading = fresh.ad;
     sdk::ads::AdRequest request = CreateRequest();
-    {
-        std::lock_guard lock(mutex);
-        old = std::exchange(banner, std::move(fresh));
-    }
-    Release(old, true);
+    Install(banner, std::move(fresh), true);
     TraceRequest("banner", -1, admobBannerID, request);
     loading->LoadAd(request);
 }

@@ -128,6 +128,10 @@ private:
     // Takes the controller's listeners off and lets the ad go (destroying it when asked).
     template <class Ad>
     static void Release(Held<Ad>& held, bool destroy);
+    // Puts `fresh` in `slot` and releases what was there (one that a load on the other thread
+    // put there meanwhile).
+    template <class Ad>
+    void Install(Held<Ad>& slot, Held<Ad> fresh, bool destroy);
     // An SDK callback that reaches `method` only while this controller exists.
     template <class Method>
     auto Guard(Method method, const void* sender) const;
@@ -202,6 +206,16 @@ template <class Ad, class Event, class Method>
 void AdmobController::Listen(Held<Ad>& held, Event& event, Method method) {
     int id = event.Add(Guard(method, held.ad.get()));
     held.removeListeners.push_back([&event, id] { event.Remove(id); });
+}
+
+template <class Ad>
+void AdmobController::Install(Held<Ad>& slot, Held<Ad> fresh, bool destroy) {
+    Held<Ad> old;
+    {
+        std::lock_guard lock(mutex);
+        old = std::exchange(slot, std::move(fresh));
+    }
+    Release(old, destroy);
 }
 
 template <class Ad>

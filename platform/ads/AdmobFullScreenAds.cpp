@@ -37,11 +37,7 @@ void AdmobController::LoadInterstitial() {
     Listen(fresh, ad.OnAdFailedToShow, &AdmobController::InterstitialFailedToShow);
     std::shared_ptr<sdk::ads::InterstitialAd> loading = fresh.ad;
     sdk::ads::AdRequest request = CreateRequest();
-    {
-        std::lock_guard lock(mutex);
-        old = std::exchange(interstitial, std::move(fresh));
-    }
-    Release(old, true);  // one that a load on the other thread held meanwhile
+    Install(interstitial, std::move(fresh), true);
     TraceRequest("interstitial", index, unit, request);
     loading->LoadAd(request);
 }
@@ -144,11 +140,7 @@ void AdmobController::LoadRewardedVideo() {
     Listen(fresh, ad.OnAdFailedToShow, &AdmobController::RewardedVideoFailedToShow);
     std::shared_ptr<sdk::ads::RewardedAd> loading = fresh.ad;
     sdk::ads::AdRequest request = CreateRequest();
-    {
-        std::lock_guard lock(mutex);
-        old = std::exchange(rewardedVideo, std::move(fresh));
-    }
-    Release(old, false);
+    Install(rewardedVideo, std::move(fresh), false);
     TraceRequest("rewarded", index, unit, request);
     loading->LoadAd(request);
 }
