@@ -17,14 +17,22 @@ void SpinBand::Collect() {
             break;
         }
     }
-    std::sort(spinners.begin(), spinners.end(),
-              [](Rotate* a, Rotate* b) { return a->transform().position().y < b->transform().position().y; });
+    // Each height once: a world position walks the parents, too dear for every comparison.
+    std::vector<std::pair<float, Rotate*>> byHeight;
+    byHeight.reserve(spinners.size());
+    for (Rotate* spinner : spinners) byHeight.emplace_back(spinner->transform().position().y, spinner);
+    std::stable_sort(byHeight.begin(), byHeight.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    heights.clear();
+    for (size_t i = 0; i < byHeight.size(); ++i) {
+        heights.push_back(byHeight[i].first);
+        spinners[i] = byHeight[i].second;
+    }
 }
 
 void SpinBand::LateUpdate() {
     if (!collected) Collect();
     float y = transform().position().y;
-    auto height = [this](size_t i) { return spinners[i]->transform().position().y; };
-    while (end < spinners.size() && height(end) <= y + above) spinners[end++]->SetEnabled(true);
-    while (first < end && height(first) < y - below) spinners[first++]->SetEnabled(false);
+    while (end < spinners.size() && heights[end] <= y + above) spinners[end++]->SetEnabled(true);
+    while (first < end && heights[first] < y - below) spinners[first++]->SetEnabled(false);
 }

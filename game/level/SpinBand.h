@@ -21,6 +21,7 @@ private:
     void Collect();
 
     std::vector<Rotate*> spinners;  // by height, lowest first
+    std::vector<float> heights;     // their heights, taken once
     bool collected = false;
     size_t first = 0;  // the lowest running spinner
     size_t end = 0;    // one past the highest running spinner
