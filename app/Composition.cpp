@@ -1,11 +1,10 @@
 #include "app/Composition.h"
-#include "app/AdsComposition.h"
-
-#include "app/AndroidComposition.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "app/AdsComposition.h"
+#include "app/AndroidComposition.h"
 #include "engine/app/ScriptCommands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
@@ -94,7 +93,6 @@ void RegisterServiceCommands() {
             return "";
         });
 }
-
 
 ServiceSettings TestServiceSettings(const std::string& dataFolder) {
     ServiceSettings settings;
