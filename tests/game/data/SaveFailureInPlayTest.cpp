@@ -8,6 +8,7 @@
 #include "SaveTestSupport.h"
 #include "engine/device/Application.h"
 #include "engine/ui/Graphic.h"
+#include "game/shop/PlayerHat.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
 namespace {
@@ -40,6 +41,25 @@ TEST_F(SavedRecordInPlay, DiskThatTakesNoWritesShowsANoticeUntilASaveWorksAgain)
     EXPECT_FALSE(IsActive("SaveNotice"));
     GameData::ResetForTests();
     EXPECT_EQ(GameData::GetLevel(), 1);
+}
+
+// A hat bought while the disk takes no writes stays bought, and the next save keeps it.
+TEST_F(SavedRecordInPlay, HatBoughtWhenTheSaveFailsStaysBought) {
+    LoadGame();
+    GameData::SetCoins(10);
+    auto* part = engine::GameObject::Create("Hat")->AddComponent<PlayerHat>();
+    part->hatId = "crown";
+    part->price = 4;
+    {
+        savetest::FileSizeLimit full(0);
+        EXPECT_TRUE(part->Unlock());
+    }
+    EXPECT_TRUE(GameData::IsHatUnlocked("crown"));
+    EXPECT_EQ(GameData::GetCoins(), 6);
+    EXPECT_TRUE(GameData::SaveFailing());
+    EXPECT_TRUE(engine::Application::RequestQuit());
+    GameData::ResetForTests();
+    EXPECT_TRUE(GameData::IsHatUnlocked("crown"));
 }
 
 TEST_F(SavedRecordInPlay, NoNoticeWhileSavesWork) {
