@@ -177,6 +177,9 @@ TEST_F(GameManagerTest, TheTitleStaysHiddenOverRetriesUntilALevelIsCompleted) {
 
 TEST_F(GameManagerTest, APressOnAControlDoesNotRestart) {
     Fail();
+    // The failure card clears the menu away; the rule holds for any control that is up, so the
+    // test brings the privacy control back.
+    Object("PrivacyButton")->SetActive(true);
     int loads = Loads();
     Tap(CentreOf("PrivacyButton"));  // opens the consent dialog
     Step();
