@@ -21,12 +21,6 @@
 #include "game/bot/AutoplayBot.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// Mesa's driver modules are unloaded at exit, after which LeakSanitizer cannot read their
-// allocations and reports them as leaks: keep every module loaded in sanitizer builds.
-extern "C" int dlclose(void*) { return 0; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
 
 namespace {
 

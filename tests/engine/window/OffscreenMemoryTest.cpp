@@ -14,10 +14,6 @@
 #include "game/bot/AutoplayBot.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int dlclose(void*) { return 0; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
 
 namespace {
 
@@ -37,6 +33,9 @@ long PeakResidentMiB() {
 class OffscreenMemoryTest : public gametest::GameSceneTest {};
 
 TEST_F(OffscreenMemoryTest, TenSecondsOfPlayInTheOffscreenWindowStayUnder250MiB) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the budget is for builds without the address sanitizer's redzones and quarantine";
+#endif
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
     LoadGame(3);
