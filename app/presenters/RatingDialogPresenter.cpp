@@ -5,26 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/presenters/OverlayDrawing.h"
 #include "engine/window/ModalOverlay.h"
 
 namespace {
-
-// The baked font closest above `pixels` (fonts come in regular and bold pairs, smallest first).
-ImFont* FontFor(float pixels, bool bold) {
-    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    ImFont* best = ImGui::GetFont();
-    for (int i = bold ? 1 : 0; i < atlas->Fonts.Size; i += 2) {
-        best = atlas->Fonts[i];
-        if (best->FontSize >= pixels * 0.9f) break;
-    }
-    return best;
-}
-
-void CentredText(ImDrawList* list, ImVec2 centre, float pixels, bool bold, ImU32 colour, const char* text) {
-    ImFont* font = FontFor(pixels, bold);
-    ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, text);
-    list->AddText(font, pixels, ImVec2(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f), colour, text);
-}
+using overlay::CentredText;
 
 // A five-pointed star as a fan of triangles from its centre.
 void Star(ImDrawList* list, ImVec2 centre, float radius, ImU32 fill) {
@@ -50,7 +35,7 @@ void RatingDialogPresenter::Show(std::function<void(int stars)> closed) { closed
 bool RatingDialogPresenter::Draw() {
     if (!closed_) return false;
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    const float unit = std::min(screen.x / 1080.0f, screen.y / 1920.0f);  // the game's reference pixels
+    const float unit = overlay::Unit(screen);
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(screen);
