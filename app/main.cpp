@@ -103,6 +103,10 @@ void PrintSummary(const LevelTally& tally, std::chrono::steady_clock::time_point
                 tally.failed, engine::Time::time, wall);
 }
 
+// A run with --levels that reached its limit first (--seconds, --frames, or else 180 game seconds a
+// level, so a bot that cannot win never runs forever).
+constexpr int kLevelsNotReachedExitCode = 4;
+
 int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
     auto started = std::chrono::steady_clock::now();
     LevelTally tally;
@@ -118,6 +122,11 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     engine::HeadlessResult result = engine::RunHeadless(engine, options);
     if (result.exitCode != 0) std::fprintf(stderr, "eggscend: %s\n", result.message.c_str());
     if (cl.autoplay || cl.levels > 0) PrintSummary(tally, started);
+    if (result.exitCode == 0 && cl.levels > 0 && !tally.Done(cl.levels)) {
+        std::fprintf(stderr, "eggscend: the run's limit came after %.1f game seconds, before %d completed levels\n",
+                     engine::Time::time, cl.levels);
+        return kLevelsNotReachedExitCode;
+    }
     return result.exitCode;
 }
 

@@ -157,6 +157,13 @@ TEST_F(AppTest, LevelsStopsAfterTheLastLevelIsSaved) {
     EXPECT_EQ(builtLevel, 1);
 }
 
+TEST_F(AppTest, LevelsNotReachedBeforeTheLimitEndWithFour) {
+    RunResult run = Eggscend("--headless --autoplay --levels 2 --seconds 20 --seed 1 --scene Game --data-dir " +
+                             Path("data"));
+    EXPECT_EQ(run.exitCode, 4) << run.output;
+    EXPECT_NE(run.output.find("before 2 completed levels"), std::string::npos) << run.output;
+}
+
 TEST_F(AppTest, HelpListsTheOptions) {
     RunResult run = Eggscend("--help");
     EXPECT_EQ(run.exitCode, 0);
