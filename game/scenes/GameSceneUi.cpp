@@ -82,13 +82,7 @@ void BuildGameSceneUi(GameManager& gm) {
     gm.progressIndicator = progress;
 
     // Diamonds under the next level's circle, and the rewarded-diamonds offer below them.
-    GameObject* diamonds = Control("Diamonds", canvas, kTopLeft, {900, 270}, {280, 80});
-    // A dark pill under the count, so it reads on every background.
-    AddImage(Control("DiamondBack", diamonds, {1.0f, 0.5f}, {-96, 0}, {196, 76}), ImageShape::RoundedRectangle,
-             Rgb(30, 25, 60, 90))->cornerRadius = 38.0f;
-    AddImage(Control("DiamondIcon", diamonds, {1.0f, 0.5f}, {-38, 0}, {48, 56}), ImageShape::Diamond, kDiamondColor);
-    gm.diamondCount = AddText(Control("DiamondCount", diamonds, kCentre, {-40, 0}, {200, 80}), "0", 56);
-    gm.diamondCount->alignment = TextAlignment::Right;
+    gm.diamondCount = AddDiamondCounter(canvas, {900, 270});
     gm.rewarededAdCoinsButton = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {900, 380}, {240, 96}, "+20",
                                           48, kButtonColor, [&gm] { gm.ShowRewardedAdForCoins(); });
 

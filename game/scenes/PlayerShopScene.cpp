@@ -87,24 +87,13 @@ void BuildStage(int mannequins) {
     }
 }
 
-// The diamond count with its icon, as in the Game scene.
-Text* DiamondCounter(GameObject* canvas) {
-    GameObject* diamonds = Control("Diamonds", canvas, kTopLeft, {900, 150}, {280, 80});
-    AddImage(Control("DiamondBack", diamonds, {1.0f, 0.5f}, {-96, 0}, {196, 76}), ImageShape::RoundedRectangle,
-             Rgb(30, 25, 60, 90))->cornerRadius = 38.0f;
-    AddImage(Control("DiamondIcon", diamonds, {1.0f, 0.5f}, {-38, 0}, {48, 56}), ImageShape::Diamond, kDiamondColor);
-    Text* count = AddText(Control("DiamondCount", diamonds, kCentre, {-40, 0}, {200, 80}), "0", 56);
-    count->alignment = TextAlignment::Right;
-    return count;
-}
-
 void BuildShopUi(PlayerShop& shop) {
     GameObject* canvas = Control("Canvas", nullptr, kCentre, {0, 0}, RectTransform::kReferenceResolution);
 
     AddShadowedText(Control("ShopTitle", canvas, kTopLeft, {400, 150}, {700, 120}), "HAT SHOP", 96);
     Text* name = AddShadowedText(Control("HatName", canvas, kTopLeft, {540, 330}, {1000, 90}), "", 64);
     shop.nameLabel = name;
-    shop.diamonds = DiamondCounter(canvas);
+    shop.diamonds = AddDiamondCounter(canvas, {900, 150});
 
     // The rewarded offer: "+", the amount that RewardedAdButton writes, and a diamond.
     GameObject* rewarded = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {900, 260}, {240, 96}, "", 48,

@@ -67,4 +67,16 @@ AnimationClip AlphaClip(const char* trigger, float from, float to, float duratio
     return clip;
 }
 
+Text* AddDiamondCounter(GameObject* canvas, glm::vec2 position) {
+    GameObject* diamonds = Control("Diamonds", canvas, kTopLeft, position, {280, 80});
+    // A dark pill under the count, so it reads on every background.
+    AddImage(Control("DiamondBack", diamonds, {1.0f, 0.5f}, {-96, 0}, {196, 76}), ImageShape::RoundedRectangle,
+             Rgb(30, 25, 60, 90))->cornerRadius = 38.0f;
+    AddImage(Control("DiamondIcon", diamonds, {1.0f, 0.5f}, {-38, 0}, {48, 56}), ImageShape::Diamond,
+             GameTuning::kDiamondColor);
+    Text* count = AddText(Control("DiamondCount", diamonds, kCentre, {-40, 0}, {200, 80}), "0", 56);
+    count->alignment = TextAlignment::Right;
+    return count;
+}
+
 }  // namespace UiBuilders

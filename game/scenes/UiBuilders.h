@@ -42,6 +42,9 @@ engine::GameObject* AddButton(const char* name, engine::GameObject* parent, glm:
                               glm::vec2 size, const std::string& label, int fontSize, engine::Color color,
                               std::function<void()> onClick);
 
+// The diamond count on a dark pill with its icon, centred at `position` from the canvas' top-left.
+engine::Text* AddDiamondCounter(engine::GameObject* canvas, glm::vec2 position);
+
 // An animator clip that fades the object's alpha from `from` to `to`.
 engine::AnimationClip AlphaClip(const char* trigger, float from, float to, float duration, bool deactivateAtEnd);
 
