@@ -14,7 +14,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "game/level/LevelGenerator.h"
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
 #include "game/level/RotateLevel.h"
@@ -65,21 +64,7 @@ AutoplayBot& AutoplayBot::Instance() {
     return bot;
 }
 
-AutoplayBot::AutoplayBot() {
-    // A scene load makes everything seen stale; the tower's trace says when a new one stands.
-    engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
-        std::string event = line.value("event", "");
-        if (event == "scene_loaded" || event == "level_built") {
-            sceneReady_ = event == "level_built";
-            viewValid_ = false;
-        }
-    });
-    // Started in the middle of an attempt: the tower is already there.
-    if (engine::Engine* engine = engine::Engine::TryCurrent()) {
-        auto* generator = engine->FindObjectOfType<LevelGenerator>();
-        sceneReady_ = generator && generator->GetLevelSize() > 0;
-    }
-}
+AutoplayBot::AutoplayBot() = default;
 
 void AutoplayBot::SetMode(Mode mode) {
     mode_ = mode;
@@ -87,8 +72,8 @@ void AutoplayBot::SetMode(Mode mode) {
 }
 
 bool AutoplayBot::Look() {
-    if (!sceneReady_ || !engine::Engine::TryCurrent()) return false;
-    if (viewValid_) return true;
+    if (!tower_.ready() || !engine::Engine::TryCurrent()) return false;
+    if (tower_.current()) return true;
     engine::Engine& engine = engine::Engine::Current();
     view_ = View{};
     if (auto* player = engine.FindObjectOfType<Player>()) view_.body = &player->gameObject();
@@ -101,8 +86,8 @@ bool AutoplayBot::Look() {
         if (object->name == "TapToRestart") view_.tapToRestart = object.get();
         if (object->name == "SecondChanceButton") view_.secondChanceButton = object.get();
     }
-    viewValid_ = view_.body && view_.rotate && !view_.platforms.empty();
-    return viewValid_;
+    tower_.SetCurrent(view_.body && view_.rotate && !view_.platforms.empty());
+    return tower_.current();
 }
 
 void AutoplayBot::BeforeFrame() {
@@ -291,8 +276,7 @@ void AutoplayBot::Release() {
 void AutoplayBot::ResetForTests() {
     AutoplayBot& bot = Instance();
     bot.mode_ = Mode::Off;
-    bot.sceneReady_ = false;
-    bot.viewValid_ = false;
+    bot.tower_.Reset();
     bot.view_ = View{};
     bot.heights_.clear();
     bot.sampleTimes_.clear();

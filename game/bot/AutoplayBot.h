@@ -8,6 +8,8 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "game/bot/TowerWatch.h"
+
 namespace engine {
 class GameObject;
 }  // namespace engine
@@ -53,8 +55,7 @@ private:
     void Release();
 
     Mode mode_ = Mode::Off;
-    bool sceneReady_ = false;  // a tower has been built since the last scene load
-    bool viewValid_ = false;   // view_ describes that tower
+    TowerWatch tower_;
     View view_;
 
     // Observed heights of the body in the last frames, to tell rising from falling.

@@ -12,7 +12,6 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/bot/BotGeometry.h"
-#include "game/level/LevelGenerator.h"
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
 #include "game/level/RotateLevel.h"
@@ -40,20 +39,7 @@ HumanBot& HumanBot::Instance() {
     return bot;
 }
 
-HumanBot::HumanBot() {
-    // A scene load makes everything seen stale; the tower's trace says when a new one stands.
-    engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
-        std::string event = line.value("event", "");
-        if (event == "scene_loaded" || event == "level_built") {
-            sceneReady_ = event == "level_built";
-            viewValid_ = false;
-        }
-    });
-    if (engine::Engine* engine = engine::Engine::TryCurrent()) {
-        auto* generator = engine->FindObjectOfType<LevelGenerator>();
-        sceneReady_ = generator && generator->GetLevelSize() > 0;
-    }
-}
+HumanBot::HumanBot() = default;
 
 void HumanBot::SetPlaying(bool playing, const Settings& settings) {
     if (!playing && swiping_) {
@@ -84,8 +70,8 @@ float HumanBot::ReactionTime() {
 }
 
 bool HumanBot::Look() {
-    if (!sceneReady_ || !engine::Engine::TryCurrent()) return false;
-    if (viewValid_) return true;
+    if (!tower_.ready() || !engine::Engine::TryCurrent()) return false;
+    if (tower_.current()) return true;
     engine::Engine& engine = engine::Engine::Current();
     view_ = View{};
     if (auto* player = engine.FindObjectOfType<Player>()) view_.body = &player->gameObject();
@@ -97,13 +83,13 @@ bool HumanBot::Look() {
         if (object->name == "TapToContinue") view_.tapToContinue = object.get();
         if (object->name == "TapToRestart") view_.tapToRestart = object.get();
     }
-    viewValid_ = view_.body && view_.rotate && !view_.platforms.empty();
+    tower_.SetCurrent(view_.body && view_.rotate && !view_.platforms.empty());
     heights_.clear();
     sampleTimes_.clear();
     rising_ = false;
     target_ = nullptr;
     actAt_ = -1.0;
-    return viewValid_;
+    return tower_.current();
 }
 
 void HumanBot::BeforeFrame() {
@@ -250,8 +236,7 @@ void HumanBot::ResetForTests() {
     bot.settings_ = Settings{};
     bot.playing_ = false;
     bot.random_.seed(bot.settings_.seed);
-    bot.sceneReady_ = false;
-    bot.viewValid_ = false;
+    bot.tower_.Reset();
     bot.view_ = View{};
     bot.lastStep_ = -1;
     bot.heights_.clear();

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "game/bot/TowerWatch.h"
+
 namespace engine {
 class GameObject;
 }  // namespace engine
@@ -80,8 +82,7 @@ private:
     Settings settings_;
     bool playing_ = false;
     std::mt19937_64 random_;
-    bool sceneReady_ = false;
-    bool viewValid_ = false;
+    TowerWatch tower_;
     View view_;
     long long lastStep_ = -1;
 

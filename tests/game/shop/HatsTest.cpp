@@ -69,7 +69,9 @@ TEST_F(HatsTest, TheCatalogueStartsFreeAndThenCostsAFewLevelsOfDiamondsEach) {
         SCOPED_TRACE(hat.hatId);
         EXPECT_TRUE(ids.insert(hat.hatId).second) << "identifiers are unique";
         EXPECT_EQ(hat.isFree, i == 0);
-        if (i >= 2) EXPECT_GT(hat.price, PlayerHat::Of(*hats[i - 1]).price);
+        if (i >= 2) {
+            EXPECT_GT(hat.price, PlayerHat::Of(*hats[i - 1]).price);
+        }
     }
     // The bot gathers about five diamonds a level: the first hat to buy is two or three levels away.
     EXPECT_LE(PlayerHat::Of(*hats[1]).price, 15);
@@ -119,7 +121,9 @@ TEST_F(OutfitTest, TheSavedHatIsWornOnlyOnAnExactMatch) {
         LoadGame();
         auto* outfit = Find<PlayerOutFit>();
         EXPECT_EQ(HatsOn(*outfit).size(), c.worn ? 1u : 0u);
-        if (c.worn) EXPECT_EQ(outfit->wornHat()->GetComponent<PlayerHat>()->hatId, "crown");
+        if (c.worn) {
+            EXPECT_EQ(outfit->wornHat()->GetComponent<PlayerHat>()->hatId, "crown");
+        }
     }
 }
 
