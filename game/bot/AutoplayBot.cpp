@@ -72,22 +72,10 @@ void AutoplayBot::SetMode(Mode mode) {
 }
 
 bool AutoplayBot::Look() {
-    if (!tower_.ready() || !engine::Engine::TryCurrent()) return false;
-    if (tower_.current()) return true;
-    engine::Engine& engine = engine::Engine::Current();
-    view_ = View{};
-    if (auto* player = engine.FindObjectOfType<Player>()) view_.body = &player->gameObject();
-    view_.rotate = engine.FindObjectOfType<RotateLevel>();
-    for (const Platform* platform : engine.FindObjectsOfType<Platform>()) view_.platforms.push_back(platform);
-    std::sort(view_.platforms.begin(), view_.platforms.end(),
-              [](const Platform* a, const Platform* b) { return a->platformIndex < b->platformIndex; });
-    for (auto& object : engine.activeScene().objects()) {
-        if (object->name == "TapToContinue") view_.tapToContinue = object.get();
-        if (object->name == "TapToRestart") view_.tapToRestart = object.get();
-        if (object->name == "SecondChanceButton") view_.secondChanceButton = object.get();
-    }
-    tower_.SetCurrent(view_.body && view_.rotate && !view_.platforms.empty());
-    return tower_.current();
+    bool seen = tower_.current();
+    if (!tower_.Look(view_)) return false;
+    if (!seen) view_.fresh = true;  // a new tower: nothing decided in this attempt yet
+    return true;
 }
 
 void AutoplayBot::BeforeFrame() {

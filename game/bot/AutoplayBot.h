@@ -36,13 +36,7 @@ private:
     AutoplayBot();
 
     // What the bot knows of the current attempt, gathered once its tower is built.
-    struct View {
-        engine::GameObject* body = nullptr;
-        RotateLevel* rotate = nullptr;
-        std::vector<const Platform*> platforms;  // bottom to top
-        engine::GameObject* tapToContinue = nullptr;
-        engine::GameObject* tapToRestart = nullptr;
-        engine::GameObject* secondChanceButton = nullptr;
+    struct View : TowerView {
         bool fresh = true;  // nothing decided in this attempt yet
     };
 

@@ -70,26 +70,16 @@ float HumanBot::ReactionTime() {
 }
 
 bool HumanBot::Look() {
-    if (!tower_.ready() || !engine::Engine::TryCurrent()) return false;
-    if (tower_.current()) return true;
-    engine::Engine& engine = engine::Engine::Current();
-    view_ = View{};
-    if (auto* player = engine.FindObjectOfType<Player>()) view_.body = &player->gameObject();
-    view_.rotate = engine.FindObjectOfType<RotateLevel>();
-    for (const Platform* platform : engine.FindObjectsOfType<Platform>()) view_.platforms.push_back(platform);
-    std::sort(view_.platforms.begin(), view_.platforms.end(),
-              [](const Platform* a, const Platform* b) { return a->platformIndex < b->platformIndex; });
-    for (auto& object : engine.activeScene().objects()) {
-        if (object->name == "TapToContinue") view_.tapToContinue = object.get();
-        if (object->name == "TapToRestart") view_.tapToRestart = object.get();
+    bool seen = tower_.current();
+    if (!tower_.Look(view_)) return false;
+    if (!seen) {  // a new tower: what was observed of the last one is stale
+        heights_.clear();
+        sampleTimes_.clear();
+        rising_ = false;
+        target_ = nullptr;
+        actAt_ = -1.0;
     }
-    tower_.SetCurrent(view_.body && view_.rotate && !view_.platforms.empty());
-    heights_.clear();
-    sampleTimes_.clear();
-    rising_ = false;
-    target_ = nullptr;
-    actAt_ = -1.0;
-    return tower_.current();
+    return true;
 }
 
 void HumanBot::BeforeFrame() {

@@ -61,13 +61,7 @@ public:
 private:
     HumanBot();
 
-    struct View {
-        engine::GameObject* body = nullptr;
-        RotateLevel* rotate = nullptr;
-        std::vector<const Platform*> platforms;  // bottom to top
-        engine::GameObject* tapToContinue = nullptr;
-        engine::GameObject* tapToRestart = nullptr;
-    };
+    using View = TowerView;
 
     bool Look();
     void Think();

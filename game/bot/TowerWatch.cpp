@@ -1,10 +1,14 @@
 #include "game/bot/TowerWatch.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "game/level/LevelGenerator.h"
+#include "game/level/Platform.h"
+#include "game/level/Player.h"
+#include "game/level/RotateLevel.h"
 
 TowerWatch::TowerWatch() {
     // A scene load makes everything seen stale; the tower's trace says when a new one stands.
@@ -20,4 +24,23 @@ TowerWatch::TowerWatch() {
         auto* generator = engine->FindObjectOfType<LevelGenerator>();
         ready_ = generator && generator->GetLevelSize() > 0;
     }
+}
+
+bool TowerWatch::Look(TowerView& view) {
+    if (!ready_ || !engine::Engine::TryCurrent()) return false;
+    if (current_) return true;
+    engine::Engine& engine = engine::Engine::Current();
+    view = TowerView{};
+    if (auto* player = engine.FindObjectOfType<Player>()) view.body = &player->gameObject();
+    view.rotate = engine.FindObjectOfType<RotateLevel>();
+    for (const Platform* platform : engine.FindObjectsOfType<Platform>()) view.platforms.push_back(platform);
+    std::sort(view.platforms.begin(), view.platforms.end(),
+              [](const Platform* a, const Platform* b) { return a->platformIndex < b->platformIndex; });
+    for (auto& object : engine.activeScene().objects()) {
+        if (object->name == "TapToContinue") view.tapToContinue = object.get();
+        if (object->name == "TapToRestart") view.tapToRestart = object.get();
+        if (object->name == "SecondChanceButton") view.secondChanceButton = object.get();
+    }
+    current_ = view.body && view.rotate && !view.platforms.empty();
+    return current_;
 }

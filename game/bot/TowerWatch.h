@@ -1,7 +1,25 @@
 #pragma once
 // Whether the Game scene's tower stands since the last scene load, read from the trace, and
-// whether what a bot gathered about it is still current. The bots live for the whole process,
-// and so does the watch's trace listener.
+// what a bot sees of it, gathered once per tower. The bots live for the whole process, and so
+// does the watch's trace listener.
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+class Platform;
+class RotateLevel;
+
+// What a bot sees of the Game scene: the body, the turning holder, the platforms and prompts.
+struct TowerView {
+    engine::GameObject* body = nullptr;
+    RotateLevel* rotate = nullptr;
+    std::vector<const Platform*> platforms;  // bottom to top
+    engine::GameObject* tapToContinue = nullptr;
+    engine::GameObject* tapToRestart = nullptr;
+    engine::GameObject* secondChanceButton = nullptr;
+};
+
 class TowerWatch {
 public:
     TowerWatch();
@@ -12,6 +30,9 @@ public:
     bool current() const { return current_; }  // the bot's view describes that tower
     void SetCurrent(bool current) { current_ = current; }
     void Reset() { ready_ = current_ = false; }
+    // True while a tower stands and `view` describes it; gathers it afresh the first time after
+    // a new tower was built (the caller's view is replaced then).
+    bool Look(TowerView& view);
 
 private:
     bool ready_ = false;
