@@ -3,10 +3,12 @@
 // derivation plus the bare crash-safe write of its two files.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/device/Application.h"
@@ -52,42 +54,67 @@ private:
     std::string m_path;
 };
 
+// The thread's user CPU time over a benchmark's loop, per iteration, as the counter "user_us": the
+// CPU time Google Benchmark reports also holds the kernel's work in a save's fsyncs.
+class UserCpu {
+public:
+    explicit UserCpu(benchmark::State& state) : m_state(state), m_start(Now()) {}
+    ~UserCpu() {
+        m_state.counters["user_us"] = benchmark::Counter(Now() - m_start, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    static double Now() {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec) * 1e6 + static_cast<double>(usage.ru_utime.tv_usec);
+    }
+    benchmark::State& m_state;
+    double m_start;
+};
+
 // The floor of every save and load: PBKDF2-HMAC-SHA1 of the key's length and iterations.
 void BM_DeriveSaveKey(benchmark::State& state) {
     using namespace DorvPlatform::Data;
     const Bytes password = AsciiBytes("bench-device-0001");
     const Bytes salt(kSaveKeyLength, 0x5a);
+    UserCpu user(state);
     for (auto _ : state) benchmark::DoNotOptimize(DeriveKey(password, salt, kSaveKeyIterations, kSaveKeyLength));
 }
 BENCHMARK(BM_DeriveSaveKey)->Unit(benchmark::kMicrosecond);
 
 // The floor of a save's wall time: one derivation plus the crash-safe write itself, with nothing
-// else: the check file and then the save file, each replaced through a temporary that is flushed
-// before its rename, the folder flushed after each rename (four fsyncs: the check must be on the
-// disk before the file it vouches for replaces the old one, and the save is done only once the
-// file's own rename is).
+// else: for each saved file (the argument: 1, or 2 for the game's file and its last good copy) the
+// check file and then the save file, each replaced through a temporary that is flushed before its
+// rename, the folder flushed after each rename (four fsyncs a file: the check must be on the disk
+// before the file it vouches for replaces the old one, and the save is done only once the file's
+// own rename is).
 void BM_SaveFloor(benchmark::State& state) {
     using namespace DorvPlatform::Data;
     DataFolder folder;
     const Bytes password = AsciiBytes("bench-device-0001");
     const Bytes salt(kSaveKeyLength, 0x5a);
-    const std::string path = FinalSaveFilename("gamedata.dat");
     const std::string check(64, 'c'), file(144, 'f');  // the sizes of a typical save's two files
+    std::vector<std::string> paths{FinalSaveFilename("gamedata.dat"), FinalSaveFilename("gamedata.dat.bak")};
+    paths.resize(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(DeriveKey(password, salt, kSaveKeyIterations, kSaveKeyLength));
-        for (const auto& [name, bytes] : {std::pair{CheckFilePath(path), &check}, std::pair{path, &file}}) {
-            AtomicFileWriter writer(name);
-            writer.Write(*bytes);
-            writer.Commit();
+        for (const std::string& path : paths) {
+            for (const auto& [name, bytes] : {std::pair{CheckFilePath(path), &check}, std::pair{path, &file}}) {
+                AtomicFileWriter writer(name);
+                writer.Write(*bytes);
+                writer.Commit();
+            }
         }
     }
 }
-BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFloor)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveTypicalRecord(benchmark::State& state) {
     DataFolder folder;
     EncryptedJsonSaver<GameDataStore> saver("gamedata.dat");
     GameDataStore store = TypicalRecord();
+    UserCpu user(state);
     for (auto _ : state) saver.Save(store);
 }
 BENCHMARK(BM_SaveTypicalRecord)->Unit(benchmark::kMicrosecond);

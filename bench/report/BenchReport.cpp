@@ -15,6 +15,11 @@ using json = nlohmann::json;
 
 namespace {
 
+// What a row compares: wall time, the thread's CPU time (user and kernel), or its user CPU time
+// alone (the benchmark's "user_us" counter: the kernel's share of a save is its fsyncs, which the
+// wall rows weigh against a floor that makes the same fsyncs).
+enum class Clock { Wall, Cpu, User };
+
 // A row: the measured benchmark, the floor it is compared with (none: an absolute aim in
 // microseconds), and the aim for the ratio (or the time).
 struct Row {
@@ -22,29 +27,29 @@ struct Row {
     const char* benchmark;
     const char* floor;
     double aim;
-    bool cpu;  // compare CPU time rather than wall time
+    Clock clock;
 };
 
 constexpr Row kRows[] = {
-    {"headless play frame, level 10", "BM_PlayFrame/10", "BM_BareBulletStep/10", 2.0, false},
-    {"headless play frame, level 100", "BM_PlayFrame/100", "BM_BareBulletStep/100", 2.0, false},
-    {"headless play frame, level 500", "BM_PlayFrame/500", "BM_BareBulletStep/500", 2.0, false},
-    {"headless play frame, level 1000", "BM_PlayFrame/1000", "BM_BareBulletStep/1000", 2.0, false},
-    {"generation of level 100 (us)", "BM_GenerateLevel/100", nullptr, 1000.0, false},
-    {"load of the save", "BM_LoadTypicalRecord", "BM_DeriveSaveKey", 1.2, false},
-    {"save (CPU)", "BM_SaveTypicalRecord", "BM_DeriveSaveKey", 1.2, true},
+    {"headless play frame, level 10", "BM_PlayFrame/10", "BM_BareBulletStep/10", 2.0, Clock::Wall},
+    {"headless play frame, level 100", "BM_PlayFrame/100", "BM_BareBulletStep/100", 2.0, Clock::Wall},
+    {"headless play frame, level 500", "BM_PlayFrame/500", "BM_BareBulletStep/500", 2.0, Clock::Wall},
+    {"headless play frame, level 1000", "BM_PlayFrame/1000", "BM_BareBulletStep/1000", 2.0, Clock::Wall},
+    {"generation of level 100 (us)", "BM_GenerateLevel/100", nullptr, 1000.0, Clock::Wall},
+    {"load of the save", "BM_LoadTypicalRecord", "BM_DeriveSaveKey", 1.2, Clock::Wall},
+    {"save (user CPU)", "BM_SaveTypicalRecord", "BM_DeriveSaveKey", 1.2, Clock::User},
     // The same save beside one derivation plus the bare crash-safe write of its two files.
-    {"save (CPU), floor with the fsyncs", "BM_SaveTypicalRecord", "BM_SaveFloor", 1.2, true},
-    {"save (wall), floor with the fsyncs", "BM_SaveTypicalRecord", "BM_SaveFloor", 1.2, false},
-    {"game save: file + last good copy", "BM_GameSave", "BM_SaveFloor", 1.2, false},
-    {"render frame 720x1280, GL 3.3", "BM_GameFrame/GL33", "BM_FloorFrame/GL33", 2.0, false},
-    {"render frame 720x1280, GLES 3.0", "BM_GameFrame/GLES3", "BM_FloorFrame/GLES3", 2.0, false},
-    {"render frame, 2 llvmpipe threads, GL 3.3", "lp2:BM_GameFrame/GL33", "lp2:BM_FloorFrame/GL33", 2.0, false},
-    {"render frame, 2 llvmpipe threads, GLES", "lp2:BM_GameFrame/GLES3", "lp2:BM_FloorFrame/GLES3", 2.0, false},
+    {"save (CPU), floor with the fsyncs", "BM_SaveTypicalRecord", "BM_SaveFloor/1", 1.2, Clock::Cpu},
+    {"save (wall), floor with the fsyncs", "BM_SaveTypicalRecord", "BM_SaveFloor/1", 1.2, Clock::Wall},
+    {"game save: file + last good copy", "BM_GameSave", "BM_SaveFloor/2", 1.2, Clock::Wall},
+    {"render frame 720x1280, GL 3.3", "BM_GameFrame/GL33", "BM_FloorFrame/GL33", 2.0, Clock::Wall},
+    {"render frame 720x1280, GLES 3.0", "BM_GameFrame/GLES3", "BM_FloorFrame/GLES3", 2.0, Clock::Wall},
+    {"render frame, 2 llvmpipe threads, GL 3.3", "lp2:BM_GameFrame/GL33", "lp2:BM_FloorFrame/GL33", 2.0, Clock::Wall},
+    {"render frame, 2 llvmpipe threads, GLES", "lp2:BM_GameFrame/GLES3", "lp2:BM_FloorFrame/GLES3", 2.0, Clock::Wall},
 };
 
 struct Median {
-    double real = 0.0, cpu = 0.0;  // microseconds
+    double real = 0.0, cpu = 0.0, user = 0.0;  // microseconds
 };
 
 double ToMicroseconds(double value, const std::string& unit) {
@@ -72,14 +77,20 @@ void Read(std::string path, std::map<std::string, Median>& medians) {
         bool median = b.value("aggregate_name", "") == "median";
         if (!median && (b.value("run_type", "") == "aggregate" || medians.count(name))) continue;
         std::string unit = b.value("time_unit", "ns");
-        medians[name] = {ToMicroseconds(b.value("real_time", 0.0), unit), ToMicroseconds(b.value("cpu_time", 0.0), unit)};
+        medians[name] = {ToMicroseconds(b.value("real_time", 0.0), unit), ToMicroseconds(b.value("cpu_time", 0.0), unit),
+                         b.value("user_us", 0.0)};
     }
 }
 
-std::optional<double> Time(const std::map<std::string, Median>& medians, const char* name, bool cpu) {
+std::optional<double> Time(const std::map<std::string, Median>& medians, const char* name, Clock clock) {
     auto it = medians.find(name);
     if (it == medians.end()) return std::nullopt;
-    return cpu ? it->second.cpu : it->second.real;
+    switch (clock) {
+        case Clock::Cpu: return it->second.cpu;
+        case Clock::User: return it->second.user;
+        case Clock::Wall: break;
+    }
+    return it->second.real;
 }
 
 }  // namespace
@@ -97,16 +108,16 @@ int main(int argc, char** argv) {
     std::printf("|%s|%s|%s|%s|%s|\n", std::string(38, '-').c_str(), std::string(14, '-').c_str(),
                 std::string(14, '-').c_str(), std::string(9, '-').c_str(), std::string(8, '-').c_str());
     for (const Row& row : kRows) {
-        std::optional<double> median = Time(medians, row.benchmark, row.cpu);
+        std::optional<double> median = Time(medians, row.benchmark, row.clock);
         if (!median) continue;
-        std::optional<double> floor = row.floor ? Time(medians, row.floor, row.cpu) : std::nullopt;
+        double floor = row.floor ? Time(medians, row.floor, row.clock).value_or(0.0) : 0.0;
         json entry = {{"name", row.name}, {"median", *median}, {"floor", nullptr}, {"ratio", nullptr}, {"aim", row.aim}};
         char floorText[32] = "-", ratioText[32] = "-", aimText[32];
-        if (floor && *floor > 0.0) {
-            double ratio = *median / *floor;
-            entry["floor"] = *floor;
+        if (floor > 0.0) {
+            double ratio = *median / floor;
+            entry["floor"] = floor;
             entry["ratio"] = ratio;
-            std::snprintf(floorText, sizeof floorText, "%.2f", *floor);
+            std::snprintf(floorText, sizeof floorText, "%.2f", floor);
             std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
             std::snprintf(aimText, sizeof aimText, "<=%.1fx", row.aim);
         } else {

@@ -20,13 +20,28 @@ public:
 
     explicit EncryptedJsonSaver(const std::string& filename) : JsonSaver<T>(filename) {}
 
-    // One derivation serves the write and its read-back; the key is kept for this call only.
+    // Within a scope every save and load of this record type uses one derivation of the key: a
+    // save and its read-back, or the game's save of its file and of its last good copy. The key
+    // lives only as long as the outermost scope.
+    class KeyScope {
+    public:
+        KeyScope() : m_outermost(!s_scopeKey) {
+            if (m_outermost) s_scopeKey = DeriveSaveKey();
+        }
+        ~KeyScope() {
+            if (m_outermost) s_scopeKey.reset();
+        }
+        KeyScope(const KeyScope&) = delete;
+        KeyScope& operator=(const KeyScope&) = delete;
+
+        const Bytes& Key() const { return *s_scopeKey; }
+
+    private:
+        bool m_outermost;
+    };
+
     void Save(T& data) override {
-        m_saveKey = DeriveSaveKey();
-        struct Forget {
-            std::optional<Bytes>& key;
-            ~Forget() { key.reset(); }
-        } forget{m_saveKey};
+        KeyScope scope;
         JsonSaver<T>::Save(data);
     }
 
@@ -38,10 +53,10 @@ public:
 
 protected:
     std::unique_ptr<TextWriter> GetWriteStream() override {
-        return OpenEncryptedFileWriter(this->m_Filename, m_saveKey ? *m_saveKey : DeriveSaveKey());
+        return OpenEncryptedFileWriter(this->m_Filename, KeyScope().Key());
     }
     std::unique_ptr<TextReader> GetReadStream() override {
-        return OpenEncryptedFileReader(this->m_Filename, m_saveKey ? *m_saveKey : DeriveSaveKey());
+        return OpenEncryptedFileReader(this->m_Filename, KeyScope().Key());
     }
 
 private:
@@ -49,12 +64,12 @@ private:
 
     static Bytes GetUniqueDeviceBytes() { return AsciiBytes(engine::SystemInfo::deviceUniqueIdentifier()); }
 
-    // Derived anew for every save and load; never stored.
+    // Derived anew for every save and load (or scope of them); never stored.
     static Bytes DeriveSaveKey() {
         return DeriveKey(GetUniqueDeviceBytes(), s_Salt, kSaveKeyIterations, kSaveKeyLength);
     }
 
-    std::optional<Bytes> m_saveKey;  // only while Save runs
+    static inline std::optional<Bytes> s_scopeKey;  // only while a scope is open
 };
 
 }  // namespace DorvPlatform::Data

@@ -10,6 +10,12 @@
 using DorvPlatform::Data::EncryptedJsonSaver;
 using DorvPlatform::Data::JsonSaver;
 
+namespace {
+// Both savers are encrypted savers of this record: one derivation of the key serves a whole load
+// or save, with the file, its read-back and the last good copy.
+using OneSaveKey = EncryptedJsonSaver<GameDataStore>::KeyScope;
+}  // namespace
+
 std::unique_ptr<GameDataStore> GameData::m_gameDataStore;
 std::unique_ptr<JsonSaver<GameDataStore>> GameData::m_gameDataSaver;
 std::unique_ptr<JsonSaver<GameDataStore>> GameData::m_backupSaver;
@@ -35,6 +41,7 @@ GameDataStore& GameData::gameDataStore() {
 void GameData::LoadData() {
     m_gameDataSaver = std::make_unique<EncryptedJsonSaver<GameDataStore>>(k_SavedGameFile);
     m_backupSaver = std::make_unique<EncryptedJsonSaver<GameDataStore>>(k_BackupGameFile);
+    OneSaveKey key;
     std::string damage;
     try {
         if (!m_gameDataSaver->Load(m_gameDataStore)) {
@@ -72,6 +79,7 @@ void GameData::LoadData() {
 
 // The main file, then the last good copy, which follows only a save that completed and read back.
 void GameData::SaveData() {
+    OneSaveKey key;
     try {
         m_gameDataSaver->Save(*m_gameDataStore);
     } catch (...) {
