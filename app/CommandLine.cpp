@@ -55,6 +55,7 @@ bool ParseSeconds(const std::string& text, double& value) {
 
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
     CommandLine cl;
+    bool glesOption = false;  // asked for here, not only set in the environment for every run
     if (const char* gles = std::getenv("EGGSCEND_GLES")) cl.gles = std::string_view(gles) == "1";
     if (const char* ads = std::getenv("EGGSCEND_ADS_DEBUG")) cl.adsDebug = std::string_view(ads) == "1";
     if (const char* url = std::getenv("EGGSCEND_REMOTE_CONFIG_URL")) cl.remoteConfigUrl = url;
@@ -78,7 +79,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         }
         else if (option == "--mute") cl.mute = true;
         else if (option == "--debug-overlays") cl.debugOverlays = true;
-        else if (option == "--gles") cl.gles = true;
+        else if (option == "--gles") cl.gles = glesOption = true;
         else if (option == "--ads-debug") cl.adsDebug = true;
         else if (option == "--seconds") {
             if (!value(v)) return std::nullopt;
@@ -121,6 +122,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         }
     }
     if (!cl.screenshotPath.empty() && cl.headless) return error = "--screenshot needs a window, not --headless", std::nullopt;
+    if (glesOption && cl.headless) return error = "--gles needs a window, not --headless", std::nullopt;
     if (!cl.screenshotPath.empty() && cl.seconds <= 0.0) return error = "--screenshot needs --seconds S", std::nullopt;
     if (!cl.headless && (!cl.scriptPath.empty() || cl.frames > 0))
         return error = "--script and --frames need --headless", std::nullopt;

@@ -94,6 +94,7 @@ TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
         {"--headless --seconds nope", "--seconds needs a finite number of seconds above 0"},
         {"--headless --seconds inf", "--seconds needs a finite number of seconds above 0"},
         {"--headless --bogus", "unknown option --bogus"},
+        {"--headless --gles", "--gles needs a window, not --headless"},
         {"--headless --screen 10by20", "--screen needs WxH"},
         {"--headless --script " + Path("missing.jsonl"), "cannot read the script"},
         {"--headless --script " + Path("bad.jsonl"), "script line 2: unknown command \"fly\""},
