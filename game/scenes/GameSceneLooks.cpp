@@ -55,15 +55,17 @@ ParticleSystem* AddBurst(GameObject* object, int count, Color from, Color to, fl
 }  // namespace
 
 void AddHudScrim(GameObject* canvas) {
-    // The UI draws flat shapes: faint bands that all hang from the top edge, each shorter than
-    // the last, add up to a gradient with no seam between them.
+    // The UI draws flat shapes: a stack of bands, each fainter than the one above it, steps down
+    // to clear. Each band has the alpha that the bands hanging from the top edge used to add up
+    // to there, but every pixel is blended once instead of up to sixteen times.
     GameObject* scrim = Control("HudScrim", canvas, kTopLeft, {540, kScrimHeight * 0.5f}, {4000, kScrimHeight});
-    Color color = kOverlayColor;
-    color.a = 1.0f - std::pow(1.0f - kScrimAlpha, 1.0f / kScrimBands);
+    const float bandHeight = kScrimHeight / kScrimBands;
     for (int i = 0; i < kScrimBands; ++i) {
-        float height = kScrimHeight * (1.0f - static_cast<float>(i) / kScrimBands);
-        AddImage(Control("ScrimBand", scrim, {0.5f, 0.0f}, {0, height * 0.5f}, {4000, height}), ImageShape::Rectangle,
-                 color);
+        Color color = kOverlayColor;
+        color.a = 1.0f - std::pow(1.0f - kScrimAlpha, static_cast<float>(kScrimBands - i) / kScrimBands);
+        AddImage(Control("ScrimBand", scrim, {0.5f, 0.0f}, {0, bandHeight * (static_cast<float>(i) + 0.5f)},
+                         {4000, bandHeight}),
+                 ImageShape::Rectangle, color);
     }
 }
 
