@@ -25,11 +25,16 @@ void EventWorker::Schedule(double dueAt, Event event) {
 
 void EventWorker::Advance(double now) {
     std::unique_lock lock(mutex_);
+    auto settled = [this] { return stopping_ || (!delivering_ && !HasDue()); };
+    // What fell due by the last call is done before the clock moves on. Synchronous delivery
+    // waited for it then; asynchronous delivery ran it alongside the frame since, and without
+    // this wait a frame that costs less than the worker's wake-up and jitter (headless) would let
+    // the game clock run any distance ahead of the events.
+    settled_.wait(lock, settled);
     now_ = now;
     if (!HasDue()) return;  // most frames: nothing fell due, so the worker sleeps on
     wake_.notify_all();
-    if (asynchronous_) return;
-    settled_.wait(lock, [this] { return stopping_ || (!delivering_ && !HasDue()); });
+    if (!asynchronous_) settled_.wait(lock, settled);
 }
 
 void EventWorker::SetAsynchronous(bool asynchronous, int maxJitterMicroseconds) {

@@ -2,8 +2,9 @@
 // The worker thread of an SDK stand-in. Real SDKs call back from their own threads after network
 // latency; here each event falls due at a time of the game clock and runs on the worker thread.
 // By default the main thread waits, once a frame, until the worker has delivered every event
-// that fell due, so a headless run is the same for the same seed. Asynchronous delivery skips
-// the wait and adds a small real-time jitter, for the thread-sanitizer stress tests.
+// that fell due, so a headless run is the same for the same seed. Asynchronous delivery runs what
+// fell due alongside the next frame instead, after a small real-time jitter (for the thread-
+// sanitizer stress tests and racing scenarios): an event is late by one frame at most.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -29,8 +30,9 @@ public:
     // Main thread, once a frame: the game clock now. Unless asynchronous, returns once every
     // event due by `now` has run (events they schedule for `now` or earlier included).
     void Advance(double now);
-    // Asynchronous delivery: Advance does not wait, and each event starts after a jitter of up to
-    // `maxJitterMicroseconds` of real time.
+    // Asynchronous delivery: Advance waits only for the events due by the clock of the call
+    // before (they run while the main thread plays that frame), and each event starts after a
+    // jitter of up to `maxJitterMicroseconds` of real time.
     void SetAsynchronous(bool asynchronous, int maxJitterMicroseconds = 500);
 
     bool IsWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }

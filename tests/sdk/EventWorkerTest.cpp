@@ -64,6 +64,30 @@ TEST(EventWorker, AsynchronousDeliveryRunsEveryEventOnceWithoutWaiting) {
     EXPECT_EQ(worker.pending(), 0u);
 }
 
+// Frames that cost nothing, as in a headless run: the clock must still not run ahead of the worker,
+// or an event due in one frame would arrive any number of frames later (a show's events after the
+// scene has given up waiting for them).
+TEST(EventWorker, AsynchronousEventsArriveWithinTheFrameAfterTheyFellDue) {
+    sdk::EventWorker worker;
+    worker.SetAsynchronous(true, 200);
+    constexpr int kFrames = 40;
+    std::atomic<int> framesDone{0};                      // Advance calls that have returned
+    std::vector<std::atomic<int>> doneWhenRun(kFrames);  // framesDone as each event ran
+    for (int frame = 0; frame < kFrames; ++frame) {
+        doneWhenRun[frame] = -1;
+        worker.Schedule(frame, [&, frame] { doneWhenRun[frame] = framesDone.load(); });
+    }
+    for (int frame = 0; frame <= kFrames; ++frame) {  // the last call waits for the last event
+        worker.Advance(frame);
+        framesDone = frame + 1;
+    }
+    for (int frame = 0; frame < kFrames; ++frame) {
+        // Ran after the Advance of its own frame started and before the next one returned.
+        EXPECT_GE(doneWhenRun[frame], frame) << "event of frame " << frame;
+        EXPECT_LE(doneWhenRun[frame], frame + 1) << "event of frame " << frame;
+    }
+}
+
 TEST(EventWorker, UndeliveredEventsAreDroppedWithTheWorker) {
     int ran = 0;
     {

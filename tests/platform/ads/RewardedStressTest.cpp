@@ -24,8 +24,7 @@ struct Answer {
 
 class RewardedStressTest : public adstest::AdsTest {
 protected:
-    // Frames until `done`, within a budget of game time. The frames here cost next to nothing, so
-    // game time runs far ahead of the worker's real-time jitter: each frame lets it run first.
+    // Frames until `done`, within a budget of game time; each frame first lets the worker run.
     bool StepUntil(const std::function<bool()>& done, double seconds) {
         for (double end = Now() + seconds; Now() < end;) {
             if (done()) return true;
