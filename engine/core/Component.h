@@ -2,6 +2,7 @@
 // A part attached to a scene object. The engine calls its hooks at fixed moments of the frame.
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/Routine.h"
 
@@ -81,6 +82,12 @@ public:
     template <class T>
     static constexpr unsigned HooksOf();
 
+    // A small number for each part type, given when the first part of that type is added
+    // (0 for none: such a part is always checked by dynamic_cast).
+    template <class T>
+    static unsigned TypeIndexOf();
+    unsigned typeIndex() const { return typeIndex_; }
+
 protected:
     // A part whose per-frame work comes and goes (an idle animator, say) leaves the per-frame
     // passes while it has nothing to do, so a large scene costs only what is moving.
@@ -99,6 +106,7 @@ private:
     bool watched_ = false;  // in the engine's list of parts with routines or delayed calls
     bool inUnstarted_ = false;    // listed in the engine's Start pass
     unsigned hooks_ = kUpdate | kLateUpdate | kOnGUI;
+    unsigned typeIndex_ = 0;  // the part's own type (TypeIndexOf), set as it is added
     unsigned long long creationOrder_ = 0;
     RoutineRunner routines_;
 };
@@ -124,6 +132,37 @@ constexpr unsigned Component::HooksOf() {
         hooks |= kOnGUI;
     }
     return hooks;
+}
+
+namespace detail {
+inline unsigned NextPartTypeIndex() {
+    static unsigned last = 0;
+    return ++last;
+}
+}  // namespace detail
+
+template <class T>
+unsigned Component::TypeIndexOf() {
+    static const unsigned index = detail::NextPartTypeIndex();
+    return index;
+}
+
+// The part as a T, or null: what dynamic_cast<T*> gives, without its cost for the parts that are
+// not T's. The finders test every part of a scene, so the answer for each type of part is learnt
+// by one dynamic_cast and kept; a part of exactly type T needs no cast at all.
+template <class T>
+T* PartCast(Component* c) {
+    static std::vector<signed char> isT;  // by TypeIndexOf of the part: 0 unknown, 1 yes, -1 no
+    unsigned index = c->typeIndex();
+    if (index == 0) return dynamic_cast<T*>(c);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (index == Component::TypeIndexOf<std::remove_cv_t<T>>()) return static_cast<T*>(c);
+    }
+    if (index < isT.size() && isT[index] < 0) return nullptr;
+    T* t = dynamic_cast<T*>(c);
+    if (index >= isT.size()) isT.resize(index + 1, 0);
+    isT[index] = t ? 1 : -1;
+    return t;
 }
 
 }  // namespace engine

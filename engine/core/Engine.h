@@ -129,8 +129,8 @@ inline bool IsRunning(const Component& c) {
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
     for (Component* c : components_) {
-        if (!Findable(c, includeInactive)) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        auto* t = PartCast<T>(c);
+        if (t && Findable(c, includeInactive)) return t;
     }
     return nullptr;
 }
@@ -139,8 +139,8 @@ template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> found;
     for (Component* c : components_) {
-        if (!Findable(c, includeInactive)) continue;
-        if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+        auto* t = PartCast<T>(c);
+        if (t && Findable(c, includeInactive)) found.push_back(t);
     }
     return found;
 }

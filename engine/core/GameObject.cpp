@@ -23,6 +23,8 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     scene.objects_.push_back(std::move(object));
     if (parent) {
         raw->transform_.parent_ = parent;
+        // Room for a few at once: most parents built this way get several children in a row.
+        if (parent->children_.empty()) parent->children_.reserve(4);
         parent->children_.push_back(&raw->transform_);
         raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     }
@@ -41,6 +43,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     raw->owner_ = this;
     static unsigned long long attached = 0;
     raw->creationOrder_ = ++attached;
+    if (components_.empty()) components_.reserve(4);  // objects with parts mostly have a few
     components_.push_back(std::move(component));
     if (scene_->inert) return;  // prototypes never run
     Engine::Current().RegisterComponent(raw);

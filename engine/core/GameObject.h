@@ -45,6 +45,7 @@ public:
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
         raw->hooks_ = Component::HooksOf<T>();
+        raw->typeIndex_ = Component::TypeIndexOf<T>();
         Attach(std::move(component));
         return raw;
     }
@@ -52,7 +53,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = PartCast<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -114,7 +115,7 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = PartCast<T>(c.get())) out.push_back(t);
     }
     for (Transform* child : transform_.children()) child->gameObject().GetComponentsInChildren(out, includeInactive);
 }

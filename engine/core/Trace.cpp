@@ -1,5 +1,6 @@
 #include "engine/core/Trace.h"
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -15,6 +16,12 @@ struct TraceState {
     std::ofstream file;
     std::map<int, Trace::Listener> listeners;
     int nextId = 1;
+    // A file or a listener is there: read without the lock, since parts ask on every change
+    // (each platform of a tower, as it is built, asks whether to trace its activation).
+    std::atomic<bool> enabled{false};
+
+    // Called with the lock held after the file or the listeners changed.
+    void Refresh() { enabled.store(file.is_open() || !listeners.empty(), std::memory_order_release); }
 };
 TraceState& State() {
     static TraceState state;
@@ -26,18 +33,17 @@ bool Trace::Open(const std::string& path) {
     Close();
     std::lock_guard lock(State().mutex);
     State().file.open(path, std::ios::out | std::ios::trunc);
+    State().Refresh();
     return State().file.is_open();
 }
 
 void Trace::Close() {
     std::lock_guard lock(State().mutex);
     if (State().file.is_open()) State().file.close();
+    State().Refresh();
 }
 
-bool Trace::Enabled() {
-    std::lock_guard lock(State().mutex);
-    return State().file.is_open() || !State().listeners.empty();
-}
+bool Trace::Enabled() { return State().enabled.load(std::memory_order_acquire); }
 
 // Other threads hand their lines to the main thread, which stamps them with its clock at the
 // next hand-over (the same frame when an SDK delivers its events in step with the frame), so
@@ -66,12 +72,14 @@ int Trace::AddListener(Listener listener) {
     std::lock_guard lock(State().mutex);
     int id = State().nextId++;
     State().listeners.emplace(id, std::move(listener));
+    State().Refresh();
     return id;
 }
 
 void Trace::RemoveListener(int id) {
     std::lock_guard lock(State().mutex);
     State().listeners.erase(id);
+    State().Refresh();
 }
 
 }  // namespace engine

@@ -4,6 +4,11 @@
 
 namespace engine {
 
+const MaterialPtr& MeshRenderer::DefaultMaterial() {
+    static const MaterialPtr material = std::make_shared<Material>();
+    return material;
+}
+
 Material& MeshRenderer::material() {
     if (!ownsInstance_) {
         material_ = std::make_shared<Material>(*material_);

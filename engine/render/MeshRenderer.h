@@ -25,7 +25,11 @@ public:
     // without searching the scenes or allocating).
 
 private:
-    MaterialPtr material_ = std::make_shared<Material>();
+    // The plain white material every renderer starts with, shared until material() copies it
+    // (most renderers get their own SetMaterial at once: a towerful of them made and freed it).
+    static const MaterialPtr& DefaultMaterial();
+
+    MaterialPtr material_ = DefaultMaterial();
     bool ownsInstance_ = false;
 };
 

@@ -42,8 +42,9 @@ void LevelGenerator::Start() {
     selectedLevelTheme = engine::Random::Range(0, static_cast<int>(levelThemes.size()));
     pole->GetComponent<engine::MeshRenderer>()->material().SetColor(
         "_Color", levelThemes[static_cast<size_t>(selectedLevelTheme)]->poleColor);
-    MakeLevel();
-    engine::FindObjectOfType<GameManager>()->totalHeight = levelSize;
+    GameManager* manager = engine::FindObjectOfType<GameManager>();
+    MakeLevel(manager);
+    manager->totalHeight = levelSize;
     TraceLevel();
 }
 
@@ -116,7 +117,7 @@ void LevelGenerator::SetLevelSettings(int level) {
     }
 }
 
-void LevelGenerator::MakeLevel() {
+void LevelGenerator::MakeLevel(GameManager* manager) {
     SetLevelSettings(GameData::gameDataStore().level);
     engine::Color connectionColor = levelThemes[static_cast<size_t>(selectedLevelTheme)]->platformConnectionPartColor;
 
@@ -143,6 +144,7 @@ void LevelGenerator::MakeLevel() {
         piece->bouncePadChance = bouncePadChance;
         piece->SetDiamond(hasDiamond, i < levelSize - 3 && i != 0 && bouncePadChance >= 0);
         piece->platformIndex = i;
+        piece->SetManager(manager);
 
         int drawn = engine::Random::Range(rotationMin, rotationMax);
         int direction = engine::Random::Range(0, 2);

@@ -13,6 +13,7 @@ class GameObject;
 class Template;
 }  // namespace engine
 
+class GameManager;
 class LevelTheme;
 
 class LevelGenerator : public engine::Component {
@@ -44,7 +45,7 @@ public:
 
 private:
     void SetLevelSettings(int level);
-    void MakeLevel();
+    void MakeLevel(GameManager* manager);
     void TraceLevel() const;
 
     std::vector<engine::GameObject*> platforms_;  // bottom to top, for the trace

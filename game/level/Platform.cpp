@@ -8,7 +8,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/flow/GameManager.h"
 
-void Platform::Start() { manager = engine::FindObjectOfType<GameManager>(); }
+void Platform::Start() {
+    if (!manager) manager = engine::FindObjectOfType<GameManager>();
+}
 
 void Platform::SetColor(engine::Color connectionPartColor) {
     connectionPart->material().SetColor("_Color", connectionPartColor);

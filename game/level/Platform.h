@@ -48,12 +48,16 @@ private:
     GameManager* manager = nullptr;
 
 public:
+    // Finds the game manager, unless the generator already handed it over.
     void Start() override;
 
     // Colours this platform's own connection part.
     void SetColor(engine::Color connectionPartColor);
     // Decides what the platform carries: a diamond, else perhaps a bounce pad.
     void SetDiamond(bool hasDiamond, bool canHaveBouncePad);
+    // The manager that counts the diamonds picked up here: the generator knows it, which saves
+    // every storey its own search of the scene.
+    void SetManager(GameManager* gameManager) { manager = gameManager; }
     // The landing feedback, with the point just below the body and the body's material.
     void Bounce(glm::vec3 particlePosition, const engine::MaterialPtr& mat);
 

@@ -42,6 +42,21 @@ TEST(TraceTest, LinesFromOtherThreadsReachListenersOnTheMainThreadAtTheNextFrame
     EXPECT_TRUE(onMain);
 }
 
+TEST(TraceTest, EnabledWhileAFileOrAListenerIsThere) {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "eggscend-trace-enabled.jsonl";
+    EXPECT_FALSE(Trace::Enabled());
+    int id = Trace::AddListener([](const Trace::Fields&) {});
+    EXPECT_TRUE(Trace::Enabled());
+    ASSERT_TRUE(Trace::Open(path.string()));
+    Trace::RemoveListener(id);
+    EXPECT_TRUE(Trace::Enabled());
+    Trace::Close();
+    EXPECT_FALSE(Trace::Enabled());
+    EXPECT_FALSE(Trace::Open((std::filesystem::temp_directory_path() / "no-such-folder" / "t.jsonl").string()));
+    EXPECT_FALSE(Trace::Enabled());
+    std::filesystem::remove(path);
+}
+
 TEST(TraceTest, BytesThatAreNotUtf8AreReplacedInTheFile) {
     std::filesystem::path path = std::filesystem::temp_directory_path() / "eggscend-trace-bytes.jsonl";
     ASSERT_TRUE(Trace::Open(path.string()));

@@ -33,6 +33,12 @@ TEST_F(PresentationStateTest, EachRendererChangesOnlyItsOwnMaterialInstance) {
     // Handing a renderer a material shows that very material again.
     a->SetMaterial(shared);
     EXPECT_EQ(a->sharedMaterial(), shared);
+    // Renderers never given a material start from one plain white material, and part from it too.
+    auto* c = GameObject::Create("C")->AddComponent<MeshRenderer>();
+    c->material().SetColor("_Color", Colors::red);
+    auto* d = GameObject::Create("D")->AddComponent<MeshRenderer>();
+    EXPECT_EQ(d->sharedMaterial()->GetColor("_Color"), Colors::white);
+    EXPECT_EQ(d->material().GetColor("_Color"), Colors::white);
 }
 
 TEST_F(PresentationStateTest, AnimatorPlaysTheClipOfATriggerAndSettlesAtItsEnd) {
