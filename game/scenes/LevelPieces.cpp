@@ -126,7 +126,8 @@ GameObject* BuildPlatform() {
 
     GameObject* visual = GameObject::Create("Visual", &root->transform());
     platform->bounceAnim = visual->AddComponent<Animator>();
-    platform->bounceAnim->clips.push_back(BounceClip());
+    static const AnimationClip bounceClip = BounceClip();  // built once, copied into every platform
+    platform->bounceAnim->clips.push_back(bounceClip);
     platform->renderers.push_back(AddRenderer(visual, meshes.sector, platformMaterial));
 
     GameObject* connection = GameObject::Create("ConnectionPart", &visual->transform());
@@ -135,7 +136,8 @@ GameObject* BuildPlatform() {
     GameObject* circle = GameObject::Create("Circle", &visual->transform());
     circle->transform().localPosition = kLandingSpot + glm::vec3(0.0f, kSectorTop + 0.012f, 0.0f);
     platform->circle = circle->AddComponent<Animator>();
-    platform->circle->clips.push_back(CirclePulseClip());
+    static const AnimationClip pulseClip = CirclePulseClip();
+    platform->circle->clips.push_back(pulseClip);
     platform->circleImage = AddRenderer(circle, meshes.circle, circleMaterial);
 
     GameObject* diamond = GameObject::Create("Diamond", &visual->transform());
