@@ -57,6 +57,15 @@ TEST(TransformTest, WorldAndLocalThroughParents) {
     ExpectVec(child.position(), {0, 0, 0});
     ExpectVec(child.lossyScale(), {2, 2, 2});
 
+    // Each axis scaled by its own factor before the turn.
+    Transform& stretched = GameObject::Create("S")->transform();
+    stretched.localPosition = {0, 5, 0};
+    stretched.SetLocalEulerAngles({0, 90, 0});
+    stretched.localScale = {1, 2, 3};
+    Transform& corner = GameObject::Create("SC", &stretched)->transform();
+    corner.localPosition = {1, 1, 1};
+    ExpectVec(corner.position(), {3, 7, -1});
+
     // Keeping world placement versus keeping local values.
     Transform& other = GameObject::Create("O")->transform();
     other.localPosition = {1, 1, 1};
