@@ -336,8 +336,8 @@ DesktopMobileAds::DesktopMobileAds(Host host, DesktopAdsSettings settings)
     core_->worker = std::make_unique<EventWorker>();
     core_->worker->SetAsynchronous(core_->settings.asynchronous, core_->settings.maxJitterMicroseconds);
     if (core_->host.everyFrame) {
-        // Main thread, once a frame: the clock moves on, and (unless asynchronous) the frame
-        // waits until the worker has delivered what fell due.
+        // Main thread, once a frame: the clock moves on once the worker has delivered what fell
+        // due by the last frame, and (unless asynchronous) the frame waits for what falls due now.
         core_->frameStep = core_->host.everyFrame([weak = std::weak_ptr<Core>(core_)] {
             auto core = weak.lock();
             if (!core) return;

@@ -34,7 +34,8 @@ struct DesktopAdsSettings {
     bool initCompletes = true;  // false: the start-up never completes
     double initDelay = 0.5;
     double latency = 0.5;  // of every load
-    // Events delivered without the main thread waiting for them, after a real-time jitter.
+    // Events run after a real-time jitter while the main thread plays on, instead of before the
+    // frame goes on; each is late by one frame at most.
     bool asynchronous = false;
     int maxJitterMicroseconds = 500;
     ShowPlan defaultShow;
