@@ -6,9 +6,11 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -22,6 +24,20 @@
 #include "game/level/Platform.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameTuning.h"
+
+// Every allocation through operator new is counted, so that the generation bench can tell how many
+// a tower costs per platform (allocating and freeing are a large share of building one).
+namespace {
+std::atomic<long long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -69,13 +85,18 @@ BENCHMARK(BM_LoadGameScene)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 // The first frame of an attempt: the tower is generated in it.
 void BM_GenerateLevel(benchmark::State& state) {
     World world(static_cast<int>(state.range(0)));
+    long long made = 0;
     for (auto _ : state) {
         state.PauseTiming();
         world.Load();
         state.ResumeTiming();
+        long long before = allocations.load(std::memory_order_relaxed);
         world.engine->Frame(kFrame);
+        made += allocations.load(std::memory_order_relaxed) - before;
     }
-    state.counters["platforms"] = static_cast<double>(world.engine->FindObjectsOfType<Platform>().size());
+    auto platforms = static_cast<double>(world.engine->FindObjectsOfType<Platform>().size());
+    state.counters["platforms"] = platforms;
+    state.counters["allocs/platform"] = static_cast<double>(made) / static_cast<double>(state.iterations()) / platforms;
 }
 BENCHMARK(BM_GenerateLevel)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 

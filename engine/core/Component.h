@@ -150,10 +150,11 @@ unsigned Component::TypeIndexOf() {
 // The part as a T, or null: what dynamic_cast<T*> gives, without its cost for the parts that are
 // not T's. The finders test every part of a scene, so the answer for each type of part is learnt
 // by one dynamic_cast and kept; a part of exactly type T needs no cast at all.
+// `index` is the part's typeIndex(), which lists of parts may keep beside the pointer so that a
+// scan by type reads only the list.
 template <class T>
-T* PartCast(Component* c) {
+T* PartCast(Component* c, unsigned index) {
     static std::vector<signed char> isT;  // by TypeIndexOf of the part: 0 unknown, 1 yes, -1 no
-    unsigned index = c->typeIndex();
     if (index == 0) return dynamic_cast<T*>(c);
     if constexpr (std::is_base_of_v<Component, T>) {
         if (index == Component::TypeIndexOf<std::remove_cv_t<T>>()) return static_cast<T*>(c);
@@ -163,6 +164,10 @@ T* PartCast(Component* c) {
     if (index >= isT.size()) isT.resize(index + 1, 0);
     isT[index] = t ? 1 : -1;
     return t;
+}
+template <class T>
+T* PartCast(Component* c) {
+    return PartCast<T>(c, c->typeIndex());
 }
 
 }  // namespace engine

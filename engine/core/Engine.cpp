@@ -58,7 +58,7 @@ void Engine::Frame(float dt) {
 }
 
 void Engine::RegisterComponent(Component* c) {
-    components_.push_back(c);
+    components_.push_back({c, c->typeIndex_});
     if (c->hooks_ & Component::kOnGUI) guiDrawers_.push_back(c);
     Tick(c);
 }
@@ -181,8 +181,8 @@ void Engine::DestroyNow(GameObject* object) {
 
 void Engine::EraseDestroyed() {
     auto gone = [](Component* c) { return c->owner_->destroyed(); };
-    for (auto* parts : {&components_, &unstarted_, &updaters_, &lateUpdaters_, &guiDrawers_, &routineOwners_})
-        std::erase_if(*parts, gone);
+    std::erase_if(components_, [&](const ListedPart& listed) { return gone(listed.part); });
+    for (auto* parts : {&unstarted_, &updaters_, &lateUpdaters_, &guiDrawers_, &routineOwners_}) std::erase_if(*parts, gone);
     std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return d.object->destroyed(); });
     for (Scene* scene : {active_.get(), &persistent_}) {
         std::erase_if(scene->objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });

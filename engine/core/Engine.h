@@ -100,7 +100,13 @@ private:
     std::vector<PendingLoad> pendingLoads_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
-    std::vector<Component*> components_;  // every part, in creation order
+    // Every part, in creation order, with its type index beside it: the finders' scans by type
+    // read this list and touch only the parts of the type they look for.
+    struct ListedPart {
+        Component* part;
+        unsigned typeIndex;
+    };
+    std::vector<ListedPart> components_;
     // The parts each pass visits: only those that override the hook and are awake.
     std::vector<Component*> unstarted_;
     std::vector<Component*> updaters_;
@@ -128,9 +134,9 @@ inline bool IsRunning(const Component& c) {
 
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
-    for (Component* c : components_) {
-        auto* t = PartCast<T>(c);
-        if (t && Findable(c, includeInactive)) return t;
+    for (const ListedPart& listed : components_) {
+        auto* t = PartCast<T>(listed.part, listed.typeIndex);
+        if (t && Findable(listed.part, includeInactive)) return t;
     }
     return nullptr;
 }
@@ -138,9 +144,9 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> found;
-    for (Component* c : components_) {
-        auto* t = PartCast<T>(c);
-        if (t && Findable(c, includeInactive)) found.push_back(t);
+    for (const ListedPart& listed : components_) {
+        auto* t = PartCast<T>(listed.part, listed.typeIndex);
+        if (t && Findable(listed.part, includeInactive)) found.push_back(t);
     }
     return found;
 }

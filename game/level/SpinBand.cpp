@@ -21,8 +21,9 @@ void SpinBand::Collect() {
     std::vector<std::pair<float, Rotate*>> byHeight;
     byHeight.reserve(spinners.size());
     for (Rotate* spinner : spinners) byHeight.emplace_back(spinner->transform().position().y, spinner);
-    std::stable_sort(byHeight.begin(), byHeight.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A tower built bottom to top is in order already.
+    auto lower = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(byHeight.begin(), byHeight.end(), lower)) std::stable_sort(byHeight.begin(), byHeight.end(), lower);
     heights.clear();
     for (size_t i = 0; i < byHeight.size(); ++i) {
         heights.push_back(byHeight[i].first);
