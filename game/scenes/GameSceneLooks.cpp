@@ -70,17 +70,23 @@ void AddHudScrim(GameObject* canvas) {
 }
 
 void AddFinishDiscLooks(GameObject* finish) {
-    auto ring = [](GameObject* object, float inner, float outer, float thickness, Color color) {
+    // The rings never change, so every scene load shares one set of meshes.
+    auto ringMesh = [](float inner, float outer, float thickness) {
+        return Meshes::RingSector(inner, outer, thickness, 0.0f, 360.0f, 48);
+    };
+    static const MeshPtr disc = ringMesh(kPoleRadius, kSectorOuterRadius + 0.2f, 0.06f);
+    static const MeshPtr rim = ringMesh(kSectorOuterRadius + 0.2f, kSectorOuterRadius + 0.4f, 0.1f);
+    static const MeshPtr stripe = ringMesh(1.35f, 1.5f, 0.08f);
+    auto ring = [](GameObject* object, const MeshPtr& mesh, Color color) {
         auto* renderer = object->AddComponent<MeshRenderer>();
-        renderer->mesh = Meshes::RingSector(inner, outer, thickness, 0.0f, 360.0f, 48);
+        renderer->mesh = mesh;
         auto material = std::make_shared<Material>(object->name, color);
         material->shading = Shading::Unlit;
         renderer->SetMaterial(std::move(material));
     };
-    ring(finish, kPoleRadius, kSectorOuterRadius + 0.2f, 0.06f, kFinishColor);
-    ring(GameObject::Create("FinishRim", &finish->transform()), kSectorOuterRadius + 0.2f, kSectorOuterRadius + 0.4f,
-         0.1f, Colors::white);
-    ring(GameObject::Create("FinishStripe", &finish->transform()), 1.35f, 1.5f, 0.08f, Colors::white);
+    ring(finish, disc, kFinishColor);
+    ring(GameObject::Create("FinishRim", &finish->transform()), rim, Colors::white);
+    ring(GameObject::Create("FinishStripe", &finish->transform()), stripe, Colors::white);
 }
 
 GameObject* BuildFailureCard(GameObject* canvas) {
