@@ -169,13 +169,14 @@ void SceneRenderer::PruneUnusedMeshes() {
     }
 }
 
-void SceneRenderer::Clear(int width, int height) {
+void SceneRenderer::Clear(int width, int height, const ClearTint& tint) {
     stats_ = Stats{};
     if (++frames_ % 300 == 0) PruneUnusedMeshes();
     api.Viewport(0, 0, width, height);
     Camera* camera = Camera::main();
     Color background = camera ? camera->backgroundColor : Colors::black;
-    api.ClearColor(background.r, background.g, background.b, 1.0f);
+    glm::vec3 clear = tint.Over(glm::vec3(background));
+    api.ClearColor(clear.r, clear.g, clear.b, 1.0f);
     api.DepthMask(GL_TRUE);
     api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

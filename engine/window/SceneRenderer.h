@@ -11,8 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/window/GL.h"
 #include "engine/render/Mesh.h"
+#include "engine/window/ClearTint.h"
+#include "engine/window/GL.h"
 
 namespace engine {
 
@@ -42,8 +43,9 @@ public:
         Clear(width, height);
         DrawWorld(width, height);
     }
-    // The two halves of Draw, so that a backdrop can go between the clear and the meshes.
-    void Clear(int width, int height);
+    // The two halves of Draw, so that a backdrop can go between the clear and the meshes. The
+    // clear colour is the background under `tint` (full-screen flat backdrop layers).
+    void Clear(int width, int height, const ClearTint& tint = {});
     void DrawWorld(int width, int height);
     const Stats& stats() const { return stats_; }
 

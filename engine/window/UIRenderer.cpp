@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/window/ClearTint.h"
 
 namespace engine {
 
@@ -193,7 +194,9 @@ void LayoutText(const ImFont* font, float size, const std::string& text, float w
     }
 }
 
-void UIRenderer::Draw(ImDrawList* front, ImDrawList* behindWorld) {
+void UIRenderer::Draw(ImDrawList* front, ImDrawList* behindWorld, ClearTint* clearTint) {
+    clearTint_ = behindWorld ? clearTint : nullptr;
+    if (clearTint_) *clearTint_ = ClearTint{};
     Engine& engine = Engine::Current();
     for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()}) {
         for (const auto& object : scene->objects()) {
@@ -223,9 +226,24 @@ void UIRenderer::DrawObject(ImDrawList* front, ImDrawList* behindWorld, const Ga
         auto* graphic = dynamic_cast<const Graphic*>(c.get());
         if (!graphic) continue;
         ImDrawList* list = behindWorld && (inherited || graphic->behindWorld) ? behindWorld : front;
-        if (auto* image = dynamic_cast<const Image*>(graphic)) DrawImage(list, *image, rect, tint, fade);
+        if (auto* image = dynamic_cast<const Image*>(graphic)) {
+            if (list != behindWorld || !FoldIntoClear(*list, *image, rect, tint, fade))
+                DrawImage(list, *image, rect, tint, fade);
+        }
         else if (auto* text = dynamic_cast<const Text*>(graphic)) DrawText(list, *text, rect, tint, fade);
     }
+}
+
+// Only while nothing has been drawn into the list yet, so that the layers keep their order.
+bool UIRenderer::FoldIntoClear(const ImDrawList& list, const Image& image, const Rect& rect, float tint, float fade) {
+    if (!clearTint_ || list.VtxBuffer.Size > 0) return false;
+    if (image.shape != ImageShape::Rectangle || image.fillMethod != FillMethod::Simple) return false;
+    ImVec2 min = list.GetClipRectMin(), max = list.GetClipRectMax();
+    if (rect.x > min.x || rect.y > min.y || rect.x + rect.width < max.x || rect.y + rect.height < max.y) return false;
+    // The 8-bit colour the draw list would have been given, so the fold matches the drawn layer.
+    ImVec4 c = ImGui::ColorConvertU32ToFloat4(ToImColor(image.color, tint, fade));
+    clearTint_->Blend({c.x, c.y, c.z}, c.w);
+    return true;
 }
 
 void UIRenderer::DrawImage(ImDrawList* list, const Image& image, const Rect& rect, float tint, float fade) {

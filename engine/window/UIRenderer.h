@@ -7,6 +7,8 @@
 // Images: colour and alpha; shapes rectangle, rounded rectangle, circle (inscribed), ring,
 // diamond and a pointing hand; fill Horizontal (from the left) and Radial360 (from the top,
 // clockwise). A pressed button darkens its object's graphics; a non-interactable one fades them.
+// A full-screen flat rectangle at the start of the behind-world list is not drawn but folded
+// into the clear colour (see ClearTint.h): the same picture without a screen of blending.
 // Texts: DejaVu Sans (bold when asked) at the layout's size, wrapped to the rect's width,
 // aligned left, centre or right and centred vertically.
 #include <string>
@@ -19,6 +21,7 @@ namespace engine {
 
 class GameObject;
 class Image;
+struct ClearTint;
 class Text;
 struct Rect;
 
@@ -49,15 +52,18 @@ class UIRenderer {
 public:
     explicit UIRenderer(const UIFonts& fonts) : fonts_(fonts) {}
     // Draws every active Text and Image of the running scenes: the behind-world ones into
-    // `behindWorld` (into `front` too when it is null), the others into `front`.
-    void Draw(ImDrawList* front, ImDrawList* behindWorld = nullptr);
+    // `behindWorld` (into `front` too when it is null), the others into `front`. With
+    // `clearTint`, the behind-world layers that can be are folded into it instead (reset here).
+    void Draw(ImDrawList* front, ImDrawList* behindWorld = nullptr, ClearTint* clearTint = nullptr);
 
 private:
+    bool FoldIntoClear(const ImDrawList& list, const Image& image, const Rect& rect, float tint, float fade);
     void DrawText(ImDrawList* list, const Text& text, const Rect& rect, float tint, float fade);
     void DrawImage(ImDrawList* list, const Image& image, const Rect& rect, float tint, float fade);
     void DrawObject(ImDrawList* front, ImDrawList* behindWorld, const GameObject& object);
 
     const UIFonts& fonts_;
+    ClearTint* clearTint_ = nullptr;  // during Draw
     std::vector<TextLine> lines_;  // reused
 };
 

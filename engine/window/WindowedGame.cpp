@@ -67,8 +67,9 @@ bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
         glm::ivec2 size = window_->drawableSize();
         window_->BeginGuiFrame();
         gui_.BeginFrame();
-        ui_.Draw(ImGui::GetBackgroundDrawList(), &window_->backdrop());
-        scene_->Clear(size.x, size.y);
+        ClearTint clearTint;
+        ui_.Draw(ImGui::GetBackgroundDrawList(), &window_->backdrop(), &clearTint);
+        scene_->Clear(size.x, size.y, clearTint);
         window_->RenderBackdrop();
         scene_->DrawWorld(size.x, size.y);
     };

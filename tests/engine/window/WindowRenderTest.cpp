@@ -84,22 +84,39 @@ void BuildScene() {
     ring->color = Rgb(255, 40, 40);
 }
 
+constexpr Color kHaze = Rgb(255, 0, 0, 128);  // 50 % red
 constexpr Color kTint = Rgb(0, 255, 0, 153);  // 60 % green
 constexpr Color kBand = Rgb(255, 0, 255);
+constexpr Color kDusk = Rgb(0, 0, 0, 102);    // 40 % black
 
-// The known sphere behind which lies a full-screen tint marked behind-world, with a child band
-// across the middle of the screen that the flag must take along.
+Image* BehindWorldLayer(const char* name, Color color) {
+    auto* image = UiObject(name, {0.5f, 0.5f}, {4000, 4000})->AddComponent<Image>();
+    image->color = color;
+    image->behindWorld = true;
+    return image;
+}
+
+// The known sphere behind which lie full-screen layers marked behind-world: a haze, a tint with
+// a child band across the middle of the screen that the flag must take along, and a dusk over
+// both. The first two fold into the clear colour in their order; the dusk comes after the band
+// is drawn, so it must be drawn over it.
 void BuildBackdropScene() {
     BuildScene();
-    GameObject* tint = UiObject("Tint", {0.5f, 0.5f}, {4000, 4000});
-    auto* image = tint->AddComponent<Image>();
-    image->color = kTint;
-    image->behindWorld = true;
+    BehindWorldLayer("Haze", kHaze);
+    GameObject* tint = &BehindWorldLayer("Tint", kTint)->gameObject();
     GameObject* band = GameObject::Create("Band", &tint->transform());
     auto* rect = band->AddComponent<RectTransform>();
     rect->anchor = {0.5f, 0.5f};
     rect->sizeDelta = {4000, 80};
     band->AddComponent<Image>()->color = kBand;
+    BehindWorldLayer("Dusk", kDusk);
+}
+
+// `color` blended over `under` at its alpha.
+Color Over(Color under, Color color) {
+    Color c = under * (1.0f - color.a) + color * color.a;
+    c.a = 1.0f;
+    return c;
 }
 
 // The parameter: true for the OpenGL ES 3.0 context.
@@ -209,14 +226,13 @@ TEST_P(WindowRenderTest, BehindWorldImagesTintTheBackgroundButNotTheMeshes) {
     Picture p = Load();
     ASSERT_EQ(p.width, kWidth);
 
-    // The background is the clear colour under 60 % of the tint.
-    const Color tinted{kBackground.r * 0.4f + kTint.r * 0.6f, kBackground.g * 0.4f + kTint.g * 0.6f,
-                       kBackground.b * 0.4f + kTint.b * 0.6f, 1.0f};
+    // The background is the clear colour under the three layers, in their order.
+    const Color tinted = Over(Over(Over(kBackground, kHaze), kTint), kDusk);
     EXPECT_TRUE(Near(p.At(2, 2), tinted, 8));
     EXPECT_TRUE(Near(p.At(kWidth - 3, kHeight - 3), tinted, 8));
-    // The band, a child of the tint, shows beside the sphere but not across it.
+    // The band, a child of the tint, shows under the dusk beside the sphere but not across it.
     const float cx = kWidth * 0.5f, cy = kHeight * 0.5f;
-    EXPECT_TRUE(Near(p.At(10, cy), kBand, 8));
+    EXPECT_TRUE(Near(p.At(10, cy), Over(kBand, kDusk), 8));
     for (float x : {cx - 60.0f, cx, cx + 60.0f}) EXPECT_FALSE(Near(p.At(x, cy), kBand, 60)) << "the band covers the sphere at x " << x;
     for (glm::vec2 d : {glm::vec2(-60, -60), glm::vec2(0, -60), glm::vec2(60, 60)}) {
         glm::ivec3 c = p.At(cx + d.x, cy + d.y);

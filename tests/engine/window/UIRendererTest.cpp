@@ -1,0 +1,97 @@
+// Which behind-world layers the UI renderer folds into the clear colour instead of drawing: only
+// flat full-screen rectangles, and only while nothing has been drawn behind the world yet (so
+// the layers keep their order). No window: the draw lists are only filled, not rendered.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Screen.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/window/ClearTint.h"
+#include "engine/window/UIRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+// One behind-world image; the screen is the reference resolution, so the sizes are pixels.
+struct Layer {
+    glm::vec2 offset{0.0f};
+    glm::vec2 size = RectTransform::kReferenceResolution;
+    ImageShape shape = ImageShape::Rectangle;
+    FillMethod fill = FillMethod::Simple;
+    Color color = Rgb(255, 0, 0, 102);
+};
+
+struct Case {
+    const char* name;
+    std::vector<Layer> layers;
+    int folded;  // how many of the first layers fold; the others are drawn
+};
+
+class UIRendererFoldTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(UIRendererFoldTest, FoldsOnlyLeadingFlatFullScreenRectangles) {
+    const Case& c = GetParam();
+    Engine engine;
+    Screen::SetSize(1080, 1920);
+    ImGui::CreateContext();
+    {
+        for (const Layer& layer : c.layers) {
+            GameObject* o = GameObject::Create("Layer");
+            auto* rect = o->AddComponent<RectTransform>();
+            rect->anchoredPosition = layer.offset;
+            rect->sizeDelta = layer.size;
+            auto* image = o->AddComponent<Image>();
+            image->shape = layer.shape;
+            image->fillMethod = layer.fill;
+            image->color = layer.color;
+            image->behindWorld = true;
+        }
+        ImDrawList front(ImGui::GetDrawListSharedData()), behind(ImGui::GetDrawListSharedData());
+        for (ImDrawList* list : {&front, &behind}) {
+            list->_ResetForNewFrame();
+            list->PushClipRect(ImVec2(0, 0), ImVec2(1080, 1920));
+        }
+        UIFonts fonts;
+        UIRenderer ui(fonts);
+        ClearTint tint;
+        tint.Blend({1, 1, 1}, 0.5f);  // left from another frame: Draw starts afresh
+        ui.Draw(&front, &behind, &tint);
+
+        // The folded layers, in order, over a background of black.
+        ClearTint expected;
+        for (int i = 0; i < c.folded; ++i) expected.Blend(glm::vec3(c.layers[i].color), c.layers[i].color.a);
+        const glm::vec3 background(0.0f, 0.0f, 0.2f);
+        glm::vec3 got = tint.Over(background), want = expected.Over(background);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 0.003f) << "channel " << i;
+        EXPECT_EQ(behind.VtxBuffer.Size > 0, c.folded < static_cast<int>(c.layers.size()));
+        EXPECT_EQ(front.VtxBuffer.Size, 0);
+    }
+    ImGui::DestroyContext();
+}
+
+const Layer kScreen{};
+const Layer kHaze{.color = Rgb(0, 0, 255, 128)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, UIRendererFoldTest,
+    ::testing::Values(Case{"ScreenSized", {kScreen}, 1},
+                      Case{"LargerThanTheScreen", {Layer{.size = {4000, 4000}}}, 1},
+                      Case{"TwoInTheirOrder", {kScreen, kHaze}, 2},
+                      Case{"ShortOfTheLeftEdge", {Layer{.offset = {2, 0}}}, 0},
+                      Case{"ShortOfTheRightEdge", {Layer{.offset = {-2, 0}}}, 0},
+                      Case{"ShortOfTheTopEdge", {Layer{.offset = {0, 2}}}, 0},
+                      Case{"ShortOfTheBottomEdge", {Layer{.offset = {0, -2}}}, 0},
+                      Case{"Rounded", {Layer{.shape = ImageShape::RoundedRectangle}}, 0},
+                      Case{"FilledFromTheLeft", {Layer{.fill = FillMethod::Horizontal}}, 0},
+                      Case{"AfterOneThatIsDrawn", {Layer{.size = {200, 200}}, kScreen}, 0},
+                      Case{"BeforeOneThatIsDrawn", {kScreen, Layer{.size = {200, 200}}, kHaze}, 1}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
