@@ -1,5 +1,6 @@
 #pragma once
 // A part attached to a scene object. The engine calls its hooks at fixed moments of the frame.
+#include <atomic>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -136,7 +137,7 @@ constexpr unsigned Component::HooksOf() {
 
 namespace detail {
 inline unsigned NextPartTypeIndex() {
-    static unsigned last = 0;
+    static std::atomic<unsigned> last{0};
     return ++last;
 }
 }  // namespace detail
