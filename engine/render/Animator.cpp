@@ -35,10 +35,17 @@ void Animator::Awake() {
 void Animator::SetTrigger(const std::string& name) {
     ++triggerCounts_[name];
     lastTrigger_ = name;
-    auto clip = std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.trigger == name; });
-    if (clip == clips.end()) return;
+    auto named = [&](const AnimationClip& c) { return c.trigger == name; };
+    const AnimationClip* clip = nullptr;
+    if (auto own = std::find_if(clips.begin(), clips.end(), named); own != clips.end()) {
+        clip = &*own;
+    } else if (sharedClips) {
+        auto shared = std::find_if(sharedClips->begin(), sharedClips->end(), named);
+        if (shared != sharedClips->end()) clip = &*shared;
+    }
+    if (!clip) return;
     if (current_) Apply(*current_, current_->duration);  // settle the clip that was playing
-    current_ = &*clip;
+    current_ = clip;
     elapsed_ = 0.0f;
     Apply(*current_, 0.0f);
     SetTicking(true);

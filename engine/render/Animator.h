@@ -3,6 +3,7 @@
 // property, its keyframes and the clip's length.
 #include <glm/glm.hpp>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct AnimationClip {
 class Animator : public Component {
 public:
     std::vector<AnimationClip> clips;
+    // Clips shared with other animators (every copy of a template plays the same ones), looked up
+    // after its own; they must not change while an animator plays one.
+    std::shared_ptr<const std::vector<AnimationClip>> sharedClips;
 
     void SetTrigger(const std::string& name);
     int TriggerCount(const std::string& name) const;

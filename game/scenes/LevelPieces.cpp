@@ -126,8 +126,10 @@ GameObject* BuildPlatform() {
 
     GameObject* visual = GameObject::Create("Visual", &root->transform());
     platform->bounceAnim = visual->AddComponent<Animator>();
-    static const AnimationClip bounceClip = BounceClip();  // built once, copied into every platform
-    platform->bounceAnim->clips.push_back(bounceClip);
+    // Built once; every platform's animators play the same clips.
+    static const auto bounceClips = std::make_shared<const std::vector<AnimationClip>>(1, BounceClip());
+    static const auto pulseClips = std::make_shared<const std::vector<AnimationClip>>(1, CirclePulseClip());
+    platform->bounceAnim->sharedClips = bounceClips;
     platform->renderers.push_back(AddRenderer(visual, meshes.sector, platformMaterial));
 
     GameObject* connection = GameObject::Create("ConnectionPart", &visual->transform());
@@ -136,8 +138,7 @@ GameObject* BuildPlatform() {
     GameObject* circle = GameObject::Create("Circle", &visual->transform());
     circle->transform().localPosition = kLandingSpot + glm::vec3(0.0f, kSectorTop + 0.012f, 0.0f);
     platform->circle = circle->AddComponent<Animator>();
-    static const AnimationClip pulseClip = CirclePulseClip();
-    platform->circle->clips.push_back(pulseClip);
+    platform->circle->sharedClips = pulseClips;
     platform->circleImage = AddRenderer(circle, meshes.circle, circleMaterial);
 
     GameObject* diamond = GameObject::Create("Diamond", &visual->transform());

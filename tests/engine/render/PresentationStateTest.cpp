@@ -57,6 +57,26 @@ TEST_F(PresentationStateTest, AnimatorPlaysTheClipOfATriggerAndSettlesAtItsEnd) 
     EXPECT_NEAR(object->transform().localScale.x, 1.0f, 1e-5f);
 }
 
+TEST_F(PresentationStateTest, AnimatorsSharingClipsEachPlayThemOnTheirOwnObjectAndOwnClipsComeFirst) {
+    AnimationClip grow{"Bounce", 0.2f, {{AnimatedProperty::Scale, {{0.0f, {1, 1, 1}}, {0.1f, {1.2f, 0.8f, 1.2f}}, {0.2f, {1, 1, 1}}}}}};
+    auto shared = std::make_shared<const std::vector<AnimationClip>>(1, grow);
+    auto* a = GameObject::Create("A")->AddComponent<Animator>();
+    auto* b = GameObject::Create("B")->AddComponent<Animator>();
+    a->sharedClips = shared;
+    b->sharedClips = shared;
+    b->clips.push_back({"Bounce", 0.2f, {{AnimatedProperty::Position, {{0.0f, {0, 0, 0}}, {0.1f, {0, 1, 0}}, {0.2f, {0, 0, 0}}}}}});
+    engine.Frame(kStep);
+    a->SetTrigger("Bounce");
+    b->SetTrigger("Bounce");
+    for (int i = 0; i < 6; ++i) engine.Frame(kStep);
+    EXPECT_GT(a->transform().localScale.x, 1.05f);
+    EXPECT_EQ(b->transform().localScale.x, 1.0f);
+    EXPECT_GT(b->transform().localPosition.y, 0.5f);
+    for (int i = 0; i < 10; ++i) engine.Frame(kStep);
+    EXPECT_FALSE(a->playing());
+    EXPECT_NEAR(a->transform().localScale.x, 1.0f, 1e-5f);
+}
+
 TEST_F(PresentationStateTest, ParticleBurstsAndEmissionRate) {
     auto* particles = GameObject::Create("Confetti")->AddComponent<ParticleSystem>();
     particles->burstCount = 10;
