@@ -6,7 +6,6 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -26,13 +25,14 @@
 #include "game/scenes/GameTuning.h"
 
 // Every allocation through operator new is counted, so that the generation bench can tell how many
-// a tower costs per platform (allocating and freeing are a large share of building one).
+// a tower costs per platform (allocating and freeing are a large share of building one). Each
+// thread counts its own, without a locked instruction that would add to what is measured.
 namespace {
-std::atomic<long long> allocations{0};
+thread_local long long allocations = 0;
 }  // namespace
 
 void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -90,9 +90,9 @@ void BM_GenerateLevel(benchmark::State& state) {
         state.PauseTiming();
         world.Load();
         state.ResumeTiming();
-        long long before = allocations.load(std::memory_order_relaxed);
+        long long before = allocations;
         world.engine->Frame(kFrame);
-        made += allocations.load(std::memory_order_relaxed) - before;
+        made += allocations - before;
     }
     auto platforms = static_cast<double>(world.engine->FindObjectsOfType<Platform>().size());
     state.counters["platforms"] = platforms;
