@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,14 @@ double Median(std::vector<double> values) {
 
 using Clock = std::chrono::steady_clock;
 
+// CPU time of every thread of the process (llvmpipe's rasteriser threads too), in ms: steadier
+// than the wall clock while other work shares the machine.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_FloorFrame(benchmark::State& state, bool gles) {
     Rig& rig = RigFor(gles);
     if (!rig.ok) {
@@ -163,6 +172,7 @@ void BM_FloorFrame(benchmark::State& state, bool gles) {
     Color bg = camera->backgroundColor;
 
     std::vector<double> times;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         auto start = Clock::now();
         api.Viewport(0, 0, kWidth, kHeight);
@@ -191,9 +201,11 @@ void BM_FloorFrame(benchmark::State& state, bool gles) {
         api.Finish();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
+    const double cpuPerFrame = (ProcessCpuMs() - cpuStart) / static_cast<double>(times.size());
     api.DeleteProgram(program.id);
     floorMs[gles] = Median(times);
     state.counters["median_ms"] = floorMs[gles];
+    state.counters["cpu_ms"] = cpuPerFrame;
     state.counters["draws"] = static_cast<double>(draws.size());
 }
 
@@ -204,15 +216,18 @@ void BM_GameFrame(benchmark::State& state, bool gles) {
         return;
     }
     std::vector<double> times;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         auto start = Clock::now();
         rig.Frame();
         api.Finish();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
+    const double cpuPerFrame = (ProcessCpuMs() - cpuStart) / static_cast<double>(times.size());
     const SceneRenderer::Stats& stats = rig.game->sceneRenderer().stats();
     gameMs[gles] = Median(times);
     state.counters["median_ms"] = gameMs[gles];
+    state.counters["cpu_ms"] = cpuPerFrame;
     state.counters["floor_ms"] = floorMs[gles];
     state.counters["ratio"] = floorMs[gles] > 0.0 ? gameMs[gles] / floorMs[gles] : 0.0;
     state.counters["draws"] = stats.drawCalls;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -197,9 +198,18 @@ void LayoutText(const ImFont* font, float size, const std::string& text, float w
 void UIRenderer::Draw(ImDrawList* front, ImDrawList* behindWorld, ClearTint* clearTint) {
     clearTint_ = behindWorld ? clearTint : nullptr;
     if (clearTint_) *clearTint_ = ClearTint{};
+    // Only the objects that carry a graphic, in the scenes' order. The tower's thousands of
+    // parts are never touched: a walk through their parts each frame costs more in cache misses
+    // than all of the UI's drawing, so the scenes' lists are only searched for these pointers.
+    withGraphics_.clear();
+    for (Graphic* graphic : Graphic::All()) withGraphics_.push_back(&graphic->gameObject());
+    const std::less<const GameObject*> byAddress;
+    std::sort(withGraphics_.begin(), withGraphics_.end(), byAddress);
+    withGraphics_.erase(std::unique(withGraphics_.begin(), withGraphics_.end()), withGraphics_.end());
     Engine& engine = Engine::Current();
     for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()}) {
         for (const auto& object : scene->objects()) {
+            if (!std::binary_search(withGraphics_.begin(), withGraphics_.end(), object.get(), byAddress)) continue;
             if (!object->destroyed() && object->activeInHierarchy()) DrawObject(front, behindWorld, *object);
         }
     }

@@ -65,6 +65,7 @@ private:
     const UIFonts& fonts_;
     ClearTint* clearTint_ = nullptr;  // during Draw
     std::vector<TextLine> lines_;  // reused
+    std::vector<const GameObject*> withGraphics_;  // reused: the objects that carry a graphic, by address
 };
 
 }  // namespace engine
