@@ -29,6 +29,15 @@ ImU32 ToImColor(Color c, float tint, float fade) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r * tint, c.g * tint, c.b * tint, c.a * fade));
 }
 
+// Segments for a circle of `radius` pixels whose outline strays at most a quarter of a pixel
+// from the true one (ImGui's anti-aliased edge hides that): 29 for the level circles on a
+// 720 px wide screen instead of a fixed 64, each segment costing the rasteriser triangles.
+int CircleSegments(float radius) {
+    constexpr float kMaxError = 0.25f;
+    if (radius <= kMaxError) return 12;
+    return std::clamp(static_cast<int>(std::ceil(kPi / std::acos(1.0f - kMaxError / radius))), 12, 64);
+}
+
 // Distance from the centre to the outline of a shape along a unit direction (screen axes).
 float Boundary(ImageShape shape, ImVec2 dir, float halfWidth, float halfHeight) {
     switch (shape) {
@@ -67,11 +76,11 @@ void DrawShape(ImDrawList* list, const Image& image, ImVec2 min, ImVec2 max, ImU
             list->AddRectFilled(min, max, col, std::min(image.cornerRadius * scale, radius));
             break;
         case ImageShape::Circle:
-            list->AddCircleFilled(centre, radius, col, 64);
+            list->AddCircleFilled(centre, radius, col, CircleSegments(radius));
             break;
         case ImageShape::Ring: {
             float thickness = std::max(1.0f, image.ringThickness * std::min(w, h));
-            list->AddCircle(centre, radius - thickness * 0.5f, col, 64, thickness);
+            list->AddCircle(centre, radius - thickness * 0.5f, col, CircleSegments(radius), thickness);
             break;
         }
         case ImageShape::Diamond:
