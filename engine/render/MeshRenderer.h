@@ -26,7 +26,7 @@ public:
 
 private:
     // The plain white material every renderer starts with, shared until material() copies it
-    // (most renderers get their own SetMaterial at once: a towerful of them made and freed it).
+    // (most renderers are handed a material at once, so a fresh default each was made to be freed).
     static const MaterialPtr& DefaultMaterial();
 
     MaterialPtr material_ = DefaultMaterial();
