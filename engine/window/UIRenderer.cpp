@@ -69,9 +69,16 @@ void DrawShape(ImDrawList* list, const Image& image, ImVec2 min, ImVec2 max, ImU
     ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
     float radius = std::min(w, h) * 0.5f;
     switch (image.shape) {
-        case ImageShape::Rectangle:
-            list->AddRectFilled(min, max, col);
+        case ImageShape::Rectangle: {
+            // Only the part the clip keeps, the same pixels: bands and backdrops made wider than
+            // any screen would otherwise hand the rasteriser triangles several screens wide,
+            // whose set-up llvmpipe pays for on every tile row they cross.
+            ImVec2 clipMin = list->GetClipRectMin(), clipMax = list->GetClipRectMax();
+            ImVec2 a(std::max(min.x, clipMin.x), std::max(min.y, clipMin.y));
+            ImVec2 b(std::min(max.x, clipMax.x), std::min(max.y, clipMax.y));
+            if (a.x < b.x && a.y < b.y) list->AddRectFilled(a, b, col);
             break;
+        }
         case ImageShape::RoundedRectangle:
             list->AddRectFilled(min, max, col, std::min(image.cornerRadius * scale, radius));
             break;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -93,5 +94,44 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"AfterOneThatIsDrawn", {Layer{.size = {200, 200}}, kScreen}, 0},
                       Case{"BeforeOneThatIsDrawn", {kScreen, Layer{.size = {200, 200}}, kHaze}, 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A rectangle larger than the screen, or one cut by its fill, is drawn as only the part that
+// shows: the same pixels, without triangles several screens wide.
+TEST(UIRendererClip, RectanglesAreCutToTheClipBeforeTheyAreDrawn) {
+    Engine engine;
+    Screen::SetSize(1080, 1920);
+    ImGui::CreateContext();
+    {
+        struct Band {
+            FillMethod fill;
+            float amount;
+            float right;  // where the drawn rectangle must end
+        };
+        for (Band band : {Band{FillMethod::Simple, 1.0f, 1080.0f}, Band{FillMethod::Horizontal, 0.5f, 540.0f}}) {
+            GameObject* o = GameObject::Create("Band");
+            auto* rect = o->AddComponent<RectTransform>();
+            rect->anchoredPosition = {0, 900};
+            rect->sizeDelta = {4000, 100};
+            Image* image = o->AddComponent<Image>();
+            image->fillMethod = band.fill;
+            image->fillAmount = band.amount;
+            ImDrawList list(ImGui::GetDrawListSharedData());
+            list._ResetForNewFrame();
+            list.PushClipRect(ImVec2(0, 0), ImVec2(1080, 1920));
+            UIFonts fonts;
+            UIRenderer(fonts).Draw(&list);
+            ASSERT_EQ(list.VtxBuffer.Size, 4);
+            float left = 1e9f, right = -1e9f;
+            for (const ImDrawVert& v : list.VtxBuffer) {
+                left = std::min(left, v.pos.x);
+                right = std::max(right, v.pos.x);
+            }
+            EXPECT_FLOAT_EQ(left, 0.0f);
+            EXPECT_FLOAT_EQ(right, band.right);
+            o->SetActive(false);
+        }
+    }
+    ImGui::DestroyContext();
+}
 
 }  // namespace
