@@ -43,7 +43,6 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     raw->owner_ = this;
     static unsigned long long attached = 0;
     raw->creationOrder_ = ++attached;
-    if (components_.empty()) components_.reserve(4);  // objects with parts mostly have a few
     components_.push_back(std::move(component));
     if (scene_->inert) return;  // prototypes never run
     Engine::Current().RegisterComponent(raw);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/PartList.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -64,7 +65,7 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const;
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const PartList& components() const { return components_; }
     bool destroyed() const { return destroyed_; }
 
 private:
@@ -85,7 +86,7 @@ private:
     bool activeInHierarchy_ = true;  // activeSelf_ of this object and all its parents
     bool destroyed_ = false;
     bool created_ = false;  // the build that made it has finished: hooks may run
-    std::vector<std::unique_ptr<Component>> components_;
+    PartList components_;
 };
 
 template <class T>
