@@ -51,17 +51,24 @@ struct LevelTally {
     int completed = 0;
     int failed = 0;
     bool saving = false;  // a level was completed and its save is not written yet
+    double lastCompleted = 0.0;  // game time of the last completed level, or of the start
+    size_t platforms = 0;        // of the tower built last
     int listener = 0;
     LevelTally() {
         listener = engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
             if (line["event"] == "save_written") saving = false;
+            if (line["event"] == "level_built" && line["platforms"].is_array()) platforms = line["platforms"].size();
             if (line["event"] != "level_end") return;
             bool success = line["success"] == true;
             (success ? completed : failed) += 1;
             saving = saving || success;
+            if (success) lastCompleted = engine::Time::time;
         });
     }
     bool Done(int levels) const { return completed >= levels && !saving; }
+    // No level completed for longer than a few climbs of the current tower take the bot (about a
+    // second a platform): a bot that cannot win stops instead of playing on for ever.
+    bool Stalled() const { return engine::Time::time - lastCompleted > 180.0 + 2.0 * static_cast<double>(platforms); }
     ~LevelTally() { engine::Trace::RemoveListener(listener); }
 };
 
@@ -103,8 +110,8 @@ void PrintSummary(const LevelTally& tally, std::chrono::steady_clock::time_point
                 tally.failed, engine::Time::time, wall);
 }
 
-// A run with --levels that reached its limit first (--seconds, --frames, or else 180 game seconds a
-// level, so a bot that cannot win never runs forever).
+// A run with --levels that reached its limit first (--seconds, --frames, or else a stretch without
+// a completed level, so a bot that cannot win never runs forever).
 constexpr int kLevelsNotReachedExitCode = 4;
 
 int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
@@ -116,9 +123,13 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     options.frames = cl.frames;
     options.script = std::move(script);
     options.beforeFrame = BotsBeforeFrame;
-    if (cl.levels > 0) options.shouldStop = [&] { return tally.Done(cl.levels); };
-    bool unlimited = options.seconds <= 0.0 && options.frames <= 0;
-    if (unlimited && !options.script) options.seconds = cl.levels > 0 ? 180.0 * cl.levels : 10.0;  // never endless
+    bool unlimited = options.seconds <= 0.0 && options.frames <= 0 && !options.script;
+    if (cl.levels > 0) {
+        bool guard = unlimited;
+        options.shouldStop = [&tally, &cl, guard] { return tally.Done(cl.levels) || (guard && tally.Stalled()); };
+    } else if (unlimited) {
+        options.seconds = 10.0;  // never endless
+    }
     engine::HeadlessResult result = engine::RunHeadless(engine, options);
     if (result.exitCode != 0) std::fprintf(stderr, "eggscend: %s\n", result.message.c_str());
     if (cl.autoplay || cl.levels > 0) PrintSummary(tally, started);
