@@ -16,8 +16,17 @@ namespace engine {
 
 class GameObject;
 
+// A compound whose bounds can be brought back to its children after one left: Bullet's removal
+// by index keeps the bounds the compound had with it. Its tree's root holds the exact bounds.
+class ColliderCompound : public btCompoundShape {
+public:
+    using btCompoundShape::btCompoundShape;
+    void FitBoundsToTree();
+};
+
 // One Bullet object: the body of a Rigidbody, or a static object made for one collider with no
-// rigid body above it. Its shape is a compound whose child i is colliders[i].
+// rigid body above it. Its shape is a compound whose child i is colliders[i], for i < built;
+// colliders placed since the last step follow and join the compound at the next one.
 struct Rigidbody::Handle {
     PhysicsWorld::Impl* world = nullptr;
     Rigidbody* rigidbody = nullptr;  // null for a static collider's object
@@ -28,9 +37,13 @@ struct Rigidbody::Handle {
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCollisionShape> shape;  // the compound (or an empty shape)
-    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;  // in the compound's order
+    size_t built = 0;              // colliders that are children of the compound
+    std::vector<int> leftChildren; // compound children to remove, in order (Bullet moves its
+                                   // last child into the place of a removed one, as colliders did)
+    int triggers = 0;              // built children that are triggers
 
-    bool dirty = true;       // the shape must be (re)built before the next step
+    bool dirty = true;       // the shape must be brought up to date before the next step
     bool inWorld = false;
     bool dynamic = false;    // as built: a Rigidbody that is not kinematic
     bool anyTrigger = false; // as built: one of its colliders is a trigger
@@ -53,6 +66,8 @@ struct Collider::Handle {
     uint64_t id = 0;              // unique for every time a collider joins the world
     BodyRecord* body = nullptr;   // null until placed at the next step
     size_t slot = 0;              // index in the world's list of colliders
+    size_t child = 0;             // index in the body's colliders
+    bool builtTrigger = false;    // a trigger when its compound child was made
 };
 
 // Builds the Bullet shape of one collider with the object's world scale baked in.

@@ -207,16 +207,36 @@ void PhysicsWorld::Impl::Detach(Collider::Handle& handle) {
         DeleteRecord(body);
         return;
     }
-    auto& list = body->colliders;
-    list.erase(std::remove(list.begin(), list.end(), &handle), list.end());
+    RemoveChild(*body, handle.child);
     body->dirty = true;
     anyDirty = true;
+}
+
+// Takes colliders[index] out the way Bullet takes a compound child out: the last built collider
+// moves into its place (and the last placed one into that one's), so that the compound, once
+// its removals are replayed, still has child i for colliders[i].
+void PhysicsWorld::Impl::RemoveChild(BodyRecord& record, size_t index) {
+    auto& list = record.colliders;
+    auto moveTo = [&list](size_t from, size_t to) {
+        list[to] = list[from];
+        list[to]->child = to;
+    };
+    if (index < record.built) {
+        record.triggers -= list[index]->builtTrigger ? 1 : 0;
+        record.leftChildren.push_back(static_cast<int>(index));
+        size_t lastBuilt = --record.built;
+        if (index != lastBuilt) moveTo(lastBuilt, index);
+        index = lastBuilt;
+    }
+    if (index + 1 != list.size()) moveTo(list.size() - 1, index);
+    list.pop_back();
 }
 
 void PhysicsWorld::Impl::Place(Collider::Handle& handle, BodyRecord* target) {
     if (handle.body && (handle.body == target || (!target && handle.body->isStatic()))) return;
     Detach(handle);
     if (!target) target = NewRecord(nullptr, handle.collider->gameObject());
+    handle.child = target->colliders.size();
     target->colliders.push_back(&handle);
     handle.body = target;
     target->dirty = true;
@@ -241,68 +261,113 @@ void PhysicsWorld::Impl::Resolve() {
     if (anyDirty) {
         anyDirty = false;
         for (size_t i = 0; i < records.size(); ++i) {
-            if (records[i]->dirty) Rebuild(*records[i]);
+            BodyRecord& record = *records[i];
+            if (!record.dirty) continue;
+            // A few changes go into the compound one by one; many at once (a level being
+            // built) are worth one balanced build.
+            size_t changes = record.leftChildren.size() + (record.colliders.size() - record.built);
+            if (record.built == 0 || 4 * changes >= record.colliders.size()) {
+                Rebuild(record);
+            } else {
+                Update(record);
+            }
         }
     }
 }
 
-// (Re)makes the compound of a record from its colliders, each child placed by the collider's
-// pose relative to the record's object, and (re)enters the Bullet object into the world.
+// The pose of a collider's child relative to the body's object, as it stands now.
+static btTransform ChildPose(const GameObject& object, const Collider& collider) {
+    glm::quat toBody = glm::inverse(glm::normalize(object.transform().rotation()));
+    glm::vec3 bodyPosition = object.transform().position();
+    const Transform& t = collider.gameObject().transform();
+    glm::vec3 worldCenter = glm::vec3(t.localToWorldMatrix() * glm::vec4(collider.center, 1.0f));
+    return btTransform(ToBt(glm::normalize(toBody * t.rotation())), ToBt(toBody * (worldCenter - bodyPosition)));
+}
+
+void PhysicsWorld::Impl::AddChild(BodyRecord& record, btCompoundShape& compound, size_t index) {
+    Collider::Handle& handle = *record.colliders[index];
+    const Collider& collider = *handle.collider;
+    record.childShapes.push_back(MakeColliderShape(collider, collider.gameObject().transform().lossyScale()));
+    compound.addChildShape(ChildPose(*record.object, collider), record.childShapes.back().get());
+    handle.builtTrigger = collider.isTrigger;
+    record.triggers += collider.isTrigger ? 1 : 0;
+}
+
+void ColliderCompound::FitBoundsToTree() {
+    if (!m_dynamicAabbTree || !m_dynamicAabbTree->m_root) return;
+    m_localAabbMin = m_dynamicAabbTree->m_root->volume.Mins();
+    m_localAabbMax = m_dynamicAabbTree->m_root->volume.Maxs();
+}
+
+// Brings a built compound up to date in place: the children that left go, in the order they
+// left, and the colliders placed since are added.
+void PhysicsWorld::Impl::Update(BodyRecord& record) {
+    record.dirty = false;
+    RemoveFromWorld(record);
+    auto& compound = static_cast<ColliderCompound&>(*record.shape);
+    for (int index : record.leftChildren) {
+        compound.removeChildShapeByIndex(index);
+        std::swap(record.childShapes[index], record.childShapes.back());
+        record.childShapes.pop_back();
+    }
+    if (!record.leftChildren.empty()) compound.FitBoundsToTree();
+    record.leftChildren.clear();
+    for (size_t i = record.built; i < record.colliders.size(); ++i) AddChild(record, compound, i);
+    record.built = record.colliders.size();
+    Enter(record);
+}
+
+// Makes the compound of a record from scratch from its colliders, each child placed by the
+// collider's pose relative to the record's object, and (re)enters the Bullet object.
 void PhysicsWorld::Impl::Rebuild(BodyRecord& record) {
     record.dirty = false;
     RemoveFromWorld(record);
 
-    const GameObject& object = *record.object;
-    btTransform pose = PoseOf(object);
-    glm::quat bodyRotation = glm::normalize(object.transform().rotation());
-    glm::vec3 bodyPosition = object.transform().position();
-    glm::quat toBody = glm::inverse(bodyRotation);
-
-    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
     std::unique_ptr<btCollisionShape> shape;
-    record.anyTrigger = false;
-    bool allTriggers = !record.colliders.empty();
+    auto oldChildShapes = std::move(record.childShapes);
+    record.childShapes.clear();
+    record.leftChildren.clear();
+    record.triggers = 0;
     if (record.colliders.empty()) {
         shape = std::make_unique<btEmptyShape>();
     } else {
-        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(record.colliders.size()));
-        for (Collider::Handle* handle : record.colliders) {
-            const Collider& collider = *handle->collider;
-            const Transform& t = collider.gameObject().transform();
-            glm::vec3 worldCenter = glm::vec3(t.localToWorldMatrix() * glm::vec4(collider.center, 1.0f));
-            btTransform local(ToBt(glm::normalize(toBody * t.rotation())), ToBt(toBody * (worldCenter - bodyPosition)));
-            childShapes.push_back(MakeColliderShape(collider, t.lossyScale()));
-            compound->addChildShape(local, childShapes.back().get());
-            record.anyTrigger = record.anyTrigger || collider.isTrigger;
-            allTriggers = allTriggers && collider.isTrigger;
-        }
+        auto compound = std::make_unique<ColliderCompound>(true, static_cast<int>(record.colliders.size()));
+        for (size_t i = 0; i < record.colliders.size(); ++i) AddChild(record, *compound, i);
         // Children inserted one by one leave a lopsided tree; balanced, a step against a
         // thousand-child tower costs about a third.
         if (btDbvt* tree = compound->getDynamicAabbTree()) tree->optimizeTopDown();
         shape = std::move(compound);
     }
+    record.built = record.colliders.size();
 
     if (!record.body) {
+        btTransform pose = PoseOf(*record.object);
         record.motion = std::make_unique<btDefaultMotionState>(pose);
         btRigidBody::btRigidBodyConstructionInfo info(0.0f, record.motion.get(), shape.get());
         record.body = std::make_unique<btRigidBody>(info);
         record.body->setUserPointer(&record);
         record.body->setFlags(record.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        record.body->setWorldTransform(pose);
-        record.body->setInterpolationWorldTransform(pose);
         if (record.rigidbody && !record.rigidbody->kinematic_) {
             record.body->setLinearVelocity(ToBt(record.rigidbody->velocity_));
         }
-    } else {
-        // The body keeps its velocity; its pose is where the transform says it is.
-        record.body->setCollisionShape(shape.get());
-        record.body->setWorldTransform(pose);
-        record.body->setInterpolationWorldTransform(pose);
-        record.motion->setWorldTransform(pose);
     }
-    record.shape = std::move(shape);  // the old compound goes only after the body let go of it
-    record.childShapes = std::move(childShapes);
+    // A body that had a shape keeps its velocity. The old shapes go only after it let go of them.
+    auto oldShape = std::move(record.shape);
+    record.shape = std::move(shape);
+    Enter(record);
+}
 
+// Flags, mass and pose for the record's shape as it now is (its pose is where the transform
+// says it is), and into the world.
+void PhysicsWorld::Impl::Enter(BodyRecord& record) {
+    const GameObject& object = *record.object;
+    btTransform pose = PoseOf(object);
+    record.body->setCollisionShape(record.shape.get());
+    record.body->setWorldTransform(pose);
+    record.body->setInterpolationWorldTransform(pose);
+    record.motion->setWorldTransform(pose);
+    record.anyTrigger = record.triggers > 0;
+    bool allTriggers = !record.colliders.empty() && record.triggers == static_cast<int>(record.colliders.size());
     int flags = record.body->getCollisionFlags();
     if (allTriggers) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;

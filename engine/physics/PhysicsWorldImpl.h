@@ -55,7 +55,11 @@ struct PhysicsWorld::Impl {
     BodyRecord* TargetBody(const Collider& collider) const;
     BodyRecord* NewRecord(Rigidbody* rigidbody, GameObject& object);
     void DeleteRecord(BodyRecord* record);
+    void RemoveChild(BodyRecord& record, size_t index);
     void Rebuild(BodyRecord& record);
+    void Update(BodyRecord& record);
+    void AddChild(BodyRecord& record, btCompoundShape& compound, size_t index);
+    void Enter(BodyRecord& record);
     void AddToWorld(BodyRecord& record);
     void RemoveFromWorld(BodyRecord& record);
     void ApplyMotionType(BodyRecord& record);  // mass, flags and gravity for the body's kind

@@ -1,6 +1,8 @@
 // Parts joining and leaving the Bullet world, and contact handlers that change the world while
 // contacts are being delivered.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "PhysicsTestSupport.h"
 
@@ -130,6 +132,90 @@ TEST_F(PhysicsWorldLifecycleTest, SceneLoadEmptiesTheWorld) {
     Frames(30);
     EXPECT_EQ(world().bodyCount(), 2);
 }
+
+// Colliders leaving and joining a large compound a few at a time: each contact still names the
+// collider that was touched, and each new collider sits where its object is, also in a turned body.
+struct ChildMappingCase {
+    const char* name;
+    // Changes the row (boxes 8 and 9 sit in "Group"); may run frames and add boxes.
+    std::function<void(PhysicsFixture& f, GameObject& holder, std::vector<GameObject*>& boxes)> change;
+};
+
+class PhysicsChildMappingTest : public PhysicsWorldLifecycleTest,
+                                public ::testing::WithParamInterface<ChildMappingCase> {};
+
+// A trigger-recording box of the row, at x = 2 * index along the holder.
+GameObject* RowBox(PhysicsFixture& f, GameObject& parent, int index) {
+    GameObject* box = f.Object("Box" + std::to_string(index), {2.0f * static_cast<float>(index), 0.0f, 0.0f}, &parent.transform());
+    f.Box(box, {1.0f, 0.3f, 1.0f}, false);
+    f.Record(box);
+    return box;
+}
+
+TEST_P(PhysicsChildMappingTest, ContactsNameTheTouchedColliderAfterOthersLeftAndJoined) {
+    GameObject* holder = Object("Holder", {0.0f, 0.0f, 0.0f});
+    Body(holder, true);
+    GameObject* group = Object("Group", {0.0f, 0.0f, 0.0f}, &holder->transform());
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 20; ++i) boxes.push_back(RowBox(*this, i == 8 || i == 9 ? *group : *holder, i));
+    Frames(2);
+    GetParam().change(*this, *holder, boxes);
+    Frames(1);
+    // A ball over every box there ever was: it touches that box alone if it is in play, else nothing.
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        FallingTrigger("Ball" + std::to_string(i), boxes[i]->transform().position() + glm::vec3(0.0f, 1.0f, 0.0f));
+    }
+    Frames(60);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        std::string ball = "Ball" + std::to_string(i);
+        bool inPlay = boxes[i]->activeInHierarchy();
+        EXPECT_EQ(log.CountFor(ball), inPlay ? 1 : 0) << ball;
+        EXPECT_EQ(log.Count(ball, boxes[i]->name), inPlay ? 1 : 0) << ball;
+        EXPECT_EQ(log.CountFor(boxes[i]->name), inPlay ? 1 : 0) << boxes[i]->name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PhysicsChildMappingTest,
+    ::testing::Values(
+        ChildMappingCase{"LastMiddleAndFirstLeave",
+                         [](PhysicsFixture&, GameObject&, std::vector<GameObject*>& b) {
+                             b[19]->SetActive(false);
+                             b[7]->SetActive(false);
+                             b[0]->SetActive(false);
+                         }},
+        ChildMappingCase{"LeaveThenOneComesBackWithANewOne",
+                         [](PhysicsFixture& f, GameObject& h, std::vector<GameObject*>& b) {
+                             b[3]->SetActive(false);
+                             b[11]->SetActive(false);
+                             f.Frames(1);
+                             b[3]->SetActive(true);
+                             b.push_back(RowBox(f, h, 20));
+                         }},
+        ChildMappingCase{"LeaveAndComeBackInOneFrame",
+                         [](PhysicsFixture&, GameObject&, std::vector<GameObject*>& b) {
+                             b[5]->SetActive(false);
+                             b[12]->SetActive(false);
+                             b[5]->SetActive(true);
+                         }},
+        ChildMappingCase{"JoinATurnedAndMovedHolder",
+                         [](PhysicsFixture& f, GameObject& h, std::vector<GameObject*>& b) {
+                             h.transform().Rotate({0.0f, 90.0f, 0.0f});
+                             h.transform().SetPosition({1.0f, 0.5f, 0.0f});
+                             f.Frames(1);
+                             b[2]->SetActive(false);
+                             b.push_back(RowBox(f, h, 20));
+                             b.push_back(RowBox(f, h, 21));
+                         }},
+        // A new box joins while two others move out to a body of their own, in one frame; the
+        // new box, moved up the world's list by a leaving one, joins before those two leave.
+        ChildMappingCase{"JoinWhileABodyTakesTwo",
+                         [](PhysicsFixture& f, GameObject& h, std::vector<GameObject*>& b) {
+                             b.push_back(RowBox(f, h, 20));
+                             b[2]->SetActive(false);
+                             f.Body(&b[8]->transform().parent()->gameObject(), true);
+                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Handlers that change the world mid-delivery.
 
