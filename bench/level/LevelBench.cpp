@@ -6,6 +6,8 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -59,6 +61,9 @@ struct World {
         GameData::gameDataStore().level = level;
         engine::Time::Reset();
         engine::Random::InitState(1);
+        // Input is process-wide: a drag still held from the run before would turn the new tower
+        // from its first frame, drop the body, and turn the next press into a restart.
+        engine::Input::Reset();
         engine = std::make_unique<engine::Engine>();
         RegisterGameScenes();
     }
@@ -109,11 +114,24 @@ void BM_PlayFrame(benchmark::State& state) {
     engine::Input::InjectPointerDown({540.0f, 1440.0f});
     world.engine->Frame(kFrame);
     int frame = 0;
+    // The first frames of play, one by one: the average hides a single slow frame among them.
+    constexpr int kTimed = 200;
+    std::vector<double> micros;
+    micros.reserve(kTimed);
     for (auto _ : state) {
         float swing = 40.0f * static_cast<float>(std::abs(frame % 160 - 80) - 40) / 40.0f;
         engine::Input::InjectPointerMove({540.0f + swing, 1440.0f});
+        auto start = std::chrono::steady_clock::now();
         world.engine->Frame(kFrame);
+        if (frame < kTimed) {
+            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
         ++frame;
+    }
+    if (!micros.empty()) {
+        state.counters["worst_us"] = *std::max_element(micros.begin(), micros.end());
+        std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
+        state.counters["median_us"] = micros[micros.size() / 2];
     }
     // The parts of the scene; a frame visits only those with per-frame work that are awake.
     state.counters["parts"] = static_cast<double>(world.engine->FindObjectsOfType<engine::Component>(true).size());
