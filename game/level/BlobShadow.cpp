@@ -16,34 +16,37 @@ float Wrap180(float degrees) {
 }
 }  // namespace
 
-// The highest platform whose top is below the egg and whose sector lies under it.
+// The highest platform whose top is below the egg and whose sector lies under it. The platforms
+// are kept from low to high (the tower only turns about its axis, so their heights stay), so the
+// search starts at the highest below the egg and walks down: in play the platform just below.
 const Platform* BlobShadow::FindUnder() const {
     glm::vec3 b = body->transform().position();
     float radius = std::sqrt(b.x * b.x + b.z * b.z);
     if (radius < innerRadius || radius > outerRadius) return nullptr;
     float angle = glm::degrees(std::atan2(b.x, b.z));
-    const Platform* best = nullptr;
-    float bestTop = -1e9f;
-    for (const Platform* platform : platforms_) {
-        float top = platform->transform().position().y + platformTop;
-        if (top >= b.y || top <= bestTop) continue;
+    auto below = std::partition_point(platforms_.begin(), platforms_.end(),
+                                      [&](const Platform* platform) { return TopOf(*platform) < b.y; });
+    while (below != platforms_.begin()) {
+        const Platform* platform = *--below;
         glm::vec3 centre = platform->transform().forward();  // a sector is centred on its own +z
-        if (std::abs(Wrap180(angle - glm::degrees(std::atan2(centre.x, centre.z)))) > sectorHalfWidth) continue;
-        best = platform;
-        bestTop = top;
+        if (std::abs(Wrap180(angle - glm::degrees(std::atan2(centre.x, centre.z)))) <= sectorHalfWidth) return platform;
     }
-    return best;
+    return nullptr;
 }
+
+float BlobShadow::TopOf(const Platform& platform) const { return platform.transform().position().y + platformTop; }
 
 void BlobShadow::LateUpdate() {
     if (platforms_.empty()) {
         for (const Platform* platform : engine::Engine::Current().FindObjectsOfType<Platform>()) platforms_.push_back(platform);
+        std::stable_sort(platforms_.begin(), platforms_.end(),
+                         [&](const Platform* a, const Platform* b) { return TopOf(*a) < TopOf(*b); });
     }
     under_ = body->activeInHierarchy() ? FindUnder() : nullptr;
     disc->SetActive(under_ != nullptr);
     if (!under_) return;
     glm::vec3 b = body->transform().position();
-    float top = under_->transform().position().y + platformTop;
+    float top = TopOf(*under_);
     float t = std::clamp((b.y - top) / fadeHeight, 0.0f, 1.0f);
     transform().SetPosition({b.x, top + 0.02f, b.z});
     float size = 1.0f - 0.55f * t;

@@ -28,7 +28,8 @@ public:
 
 private:
     const Platform* FindUnder() const;
+    float TopOf(const Platform& platform) const;
 
-    std::vector<const Platform*> platforms_;
+    std::vector<const Platform*> platforms_;  // from low to high
     const Platform* under_ = nullptr;
 };

@@ -3,7 +3,12 @@
 // brings the card with how far the climb got, and the sound switch is remembered.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/trigonometric.hpp>
+#include <vector>
+
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
@@ -42,6 +47,48 @@ TEST_F(GameSceneLooksTest, TheShadowLiesOnThePlatformUnderTheEggAndGoesWhenNoneI
     Step();
     EXPECT_EQ(shadow->under(), nullptr);
     EXPECT_FALSE(IsActive("ShadowDisc"));
+}
+
+// High in a tower and at every turn of it, the shadow lies on the highest platform below the egg
+// whose sector is under it, as a look at every platform finds it.
+TEST_F(GameSceneLooksTest, TheShadowFindsTheHighestPlatformUnderTheEggAnywhereInTheTower) {
+    SetSavedLevel(3);  // 25 platforms
+    LoadGame();
+    Step(3);
+    auto* shadow = Find<BlobShadow>();
+    engine::GameObject* player = Object("Player");
+    std::vector<const Platform*> platforms;
+    for (const Platform* platform : engine::Engine::Current().FindObjectsOfType<Platform>()) platforms.push_back(platform);
+    ASSERT_EQ(platforms.size(), 25u);
+    auto expected = [&](glm::vec3 b) {
+        const Platform* best = nullptr;
+        for (const Platform* platform : platforms) {
+            float top = platform->transform().position().y + shadow->platformTop;
+            glm::vec3 centre = platform->transform().forward();
+            float apart =
+                std::remainder(glm::degrees(std::atan2(b.x, b.z)) - glm::degrees(std::atan2(centre.x, centre.z)), 360.0f);
+            if (top < b.y && std::abs(apart) <= shadow->sectorHalfWidth &&
+                (!best || top > best->transform().position().y + shadow->platformTop))
+                best = platform;
+        }
+        return best;
+    };
+    int found = 0, deeper = 0;
+    for (float height : {3.0f, 13.0f, 31.0f, 58.0f}) {
+        for (int turn = 7; turn < 360; turn += 15) {  // off the sectors' exact edges
+            Object("LevelHolder")->transform().SetEulerAngles({0.0f, static_cast<float>(turn), 0.0f});
+            glm::vec3 start = player->transform().position();
+            player->transform().SetPosition({start.x, height, start.z});
+            Step();
+            glm::vec3 b = player->transform().position();
+            const Platform* want = expected(b);
+            EXPECT_EQ(shadow->under(), want) << "height " << height << ", turn " << turn;
+            found += want != nullptr;
+            deeper += want && want->transform().position().y + 3.0f < b.y;  // not just the one below
+        }
+    }
+    EXPECT_GT(found, 10);
+    EXPECT_GT(deeper, 5);
 }
 
 TEST_F(GameSceneLooksTest, PlusShowsThePlatformsEachNewBestClimbed) {
