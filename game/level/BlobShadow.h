@@ -27,9 +27,12 @@ public:
     const Platform* under() const { return under_; }
 
 private:
-    const Platform* FindUnder() const;
-    float TopOf(const Platform& platform) const;
+    struct Level {
+        float top;  // of the platform, in the world
+        const Platform* platform;
+    };
+    const Level* FindUnder() const;
 
-    std::vector<const Platform*> platforms_;  // from low to high
+    std::vector<Level> levels_;  // from low to high
     const Platform* under_ = nullptr;
 };
