@@ -47,10 +47,12 @@ void PlusNumber::BuildDigit(char digit, float x) {
     } bars[7] = {{0, h, true}, {w, h * 0.5f, false}, {w, -h * 0.5f, false}, {0, -h, true},
                  {-w, -h * 0.5f, false}, {-w, h * 0.5f, false}, {0, 0, true}};
     unsigned char mask = kSegments[digit - '0'];
+    // A one stands in the middle of its cell rather than at its right edge, so "+1" reads as one.
+    const float centre = digit == '1' ? -w : 0.0f;
     for (int bar = 0; bar < 7; ++bar) {
         if (!(mask & (1 << bar))) continue;
         engine::GameObject* object = engine::GameObject::Create("DigitBar", &transform());
-        object->transform().localPosition = {-x + bars[bar].x, bars[bar].y, 0.0f};
+        object->transform().localPosition = {-x + bars[bar].x + centre, bars[bar].y, 0.0f};
         if (bars[bar].across) object->transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
         auto* renderer = object->AddComponent<engine::MeshRenderer>();
         renderer->mesh = segment;
