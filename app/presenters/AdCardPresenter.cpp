@@ -98,14 +98,7 @@ bool AdCardPresenter::DrawCard(Shown& shown) {
     const bool closable = card.rewarded || !counting;
     if (autoClose_ && card.closeAfter >= 0.0 && elapsed >= card.closeAfter) return false;
 
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(screen);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::Begin("AdCard", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBackground);
-    ImDrawList* list = ImGui::GetWindowDrawList();
+    ImDrawList* list = overlay::BeginFullScreen("AdCard", screen);
 
     // The whole screen is the ad's: nothing of the game shows through.
     list->AddRectFilledMultiColor(ImVec2(0, 0), screen, IM_COL32(18, 22, 44, 255), IM_COL32(18, 22, 44, 255),
@@ -168,7 +161,6 @@ bool AdCardPresenter::DrawCard(Shown& shown) {
         list->AddLine(ImVec2(centre.x - arm, centre.y - arm), ImVec2(centre.x + arm, centre.y + arm), kInk, 7 * unit);
         list->AddLine(ImVec2(centre.x - arm, centre.y + arm), ImVec2(centre.x + arm, centre.y - arm), kInk, 7 * unit);
     }
-    ImGui::End();
-    ImGui::PopStyleVar(2);
+    overlay::EndFullScreen();
     return !close;
 }

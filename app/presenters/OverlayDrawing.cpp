@@ -23,4 +23,20 @@ void CentredText(ImDrawList* list, ImVec2 centre, float pixels, bool bold, ImU32
 
 float Unit(ImVec2 screen) { return std::min(screen.x / 1080.0f, screen.y / 1920.0f); }
 
+ImDrawList* BeginFullScreen(const char* name, ImVec2 screen) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(screen);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::Begin(name, nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBackground);
+    return ImGui::GetWindowDrawList();
+}
+
+void EndFullScreen() {
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+}
+
 }  // namespace overlay

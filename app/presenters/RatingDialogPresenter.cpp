@@ -37,14 +37,7 @@ bool RatingDialogPresenter::Draw() {
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const float unit = overlay::Unit(screen);
 
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(screen);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::Begin("RatingDialog", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBackground);
-    ImDrawList* list = ImGui::GetWindowDrawList();
+    ImDrawList* list = overlay::BeginFullScreen("RatingDialog", screen);
     list->AddRectFilled(ImVec2(0, 0), screen, IM_COL32(20, 12, 40, 170));
 
     const ImVec2 size(900 * unit, 760 * unit);
@@ -87,8 +80,7 @@ bool RatingDialogPresenter::Draw() {
                         notNowHovered ? IM_COL32(226, 222, 240, 255) : IM_COL32(240, 238, 248, 255), 50 * unit);
     CentredText(list, ImVec2(cx, notNowMin.y + notNowSize.y * 0.5f), 40 * unit, true, IM_COL32(60, 60, 90, 255),
                 "Not now");
-    ImGui::End();
-    ImGui::PopStyleVar(2);
+    overlay::EndFullScreen();
 
     if (chosen > 0 || notNow) {
         auto closed = std::move(closed_);
