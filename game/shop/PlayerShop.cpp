@@ -38,7 +38,7 @@ void PlayerShop::Start() {
     if (playerHats.empty()) return;  // warned at Awake, as a missing template is
     current = 0;
     glm::vec3 position{0.0f, 1.0f, 0.0f};
-    const std::string& selected = GameData::gameDataStore().selectedHat;
+    const std::string selected = GameData::GetSelectedHat();
     for (size_t i = 0; i < playerHats.size(); ++i) {
         engine::GameObject* mannequin =
             engine::Instantiate(*playerPrefab, position, playerPrefab->prototype().transform().rotation());
@@ -110,7 +110,7 @@ void PlayerShop::Unlock() {
 void PlayerShop::Select() {
     if (playerHats.empty()) return;
     const std::string& hatId = PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).hatId;
-    GameData::gameDataStore().selectedHat = hatId;
+    GameData::SetSelectedHat(hatId);
     engine::Trace::Emit("hat_selected", {{"hatId", hatId}});
     engine::SceneManager::LoadScene(SceneName::Game);
 }

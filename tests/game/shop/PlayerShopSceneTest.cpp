@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(PlayerShopSceneTest, TheControlsMoveBuyAndSelectAndTheSelectControlIsCoveredWhileLocked) {
-    GameData::gameDataStore().coins = 12;
+    GameData::SetCoins(12);
     OpenShop();
     EXPECT_FALSE(IsActive("ShopLeftButton"));
     EXPECT_FALSE(IsActive("ShopUnlockButton"));

@@ -65,7 +65,7 @@ protected:
     PlayerShopTest() { engine::SceneManager::Register("TestShop", kTestShopIndex, BuildTestShop); }
 
     void OpenShop(const std::string& selected = "") {
-        GameData::gameDataStore().selectedHat = selected;
+        GameData::SetSelectedHat(selected);
         engine().LoadSceneNow(kTestShopIndex);
         Step();
         shop = Find<PlayerShop>();
@@ -181,14 +181,14 @@ TEST_F(PlayerShopTest, AMousePressAloneStartsNoSwipe) {
 }
 
 TEST_F(PlayerShopTest, BuyingNeedsTheCoinsAndThenHidesTheBuyControl) {
-    GameData::gameDataStore().coins = 15;
+    GameData::SetCoins(15);
     OpenShop("h2");  // costs 20
     shop->Unlock();
     EXPECT_EQ(GameData::GetCoins(), 15);
     EXPECT_TRUE(shop->unlockButton->activeSelf());
     EXPECT_TRUE(Events("hat_bought").empty());
 
-    GameData::gameDataStore().coins = 25;
+    GameData::SetCoins(25);
     shop->Unlock();
     EXPECT_EQ(GameData::GetCoins(), 5);
     EXPECT_FALSE(shop->unlockButton->activeSelf());
@@ -217,7 +217,7 @@ TEST_F(PlayerShopTest, SelectKeepsTheChoiceInMemoryAndLoadsTheGame) {
 
 TEST_F(PlayerShopTest, TheRewardedControlIsDecidedOnceAndAnOfferWithoutAdAddsNothing) {
     SetSavedLevel(5);
-    GameData::gameDataStore().coins = 7;
+    GameData::SetCoins(7);
     OpenShop();
     EXPECT_FALSE(shop->rewarededAdCoinsButton->activeSelf()) << "no rewarded advertisement is loaded";
     shop->rewarededAdCoinsButton->SetActive(true);
