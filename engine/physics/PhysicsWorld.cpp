@@ -457,11 +457,15 @@ void PhysicsWorld::Impl::ApplyMotionType(BodyRecord& record) {
 void PhysicsWorld::Impl::Step(float seconds) {
     Resolve();
     SyncBeforeStep();
+    // Bullet's own pass inside the step sees the positions the step begins with, for the solver;
+    // when no moving body pushes back (only triggers move) the solver has nothing to do and that
+    // pass is skipped. The pass after the step, on the positions it ended in, reports a contact in
+    // the step it happens, not one later.
+    solverPass = AnySolidMovingBody();
     world.stepSimulation(seconds, 1, seconds);
+    solverPass = true;
     ++steps;
     WriteBackAfterStep();
-    // Bullet's own pass inside the step saw the positions the step began with; a second pass
-    // on the positions it ended in reports a contact in the step it happens, not one later.
     current.clear();
     world.performDiscreteCollisionDetection();
 
@@ -543,7 +547,18 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
     return a->dynamic || b->dynamic;
 }
 
+// A dynamic body in the world with a solid collider: its contacts need the solver.
+bool PhysicsWorld::Impl::AnySolidMovingBody() const {
+    for (const auto& record : records) {
+        if (record->dynamic && record->inWorld && record->body->hasContactResponse() && !record->colliders.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void PhysicsWorld::Impl::World::performDiscreteCollisionDetection() {
+    if (!owner_.solverPass) return;
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
     owner_.CollectTriggerContacts();
 }
