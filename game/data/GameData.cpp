@@ -1,6 +1,8 @@
 #include "game/data/GameData.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
@@ -120,6 +122,14 @@ bool GameData::SaveFailing() { return s_saveFailing; }
 
 int GameData::GetCoins() { return gameDataStore().coins; }
 void GameData::SetCoins(int amount) { gameDataStore().coins = amount; }
+
+int GameData::AddCoins(int count) {
+    GameDataStore& store = gameDataStore();
+    store.coins = static_cast<int>(std::clamp(static_cast<long long>(store.coins) + count,
+                                              static_cast<long long>(std::numeric_limits<int>::min()),
+                                              static_cast<long long>(std::numeric_limits<int>::max())));
+    return store.coins;
+}
 
 void GameData::BuyHat(const std::string& hatId, int price) {
     GameDataStore& store = gameDataStore();
