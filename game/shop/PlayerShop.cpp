@@ -70,7 +70,9 @@ void PlayerShop::Update() {
         canSwitch = true;
         return;
     }
-    if (!engine::Input::GetMouseButton(0) || !canSwitch) return;
+    // A swipe ends with its press: a later press that no touch began cannot finish it.
+    if (!engine::Input::GetMouseButton(0)) canSwitch = false;
+    if (!canSwitch) return;
     if (now - startTime > maxDragTime) {
         canSwitch = false;  // too slow: the swipe ends without effect
     } else if (std::abs(startPos - x) > dragDistance) {
