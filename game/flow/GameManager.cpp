@@ -24,6 +24,7 @@
 #include "game/flow/GameConfiguration.h"
 #include "game/flow/SceneName.h"
 #include "game/level/RotateLevel.h"
+#include "game/shop/DiamondTally.h"
 #include "platform/ads/AdsManager.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
@@ -281,7 +282,10 @@ void GameManager::ShowRewardedAdForCoins() {
 }
 
 void GameManager::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
-    if (userEarnedReward) AddCoins(GameConfiguration::RewardedAdCoinsAmount);
+    if (!userEarnedReward) return;
+    const int before = GameData::GetCoins();
+    AddCoins(GameConfiguration::RewardedAdCoinsAmount);
+    if (auto* tally = diamondCount->GetComponent<DiamondTally>()) tally->Roll(before);
 }
 
 // The review dialog or the interstitial, shortly after every load of the scene.

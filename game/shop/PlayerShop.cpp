@@ -18,6 +18,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SceneName.h"
 #include "game/level/Player.h"
+#include "game/shop/DiamondTally.h"
 #include "game/shop/PlayerHat.h"
 #include "game/shop/PlayerOutFit.h"
 #include "platform/ads/AdsManager.h"
@@ -99,9 +100,14 @@ void PlayerShop::ChangeCharacter(bool left) {
 
 void PlayerShop::Unlock() {
     if (playerHats.empty()) return;
-    if (!PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).Unlock()) return;
+    const int before = GameData::GetCoins();
+    if (!PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).Unlock()) {
+        if (priceShake) priceShake->Refuse();
+        return;
+    }
     unlockButton->SetActive(false);
     UpdateDiamondsLabel();
+    if (tally) tally->Roll(before);
 }
 
 void PlayerShop::Select() {
@@ -126,6 +132,8 @@ void PlayerShop::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
 }
 
 void PlayerShop::AddCoins(int count) {
+    const int before = GameData::GetCoins();
     GameData::gameDataStore().coins += count;
     UpdateDiamondsLabel();
+    if (tally) tally->Roll(before);
 }
