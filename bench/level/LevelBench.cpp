@@ -1,5 +1,6 @@
 // Levels of every size (the argument is the saved level: 10 has 50 platforms, 100 has 245, 1000
-// has 2,045): building the Game scene, its first frame (the tower is generated there), one frame
+// has 2,045): building the Game scene, its first two frames (the tower is generated and joins the
+// physics world), one frame
 // of play while the tower turns under the bouncing body, and a bare Bullet step on the same
 // colliders for comparison. Each cost should grow no faster than the platforms.
 #include <benchmark/benchmark.h>
@@ -87,21 +88,29 @@ void BM_LoadGameScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGameScene)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 
-// The first frame of an attempt: the tower is generated in it.
+// The first two frames of an attempt: the tower is generated in the first, and its colliders
+// join the physics world at the second's step. The second frame's own time is reported apart
+// (`second_us`, mean), since a slow one is a hitch of its own.
 void BM_GenerateLevel(benchmark::State& state) {
     World world(static_cast<int>(state.range(0)));
     long long made = 0;
+    double second = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         world.Load();
         state.ResumeTiming();
         long long before = allocations;
         world.engine->Frame(kFrame);
+        auto start = std::chrono::steady_clock::now();
+        world.engine->Frame(kFrame);
+        second += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         made += allocations - before;
     }
     auto platforms = static_cast<double>(world.engine->FindObjectsOfType<Platform>().size());
+    auto runs = static_cast<double>(state.iterations());
     state.counters["platforms"] = platforms;
-    state.counters["allocs/platform"] = static_cast<double>(made) / static_cast<double>(state.iterations()) / platforms;
+    state.counters["allocs/platform"] = static_cast<double>(made) / runs / platforms;
+    state.counters["second_us"] = second / runs;
 }
 BENCHMARK(BM_GenerateLevel)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 

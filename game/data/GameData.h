@@ -5,8 +5,8 @@
 //
 // Beside the file: its keyed check ("gamedata.dat.check") and the last good copy
 // ("gamedata.dat.bak", with its own check), replaced only after a save completed and read back. A
-// load takes the file, else that copy when the file is damaged or fails its check, else a fresh
-// record, and says which in the log and the trace.
+// load takes the file, else that copy when the file is missing, damaged or fails its check, else a
+// fresh record, and says which in the log and the trace.
 #include <memory>
 #include <string>
 
@@ -30,6 +30,9 @@ public:
 
     static int GetCoins();
     static void SetCoins(int amount);
+    // Adds diamonds to the record in memory (saved at its next save) and returns the new count. It
+    // saturates: a count at the 32-bit limit stays there, a large negative one stops at the lower.
+    static int AddCoins(int count);
     // Pays for a hat and saves. The caller makes sure the hat is not bought yet and is affordable.
     static void BuyHat(const std::string& hatId, int price);
     static bool IsHatUnlocked(const std::string& hatId);

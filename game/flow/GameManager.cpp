@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scene.h"
@@ -125,15 +126,7 @@ void GameManager::UpdateProgress() {
     backgroundParticles->emissionRateOverTime = 4.0f * progress;
 }
 
-void GameManager::AddCoins(int count) {
-    GameDataStore& store = GameData::gameDataStore();
-    // Saturates: a saved count at the 32-bit limit stays there.
-    int coins = static_cast<int>(std::clamp(static_cast<long long>(store.coins) + count,
-                                            static_cast<long long>(std::numeric_limits<int>::min()),
-                                            static_cast<long long>(std::numeric_limits<int>::max())));
-    store.coins = coins;
-    diamondCount->SetText(std::to_string(coins));
-}
+void GameManager::AddCoins(int count) { diamondCount->SetText(std::to_string(GameData::AddCoins(count))); }
 
 void GameManager::HideTitle() {
     if (titleHidden) return;
@@ -278,14 +271,22 @@ void GameManager::UpdateLastRewardedAdCoinsTime() { lastRewardedAdCoinsTime = en
 void GameManager::ShowRewardedAdForCoins() {
     rewarededAdCoinsButton->SetActive(false);
     UpdateLastRewardedAdCoinsTime();
-    AdsManager::Instance().ShowRewardedAd(WhileAlive(&GameManager::OnRewardedAdCoinsCompleteMethod));
+    // Not through WhileAlive: the reward may come after a tap has loaded the scene again.
+    AdsManager::Instance().ShowRewardedAd(&GameManager::OnRewardedAdCoinsCompleteMethod);
 }
 
+// The reward belongs to the saved record whatever scene is loaded by now; only the label needs a
+// Game scene, the one loaded when the outcome comes.
 void GameManager::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
     if (!userEarnedReward) return;
     const int before = GameData::GetCoins();
-    AddCoins(GameConfiguration::RewardedAdCoinsAmount);
-    if (auto* tally = diamondCount->GetComponent<DiamondTally>()) tally->Roll(before);
+    GameData::AddCoins(GameConfiguration::RewardedAdCoinsAmount);
+    if (engine::Engine* current = engine::Engine::TryCurrent()) {
+        if (auto* manager = current->FindObjectOfType<GameManager>()) {
+            manager->AddCoins(0);
+            if (auto* tally = manager->diamondCount->GetComponent<DiamondTally>()) tally->Roll(before);
+        }
+    }
 }
 
 // The review dialog or the interstitial, shortly after every load of the scene.

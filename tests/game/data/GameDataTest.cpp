@@ -232,6 +232,13 @@ TEST_F(DataGameData, DamagedFileFallsBackToTheLastGoodCopyThenToAFreshRecord) {
         {"main file flipped", [&] { auto b = ReadBytes(SavePath()); b[3] ^= 0x10; WriteBytes(SavePath(), b); }, "backup"},
         {"main file cut", [&] { WriteBytes(SavePath(), ReadBytes(SavePath()).substr(0, 40)); }, "backup"},
         {"check damaged", [&] { auto b = ReadBytes(check); b[0] ^= 1; WriteBytes(check, b); }, "backup"},
+        {"main file missing", [&] { std::filesystem::remove(SavePath()); }, "backup"},
+        {"main file and check missing",
+         [&] {
+             std::filesystem::remove(SavePath());
+             std::filesystem::remove(check);
+         },
+         "backup"},
         {"main file and copy flipped",
          [&] {
              for (const std::string& path : {SavePath(), backup}) {
@@ -267,12 +274,27 @@ TEST_F(DataGameData, DamagedFileFallsBackToTheLastGoodCopyThenToAFreshRecord) {
             EXPECT_EQ(GameData::GetLevel(), 0);
             EXPECT_EQ(EventsNamed("save_fresh").size(), 1u);
         }
-        // Whatever was loaded is whole in the main file again.
+        // Whatever was loaded is whole in the main file again, and the copy still holds the progress.
+        EXPECT_EQ(savetest::DecryptedText(backup), savetest::DecryptedText(SavePath()));
         Restart();
         EXPECT_EQ(GameData::GetCoins(), coins);
         ASSERT_EQ(EventsNamed("save_loaded").size(), 1u);
         EXPECT_EQ(EventsNamed("save_loaded")[0]["from"], "main");
     }
+}
+
+// A folder where the main file belongs: the copy is played on, though no save can replace the folder.
+TEST_F(DataGameData, CopyStaysInPlayWhenTheMainFileCannotBeRewritten) {
+    GameData::SetCoins(17);
+    GameData::SetLevel(5);
+    Restart();
+    std::filesystem::remove(SavePath());
+    std::filesystem::create_directory(SavePath());
+    EXPECT_EQ(GameData::GetCoins(), 17);
+    EXPECT_EQ(GameData::GetLevel(), 5);
+    EXPECT_TRUE(GameData::SaveFailing());
+    EXPECT_EQ(EventsNamed("save_fresh").size(), 0u);
+    EXPECT_NE(savetest::DecryptedText(PathOf(GameData::k_BackupGameFile)).find("\"level\":5"), std::string::npos);
 }
 
 // One flipped bit of the vector garbles only the first block of text: "coins" can lose its name
