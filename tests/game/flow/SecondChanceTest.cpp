@@ -223,6 +223,7 @@ TEST_F(SecondChanceTest, TheDiamondsOfferWaitsThreeHundredSecondsAcrossSceneLoad
 TEST_F(SecondChanceTest, ARewardThatComesAfterTheSceneWasLoadedAgainStillReachesTheRecord) {
     LoadAt(3);
     LoadGame();
+    gm = Find<GameManager>();  // the scene loaded just now, not the one LoadAt found
     ASSERT_TRUE(IsActive("RewardedAdCoinsButton"));
     int coins = GameData::GetCoins();
     AdsStandIn()->SetNextShow(AdKind::Rewarded, {1.0, 1.7, std::nullopt});
