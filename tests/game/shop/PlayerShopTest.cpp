@@ -92,6 +92,9 @@ protected:
         Step();
     }
 
+    // A press of the mouse alone, 240 pixels to the left in four frames.
+    void MouseSwipe();
+
     PlayerShop* shop = nullptr;
 };
 
@@ -167,8 +170,18 @@ TEST_F(PlayerShopTest, ASwipeSwitchesOnceWhenItPassesTheDistanceInTime) {
     }
 }
 
+// Also right after a touch that began and ended as a tap: its swipe ended with it.
 TEST_F(PlayerShopTest, AMousePressAloneStartsNoSwipe) {
-    OpenShop("h2");
+    for (bool afterATap : {false, true}) {
+        SCOPED_TRACE(afterATap ? "after a tap" : "first press");
+        OpenShop("h2");
+        if (afterATap) Swipe(600.0f, 0.0f, 1);
+        MouseSwipe();
+        EXPECT_EQ(shop->GetCurrent(), 2);
+    }
+}
+
+void PlayerShopTest::MouseSwipe() {
     engine::Input::InjectPointerDown({600.0f, 900.0f});
     Step();
     for (int i = 1; i <= 4; ++i) {
@@ -177,7 +190,6 @@ TEST_F(PlayerShopTest, AMousePressAloneStartsNoSwipe) {
     }
     engine::Input::InjectPointerUp({360.0f, 900.0f});
     Step();
-    EXPECT_EQ(shop->GetCurrent(), 2);
 }
 
 TEST_F(PlayerShopTest, BuyingNeedsTheCoinsAndThenHidesTheBuyControl) {
