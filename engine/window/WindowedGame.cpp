@@ -111,6 +111,11 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
 
     // Paused, the game takes no input (a held drag is let go) and its frames take no time.
     if (!window_->PumpEvents(!overlayUp_ && !pause_.paused())) {
+        // A requested screenshot is written or the run fails saying why, never a silent success.
+        if (!options_.screenshotPath.empty()) {
+            Debug::LogError("Screenshot: the window closed before " + options_.screenshotPath + " was taken");
+            exitCode_ = 1;
+        }
         Close();
         return false;
     }

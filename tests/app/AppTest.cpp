@@ -1,10 +1,16 @@
 // Runs the eggscend executable as a user would and checks what it writes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -82,6 +88,46 @@ TEST_F(AppTest, GlesOptionOrVariableDrawsTheScreenshotOnOpenGLES) {
         fs::remove(Path("s.png"));
     }
     unsetenv("EGGSCEND_GLES");
+}
+
+// A screenshot run whose window goes before its time (closed, or the process asked to stop) has
+// no picture to show: it exits non-zero and says why, never 0 without the file.
+TEST_F(AppTest, AScreenshotRunClosedBeforeItsTimeFailsSayingWhy) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::string shot = Path("s.png"), log = Path("out.txt"), data = Path("data");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        execl(EGGSCEND_BINARY, EGGSCEND_BINARY, "--screenshot", shot.c_str(), "--seconds", "120", "--data-dir",
+              data.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto output = [&] {
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    int status = 0;
+    bool exited = false;
+    // Until the window is up (its first log line); a loaded machine may take seconds.
+    for (int i = 0; i < 1200 && output().find("Window:") == std::string::npos; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            break;
+        }
+        usleep(50000);
+    }
+    if (exited && WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "no OpenGL window here";
+    ASSERT_FALSE(exited) << output();
+    kill(pid, SIGTERM);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal instead of closing its window\n" << output();
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output();
+    EXPECT_NE(output().find("Screenshot: the window closed before " + shot + " was taken"), std::string::npos)
+        << output();
+    EXPECT_FALSE(fs::exists(shot));
 }
 
 TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
