@@ -1,11 +1,16 @@
 #include "sdk/remoteconfig/DesktopConfigManager.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <httplib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 
 namespace sdk::remoteconfig {
@@ -19,13 +24,30 @@ FetchOutcome Failure(std::string why) {
     return outcome;
 }
 
+// A file address is read as a server's answer would be: never waited on (a FIFO or a device at
+// the path is refused at once) and never beyond the size cap.
 FetchOutcome FetchFile(const std::string& path, size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Failure("cannot read " + path);
-    std::string text(maxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > maxBytes) return Failure("the answer is larger than " + std::to_string(maxBytes) + " bytes");
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Failure("cannot read " + path + ": " + std::strerror(errno));
+    struct stat info {};
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string text;
+    ssize_t n = 0;
+    if (regular && static_cast<unsigned long long>(info.st_size) <= maxBytes) {
+        text.resize(maxBytes + 1);
+        size_t size = 0;
+        while (size < text.size() && (n = ::read(fd, text.data() + size, text.size() - size)) != 0) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            size += static_cast<size_t>(n);
+        }
+        text.resize(size);
+    }
+    ::close(fd);
+    if (!regular) return Failure("cannot read " + path + ": no regular file");
+    if (n < 0) return Failure("cannot read " + path);
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes || text.size() > maxBytes)
+        return Failure("the answer is larger than " + std::to_string(maxBytes) + " bytes");
     return DesktopConfigManager::Parse(text);
 }
 
@@ -159,9 +181,7 @@ void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/
             if (!host_.replaceDataFile || !host_.replaceDataFile(cache, answer.dump(), cacheProblem))
                 cacheProblem = "the answer was not cached: " + (cacheProblem.empty() ? "no file access" : cacheProblem);
         } else {
-            std::ifstream in(cache, std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            FetchOutcome cached = in.is_open() ? Parse(text) : FetchOutcome{};
+            FetchOutcome cached = ReadCache(cache, settings.maxBytes, cacheProblem);
             if (cached.ok) {
                 origin = ConfigOrigin::Cached;
                 config = RuntimeConfig(cached.assignmentId, cached.settings);
@@ -175,6 +195,20 @@ void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/
     };
     std::lock_guard lock(threadsMutex_);
     threads_.emplace_back(std::move(work));
+}
+
+// The last good answer, read through the host (no link followed, never blocking, at most a few
+// times the largest answer). Anything else there counts as no cache, with a warning.
+FetchOutcome DesktopConfigManager::ReadCache(const std::string& path, size_t maxAnswerBytes, std::string& problem) const {
+    std::string text;
+    std::string why;
+    if (!host_.readDataFile || !host_.readDataFile(path, 4 * maxAnswerBytes, text, why)) {
+        if (!why.empty()) problem = "the cache " + path + " is " + why + " and was ignored";
+        return {};
+    }
+    FetchOutcome cached = Parse(text);
+    if (!cached.ok) problem = "the cache " + path + " was ignored: " + cached.error;
+    return cached;
 }
 
 void DesktopConfigManager::Complete(const FetchOutcome& outcome, ConfigOrigin origin, const RuntimeConfig& config) {

@@ -54,6 +54,7 @@ public:
     std::string cachePath() const;
 
 private:
+    FetchOutcome ReadCache(const std::string& path, size_t maxAnswerBytes, std::string& problem) const;
     void Complete(const FetchOutcome& outcome, ConfigOrigin origin, const RuntimeConfig& config);
 
     Host host_;
