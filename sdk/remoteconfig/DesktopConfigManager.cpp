@@ -51,7 +51,43 @@ FetchOutcome FetchFile(const std::string& path, size_t maxBytes) {
     return DesktopConfigManager::Parse(text);
 }
 
-FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const DesktopConfigSettings& settings) {
+// httplib's time-outs bound each read, so a server that trickles its headers a byte at a time
+// would hold a fetch for ever: a watchdog shuts the connection at the deadline, or as soon as the
+// client stops. It keeps shutting it until the request is over, in case the connection was not
+// open yet the first time.
+class FetchWatchdog {
+public:
+    FetchWatchdog(httplib::Client& client, Clock::time_point deadline, std::shared_ptr<DesktopConfigManager::StopSignal> stop)
+        : stop_(stop ? std::move(stop) : std::make_shared<DesktopConfigManager::StopSignal>()),
+          thread_([this, &client, deadline] {
+              std::unique_lock lock(stop_->mutex);
+              stop_->changed.wait_until(lock, deadline, [&] { return finished_ || stop_->stopping; });
+              while (!finished_) {
+                  client.stop();
+                  stop_->changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished_; });
+              }
+          }) {}
+    ~FetchWatchdog() {
+        {
+            std::lock_guard lock(stop_->mutex);
+            finished_ = true;
+        }
+        stop_->changed.notify_all();
+        thread_.join();
+    }
+    bool stopped() {
+        std::lock_guard lock(stop_->mutex);
+        return stop_->stopping;
+    }
+
+private:
+    std::shared_ptr<DesktopConfigManager::StopSignal> stop_;
+    bool finished_ = false;  // under stop_->mutex
+    std::thread thread_;
+};
+
+FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const DesktopConfigSettings& settings,
+                       std::shared_ptr<DesktopConfigManager::StopSignal> stop) {
     auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(settings.timeoutSeconds));
     auto deadline = Clock::now() + timeout;
     httplib::Client client(origin);
@@ -65,6 +101,7 @@ FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const
     std::string body;
     std::string why;
     int status = 0;
+    FetchWatchdog watchdog(client, deadline, std::move(stop));
     auto result = client.Get(
         path, httplib::Headers{{"Accept", "application/json"}},
         [&](const httplib::Response& response) {
@@ -84,12 +121,12 @@ FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const
             return true;
         });
     if (!why.empty()) return Failure(why);
+    if (!result && watchdog.stopped()) return Failure("stopped");
     if (!result) {
         auto error = result.error();
         if (error == httplib::Error::SSLServerVerification) return Failure("the server's certificate is not trusted");
-        if (error == httplib::Error::Read || error == httplib::Error::Connection || error == httplib::Error::ConnectionTimeout) {
-            if (Clock::now() >= deadline - std::chrono::milliseconds(50)) return Failure("timed out");
-        }
+        // Whatever broke the request at the deadline (a read time-out, the watchdog's shutdown).
+        if (Clock::now() >= deadline - std::chrono::milliseconds(50)) return Failure("timed out");
         return Failure(httplib::to_string(error));
     }
     if (Clock::now() > deadline) return Failure("timed out");
@@ -118,7 +155,7 @@ FetchOutcome DesktopConfigManager::Parse(const std::string& text) {
     return outcome;
 }
 
-FetchOutcome DesktopConfigManager::Fetch(const DesktopConfigSettings& settings) {
+FetchOutcome DesktopConfigManager::Fetch(const DesktopConfigSettings& settings, std::shared_ptr<StopSignal> stop) {
     const std::string& url = settings.url;
     if (url.empty()) return Failure("no address is configured");
     if (url.rfind("file://", 0) == 0) {
@@ -132,7 +169,7 @@ FetchOutcome DesktopConfigManager::Fetch(const DesktopConfigSettings& settings) 
     if (!std::regex_match(url, match, http)) return Failure("not an http, https or file address: " + url);
     std::string path = match[2].matched ? match[2].str() : "/";
     if (path[0] == '?') path = "/" + path;
-    return FetchHttp(match[1].str(), path, settings);
+    return FetchHttp(match[1].str(), path, settings, std::move(stop));
 }
 
 DesktopConfigManager::DesktopConfigManager(Host host, DesktopConfigSettings settings)
@@ -140,6 +177,11 @@ DesktopConfigManager::DesktopConfigManager(Host host, DesktopConfigSettings sett
 
 DesktopConfigManager::~DesktopConfigManager() {
     alive_.reset();
+    {
+        std::lock_guard lock(stop_->mutex);
+        stop_->stopping = true;
+    }
+    stop_->changed.notify_all();
     std::vector<std::thread> threads;
     {
         std::lock_guard lock(threadsMutex_);
@@ -169,8 +211,8 @@ void DesktopConfigManager::UnsubscribeFetchCompleted(int id) {
 void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/, const nlohmann::json& /*appAttributes*/) {
     // The attribute records would go to a targeting service; this one answers everyone alike.
     std::weak_ptr<int> alive = alive_;
-    auto work = [this, alive, settings = settings_, cache = cachePath()] {
-        FetchOutcome outcome = Fetch(settings);
+    auto work = [this, alive, settings = settings_, cache = cachePath(), stop = stop_] {
+        FetchOutcome outcome = Fetch(settings, stop);
         std::string cacheProblem;
         ConfigOrigin origin = ConfigOrigin::Default;
         RuntimeConfig config;

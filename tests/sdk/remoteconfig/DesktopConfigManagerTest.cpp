@@ -3,6 +3,7 @@
 // certificate, file), the origin rules with the cache, the completion on the main thread, and
 // the typed getters.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -42,8 +43,12 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
     std::string bigFile = files.folder() + "/big.json";
     std::ofstream(bigFile) << std::string(1024 * 1024 + 1, ' ');
 
+    std::string fifo = files.folder() + "/fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
     sdktest::LoopbackServer http;
     sdktest::LoopbackServer https(&certificate);
+    sdktest::TrickleServer trickle(std::chrono::milliseconds(20));  // its headers: 3 s
     struct Case {
         std::string url;
         std::string caCertPath;
@@ -61,6 +66,8 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
         {"file://" + bigFile, "", false, "larger than 1048576"},
         {http.Url("/missing"), "", false, "404"},
         {http.Url("/slow"), "", false, "timed out"},
+        {trickle.Url(), "", false, "timed out"},
+        {"file://" + fifo, "", false, "no regular file"},
         {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/good", "", false, ""},
         {"file://" + files.folder() + "/none.json", "", false, "cannot read"},
         {"ftp://127.0.0.1/good", "", false, "not an http"},
@@ -77,6 +84,26 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
             EXPECT_EQ(outcome.settings["reviewMinimalLevelsCompleted"], 5);
         }
     }
+    trickle.WaitUntilDone();
+    EXPECT_TRUE(trickle.clientLeftEarly()) << "the time-out did not bound the trickled headers";
+}
+
+// Quitting the game destroys the client: a fetch under way (here one that would take seconds more
+// and has a minute's time-out) ends then, instead of holding the exit.
+TEST(DesktopConfigManagerTest, DestroyingTheClientEndsAFetchUnderWay) {
+    sdktest::TrickleServer trickle(std::chrono::milliseconds(20));
+    sdktest::TestHost host;
+    DesktopConfigSettings settings;
+    settings.url = trickle.Url();
+    settings.timeoutSeconds = 60;
+    auto client = std::make_unique<DesktopConfigManager>(host.host(), settings);
+    client->FetchConfigs(nlohmann::json::object(), nlohmann::json::object());
+    for (int i = 0; i < 5000 && !trickle.connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(trickle.connected());
+    client.reset();
+    trickle.WaitUntilDone();
+    EXPECT_TRUE(trickle.clientLeftEarly());
+    EXPECT_FALSE(trickle.finished());
 }
 
 class ConfigClientTest : public ::testing::Test {
