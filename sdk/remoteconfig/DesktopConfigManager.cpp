@@ -7,11 +7,11 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 
 namespace sdk::remoteconfig {
 namespace {
@@ -158,18 +158,35 @@ FetchOutcome DesktopConfigManager::Parse(const std::string& text) {
 FetchOutcome DesktopConfigManager::Fetch(const DesktopConfigSettings& settings, std::shared_ptr<StopSignal> stop) {
     const std::string& url = settings.url;
     if (url.empty()) return Failure("no address is configured");
+    if (url.size() > kMaxAddressLength)
+        return Failure("the address is longer than " + std::to_string(kMaxAddressLength) + " characters");
     if (url.rfind("file://", 0) == 0) {
         std::string path = url.substr(7);
         if (path.rfind("localhost/", 0) == 0) path = path.substr(9);
         if (path.empty() || path[0] != '/') return Failure("a file address needs an absolute path: " + url);
         return FetchFile(path, settings.maxBytes);
     }
-    static const std::regex http(R"(^(https?://[^/?#]+)([/?][^#]*)?$)", std::regex::icase);
-    std::smatch match;
-    if (!std::regex_match(url, match, http)) return Failure("not an http, https or file address: " + url);
-    std::string path = match[2].matched ? match[2].str() : "/";
-    if (path[0] == '?') path = "/" + path;
-    return FetchHttp(match[1].str(), path, settings, std::move(stop));
+    auto address = ParseHttpAddress(url);
+    if (!address) return Failure("not an http, https or file address: " + url);
+    return FetchHttp(address->origin, address->path, settings, std::move(stop));
+}
+
+std::optional<HttpAddress> DesktopConfigManager::ParseHttpAddress(std::string_view url) {
+    auto startsWithNoCase = [&](std::string_view prefix) {
+        return url.size() >= prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), url.begin(), [](char a, char b) {
+                   return a == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    std::size_t hostStart = startsWithNoCase("https://") ? 8 : startsWithNoCase("http://") ? 7 : 0;
+    if (hostStart == 0 || url.size() > kMaxAddressLength) return std::nullopt;
+    // The host (with its port) runs to the first "/", "?" or "#"; a fragment is never sent.
+    std::size_t hostEnd = url.find_first_of("/?#", hostStart);
+    if (hostEnd == std::string_view::npos) hostEnd = url.size();
+    if (hostEnd == hostStart || url.find('#', hostEnd) != std::string_view::npos) return std::nullopt;
+    HttpAddress address{std::string(url.substr(0, hostEnd)), std::string(url.substr(hostEnd))};
+    if (address.path.empty() || address.path[0] == '?') address.path.insert(0, "/");
+    return address;
 }
 
 DesktopConfigManager::DesktopConfigManager(Host host, DesktopConfigSettings settings)

@@ -9,7 +9,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,13 @@ struct DesktopConfigSettings {
     size_t maxBytes = 1024 * 1024;    // the largest answer accepted
     std::string caCertPath;           // trusted certificates for https; empty: the system's
     std::string cacheFile = "remoteconfig.json";  // in the data folder
+};
+
+// An http or https address split for the client: the scheme with the host and port, and the
+// path with the query ("/" when there is none).
+struct HttpAddress {
+    std::string origin;
+    std::string path;
 };
 
 // What one fetch came to, before it is put in force; for tests and the log.
@@ -58,6 +67,10 @@ public:
     // Reads and checks one answer from `settings.url`, on the calling thread, within the time-out
     // as a whole (connection, headers and body), or until `stop` is raised.
     static FetchOutcome Fetch(const DesktopConfigSettings& settings, std::shared_ptr<StopSignal> stop = nullptr);
+    // Addresses longer than this are bad input, whatever their kind.
+    static constexpr size_t kMaxAddressLength = 4096;
+    // http:// or https:// (any case), a host, then a path or query without a fragment.
+    static std::optional<HttpAddress> ParseHttpAddress(std::string_view url);
     // Checks the shape of an answer's text.
     static FetchOutcome Parse(const std::string& text);
 

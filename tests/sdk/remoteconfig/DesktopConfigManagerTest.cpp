@@ -106,6 +106,42 @@ TEST(DesktopConfigManagerTest, DestroyingTheClientEndsAFetchUnderWay) {
     EXPECT_FALSE(trickle.finished());
 }
 
+TEST(DesktopConfigManagerTest, AddressesSplitIntoOriginAndPathAndOverlongOnesAreBadInput) {
+    const std::string longPath = "/" + std::string(DesktopConfigManager::kMaxAddressLength - 9, 'a');
+    const struct {
+        std::string url;
+        const char* origin;  // nullptr: no http address
+        std::string path;
+    } cases[] = {
+        {"http://127.0.0.1", "http://127.0.0.1", "/"},
+        {"https://config.example:8443/v1/app?id=7", "https://config.example:8443", "/v1/app?id=7"},
+        {"HTTP://Host?x=1", "HTTP://Host", "/?x=1"},
+        {"http://h" + longPath, "http://h", longPath},  // exactly the longest accepted
+        {"http://h" + longPath + "a", nullptr, ""},
+        {"http://", nullptr, ""},
+        {"http:///path", nullptr, ""},
+        {"http://h#top", nullptr, ""},
+        {"http://h/p#top", nullptr, ""},
+        {"http:/h", nullptr, ""},
+        {"ftp://h/", nullptr, ""},
+        {" http://h/", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.substr(0, 60));
+        auto address = DesktopConfigManager::ParseHttpAddress(c.url);
+        ASSERT_EQ(address.has_value(), c.origin != nullptr);
+        if (!address) continue;
+        EXPECT_EQ(address->origin, c.origin);
+        EXPECT_EQ(address->path, c.path);
+    }
+    // Far longer addresses, of every kind, are refused before anything looks into them.
+    for (const std::string& scheme : {"http://h/", "file:///", "x"}) {
+        FetchOutcome outcome = DesktopConfigManager::Fetch(Settings(scheme + std::string(30000, 'a')));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_NE(outcome.error.find("longer than 4096"), std::string::npos) << outcome.error;
+    }
+}
+
 class ConfigClientTest : public ::testing::Test {
 protected:
     // Starts a fetch with a fresh client on `host` and runs frames until it completes.
