@@ -68,10 +68,11 @@ bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
         window_->BeginGuiFrame();
         gui_.BeginFrame();
         ClearTint clearTint;
-        ui_.Draw(ImGui::GetBackgroundDrawList(), &window_->backdrop(), &clearTint);
+        ui_.Draw(ImGui::GetBackgroundDrawList(), &window_->backdrop(), &clearTint, &flatLayers_);
         scene_->Clear(size.x, size.y, clearTint);
         window_->RenderBackdrop();
         scene_->DrawWorld(size.x, size.y);
+        scene_->DrawFlatLayers(size.x, size.y, flatLayers_);
     };
     engine_.endDraw = [this] {
         overlayUp_ = ModalOverlays::DrawAll();

@@ -34,6 +34,7 @@ public:
 
     Window& window() { return *window_; }
     SceneRenderer& sceneRenderer() { return *scene_; }
+    const FlatLayers& flatLayers() const { return flatLayers_; }  // of the last frame
 
 private:
     void Close();
@@ -44,6 +45,7 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     UIFonts fonts_;
     UIRenderer ui_{fonts_};
+    FlatLayers flatLayers_;  // the UI's flat layers of the frame being drawn
     DebugGUI gui_{fonts_};
     std::unique_ptr<OpenALAudio> audio_;
     std::function<void()> oldBeginDraw_, oldEndDraw_;
