@@ -164,8 +164,12 @@ bool UIFonts::Load() {
         for (int i = 0; i < kSizes; ++i) regular_[i] = bold_[i] = fallback;
         return false;
     }
+    // The large sizes draw the game's titles, numbers and buttons, all in ASCII; Latin-1 at
+    // every size would double the atlas (most of it the large sizes' accented letters).
+    static const ImWchar kAscii[] = {0x0020, 0x007E, 0};
     for (int i = 0; i < kSizes; ++i) {
         ImFontConfig config;
+        if (kBakedSizes[i] >= 72.0f) config.GlyphRanges = kAscii;
         // Large sizes are sharp enough without horizontal oversampling, which triples the atlas.
         config.OversampleH = kBakedSizes[i] < 30.0f ? 2 : 1;
         config.OversampleV = 1;

@@ -65,6 +65,7 @@ private:
     void ReleaseGameInput();
     int FingerSlot(long long sdlFinger, bool allocate);
     glm::vec2 ToDrawable(float windowX, float windowY) const;
+    bool UploadFontAtlas();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -74,6 +75,8 @@ private:
     bool mouseHeld_ = false;
     std::map<long long, int> fingers_;  // SDL finger id -> engine finger id
     std::unique_ptr<ImDrawList> backdrop_;
+    unsigned int fontTexture_ = 0;  // the font atlas, one channel (0: ImGui's renderer made it)
+    bool fontsUploaded_ = false;
 };
 
 }  // namespace engine
