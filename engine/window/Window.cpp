@@ -299,6 +299,10 @@ void Window::RenderBackdrop() {
     Gui(gles_).render(&data);
 }
 
+void Window::RenderGui(ImDrawData* data) {
+    if (data && data->Valid) Gui(gles_).render(data);
+}
+
 void Window::EndGuiFrame() {
     ImGui::Render();
     Gui(gles_).render(ImGui::GetDrawData());

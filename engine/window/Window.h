@@ -8,6 +8,7 @@
 #include <string>
 
 struct ImDrawList;
+struct ImDrawData;
 struct SDL_Window;
 union SDL_Event;
 
@@ -49,6 +50,8 @@ public:
     ImDrawList& backdrop() { return *backdrop_; }
     // Renders the backdrop list now, over whatever the back buffer holds; nothing when empty.
     void RenderBackdrop();
+    // Renders ImGui draw data (such as the last frame's, ImGui::GetDrawData()) again, as it is.
+    void RenderGui(ImDrawData* data);
 
     // Writes the current back buffer as PNG (call before Swap).
     bool SaveScreenshot(const std::string& path, std::string& error) const;

@@ -51,6 +51,7 @@ private:
     std::function<void()> oldBeginDraw_, oldEndDraw_;
     unsigned long long lastCounter_ = 0;
     double elapsed_ = 0.0;
+    bool firstFrameDrawn_ = false;
     int exitCode_ = 0;
     bool open_ = false;
     bool overlayUp_ = false;  // a modal overlay was up in the last frame: it has the input
