@@ -25,6 +25,7 @@
 #include "game/flow/GameConfiguration.h"
 #include "game/flow/SceneName.h"
 #include "game/level/RotateLevel.h"
+#include "game/shop/DiamondTally.h"
 #include "platform/ads/AdsManager.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
@@ -278,9 +279,13 @@ void GameManager::ShowRewardedAdForCoins() {
 // Game scene, the one loaded when the outcome comes.
 void GameManager::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
     if (!userEarnedReward) return;
+    const int before = GameData::GetCoins();
     GameData::AddCoins(GameConfiguration::RewardedAdCoinsAmount);
     if (engine::Engine* current = engine::Engine::TryCurrent()) {
-        if (auto* manager = current->FindObjectOfType<GameManager>()) manager->AddCoins(0);
+        if (auto* manager = current->FindObjectOfType<GameManager>()) {
+            manager->AddCoins(0);
+            if (auto* tally = manager->diamondCount->GetComponent<DiamondTally>()) tally->Roll(before);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SceneName.h"
 #include "game/level/Player.h"
+#include "game/shop/DiamondTally.h"
 #include "game/shop/PlayerHat.h"
 #include "game/shop/PlayerOutFit.h"
 #include "platform/ads/AdsManager.h"
@@ -104,9 +105,13 @@ void PlayerShop::ChangeCharacter(bool left) {
 
 void PlayerShop::Unlock() {
     if (playerHats.empty()) return;
-    if (!PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).Unlock()) return;
+    const int before = GameData::GetCoins();
+    if (!PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).Unlock()) {
+        if (priceShake) priceShake->Refuse();
+        return;
+    }
     unlockButton->SetActive(false);
-    UpdateDiamondsLabel();
+    ShowDiamondsRolledFrom(before);
 }
 
 void PlayerShop::Select() {
@@ -128,9 +133,15 @@ void PlayerShop::ShowRewardedAdForCoins() {
 // label shows it.
 void PlayerShop::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
     if (!userEarnedReward) return;
+    const int before = GameData::GetCoins();
     GameData::AddCoins(GameConfiguration::RewardedAdCoinsAmount);
     engine::Engine* current = engine::Engine::TryCurrent();
     if (!current) return;
-    if (auto* shop = current->FindObjectOfType<PlayerShop>()) shop->UpdateDiamondsLabel();
+    if (auto* shop = current->FindObjectOfType<PlayerShop>()) shop->ShowDiamondsRolledFrom(before);
     if (auto* game = current->FindObjectOfType<GameManager>()) game->AddCoins(0);
+}
+
+void PlayerShop::ShowDiamondsRolledFrom(int before) {
+    UpdateDiamondsLabel();
+    if (tally) tally->Roll(before);
 }

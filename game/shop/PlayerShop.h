@@ -13,6 +13,9 @@ class Template;
 class Text;
 }  // namespace engine
 
+class DiamondTally;
+class RefusalShake;
+
 class PlayerShop : public engine::Component {
 public:
     // Scene settings.
@@ -29,6 +32,9 @@ public:
     engine::GameObject* leftButton = nullptr;
     engine::GameObject* unlockButton = nullptr;
     engine::Text* priceLabel = nullptr;
+    // Presentation: the counter's roll and reward sound, the price's shake and refusal sound.
+    DiamondTally* tally = nullptr;
+    RefusalShake* priceShake = nullptr;
 
 private:
     float startPos = 0.0f;
@@ -49,7 +55,8 @@ public:
 
     // left = true: the next hat; false: the previous one. Nothing past either end.
     void ChangeCharacter(bool left);
-    // Buys the hat in view; on success the buy control goes and the diamonds show the new count.
+    // Buys the hat in view; on success the buy control goes and the diamonds roll to the new
+    // count; refused (too few diamonds), the price shakes.
     void Unlock();
     // The hat in view becomes the selected one (in memory) and the Game scene loads.
     void Select();
@@ -61,5 +68,7 @@ public:
 private:
     void UpdateCamera();
     void UpdateDiamondsLabel();
+    // The label shows the record's diamonds, rolling up from the count shown before.
+    void ShowDiamondsRolledFrom(int before);
     static void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
 };

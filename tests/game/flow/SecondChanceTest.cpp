@@ -3,6 +3,8 @@
 // diamonds and their interval across scene loads, and the interstitial shortly after each load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "app/AdsComposition.h"
@@ -191,6 +193,17 @@ TEST_F(SecondChanceTest, TheDiamondsOfferWaitsThreeHundredSecondsAcrossSceneLoad
     EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
     StepSeconds(3.5f);  // the ad plays to its reward
     EXPECT_EQ(GameData::GetCoins(), coins + 20);
+    // The reward sound played and the count rolled up through the numbers between to the new count.
+    bool rewardSound = false;
+    for (auto& line : Events("audio")) rewardSound = rewardSound || line["object"] == "Diamonds";
+    EXPECT_TRUE(rewardSound);
+    std::vector<int> shown;
+    for (auto& line : Events("ui_text"))
+        if (line["object"] == "DiamondCount") shown.push_back(std::stoi(line["text"].get<std::string>()));
+    auto rollStart = std::find(shown.begin(), shown.end(), coins);
+    ASSERT_NE(rollStart, shown.end());
+    EXPECT_GT(std::count_if(rollStart, shown.end(), [&](int n) { return n > coins && n < coins + 20; }), 2);
+    EXPECT_EQ(shown.back(), coins + 20);
 
     for (double at : {150.0, 399.5, 400.5}) {
         engine::Time::time = at;

@@ -2,6 +2,12 @@
 // reach while the buy control shows, the rewarded amount, and the way back to the Game scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/ui/Graphic.h"
@@ -45,6 +51,7 @@ TEST_F(PlayerShopSceneTest, TheControlsMoveBuyAndSelectAndTheSelectControlIsCove
     Press("ShopSelectButton");
     EXPECT_TRUE(GameData::IsHatUnlocked(hatId));
     EXPECT_EQ(GameData::GetCoins(), 12 - price);
+    StepSeconds(0.7f);  // the count rolls down to the new count
     EXPECT_EQ(TextOf("DiamondCount"), std::to_string(12 - price));
     EXPECT_TRUE(Events("hat_selected").empty());
     EXPECT_FALSE(IsActive("ShopUnlockButton"));
@@ -53,6 +60,77 @@ TEST_F(PlayerShopSceneTest, TheControlsMoveBuyAndSelectAndTheSelectControlIsCove
     EXPECT_EQ(GameData::GetSelectedHat(), hatId);
     Step(3);
     EXPECT_EQ(engine().activeScene().name, "Game");
+}
+
+// Sounds heard in this run, by the object that played them, and whether the switch had them muted.
+std::vector<std::pair<std::string, bool>> Sounds(const std::vector<engine::Trace::Fields>& audio) {
+    std::vector<std::pair<std::string, bool>> heard;
+    for (auto& line : audio) heard.emplace_back(line["object"].get<std::string>(), line["muted"].get<bool>());
+    return heard;
+}
+
+// Too few diamonds: the buy control looks unavailable, a press on it shakes the price and plays
+// the refusal (besides the click), and nothing is bought. Enough diamonds: it looks available,
+// the purchase plays the reward sound and the count rolls through the numbers between.
+TEST_F(PlayerShopSceneTest, ARefusedPurchaseShakesThePriceAndABoughtOneRollsTheCount) {
+    GameData::SetCoins(0);
+    OpenShop();
+    Press("ShopRightButton");
+    const int price = PlayerHat::Of(*shop->GetPlayerHats()[1]).price;
+    ASSERT_GT(price, 1);
+    auto* face = Object("ShopUnlockButton")->GetComponent<engine::Image>();
+    const engine::Color unavailable = face->color;
+    engine::GameObject* priceTag = Object("Price");
+    const float restX = priceTag->GetComponent<engine::RectTransform>()->anchoredPosition.x;
+
+    events.clear();
+    Press("ShopUnlockButton");
+    EXPECT_FALSE(GameData::IsHatUnlocked(PlayerHat::Of(*shop->GetPlayerHats()[1]).hatId));
+    using Heard = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(Sounds(Events("audio")), (Heard{{"ShopUnlockButton", false}, {"Price", false}}));
+    float widest = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        widest = std::max(widest, std::abs(priceTag->GetComponent<engine::RectTransform>()->anchoredPosition.x - restX));
+    }
+    EXPECT_GT(widest, 8.0f);
+    StepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(priceTag->GetComponent<engine::RectTransform>()->anchoredPosition.x, restX);  // back in place
+
+    GameData::SetCoins(price + 40);
+    Step();
+    EXPECT_NE(face->color, unavailable);
+    events.clear();
+    Press("ShopUnlockButton");
+    EXPECT_TRUE(GameData::IsHatUnlocked(PlayerHat::Of(*shop->GetPlayerHats()[1]).hatId));
+    EXPECT_EQ(Sounds(Events("audio")), (Heard{{"ShopUnlockButton", false}, {"Diamonds", false}}));
+    StepSeconds(0.8f);
+    std::vector<std::string> shown;
+    for (auto& line : Events("ui_text"))
+        if (line["object"] == "DiamondCount") shown.push_back(line["text"]);
+    // From the old count, through counts between, to the new one.
+    auto start = std::find(shown.begin(), shown.end(), std::to_string(price + 40));
+    ASSERT_NE(start, shown.end());
+    EXPECT_GT(shown.end() - start, 3);
+    for (auto it = start + 1; it != shown.end(); ++it) EXPECT_LT(std::stoi(*it), std::stoi(*(it - 1)));
+    EXPECT_EQ(shown.back(), "40");
+}
+
+// A move to the next hat is a slide the eye follows: the camera passes places between the two
+// mannequins over several frames instead of jumping.
+TEST_F(PlayerShopSceneTest, TheCameraSlidesBetweenHats) {
+    OpenShop();
+    engine::GameObject* holder = Object("CameraHolder");
+    const float from = holder->transform().position().x;
+    Press("ShopRightButton");
+    int between = 0;
+    for (int i = 0; i < 60; ++i) {
+        float x = holder->transform().position().x;
+        if (x > from + 0.05f && x < from + shop->dist - 0.05f) ++between;
+        Step();
+    }
+    EXPECT_FLOAT_EQ(holder->transform().position().x, from + shop->dist);
+    EXPECT_GE(between, 18);  // at least 0.3 s under way at 60 frames a second
 }
 
 TEST_F(PlayerShopSceneTest, TheRewardedControlShowsTheAmountAndTheHatsName) {
