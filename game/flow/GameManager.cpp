@@ -144,6 +144,7 @@ void GameManager::HideTitle() {
 void GameManager::GameOver(bool success) {
     engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::gameDataStore().level}});
     if (success) {
+        levelComplete = true;
         progressIndicator->SetActive(false);
         confetti->Play();
         rightCircle->color = leftCircle->color;

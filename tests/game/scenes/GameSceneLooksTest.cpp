@@ -3,6 +3,7 @@
 // brings the card with how far the climb got, and the sound switch is remembered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <glm/trigonometric.hpp>
@@ -17,6 +18,8 @@
 #include "game/flow/SoundToggle.h"
 #include "game/level/BlobShadow.h"
 #include "game/level/FailureFeedback.h"
+#include "game/level/FinishCelebration.h"
+#include "game/scenes/GameTuning.h"
 #include "game/level/Platform.h"
 #include "game/level/PlusNumber.h"
 #include "game/level/SwipeHint.h"
@@ -126,6 +129,48 @@ TEST_F(GameSceneLooksTest, AFallCracksTheEggAndTheCardSaysHowFarTheClimbGot) {
     EXPECT_EQ(TextOf("FailureTitle")->text(), FailureFeedback::Verdict(static_cast<int>(std::lround(100.0 * climbed / total))));
     EXPECT_FALSE(IsActive("StartButtons"));
     EXPECT_FALSE(IsActive("PrivacyButton"));
+}
+
+// A completed level is a moment: the egg climbs through the disc's gap, the gap closes and the disc
+// lights with its sound, the egg falls back onto the disc and stays on it, also after the body
+// is put away, and the card gives the diamonds picked up in the level and the next level.
+TEST_F(GameSceneLooksTest, TheEggLandsOnTheLitFinishDiscAndTheCardGivesTheLevelsNumbers) {
+    LoadGame();
+    const int coinsAtStart = GameData::GetCoins();
+    auto* manager = Find<GameManager>();
+    auto* celebration = Find<FinishCelebration>();
+    const float discTop = Object("FinishLine")->transform().position().y + celebration->discTop;
+    engine::GameObject* body = Object("Player");
+    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
+    for (int i = 0; i < 60 * 40 && !manager->isLevelComplete(); ++i) {
+        AutoplayBot::Instance().BeforeFrame();
+        Step();
+    }
+    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);
+    ASSERT_TRUE(manager->isLevelComplete());
+    EXPECT_TRUE(celebration->lit());  // in the frame of the finish
+    EXPECT_TRUE(IsActive("FinishGate"));
+    EXPECT_EQ(Object("FinishLine")->GetComponent<engine::AudioSource>()->playCount(), 1);
+
+    // From the finish until the body goes: once the egg is back down it never sinks into the disc.
+    float lowestAfterCatch = 1e9f;
+    for (int i = 0; i < 80; ++i) {
+        Step();
+        if (celebration->caught()) lowestAfterCatch = std::min(lowestAfterCatch, body->transform().position().y);
+    }
+    ASSERT_TRUE(celebration->caught());
+    EXPECT_NEAR(lowestAfterCatch - GameTuning::kEggHeight * 0.5f, discTop, 1e-3f);
+    StepSeconds(1.0f);
+    EXPECT_FALSE(body->activeSelf());  // put away 1.5 s after the finish, as always
+    engine::GameObject* looks = Object("Mesh");
+    ASSERT_NE(looks, nullptr);
+    EXPECT_TRUE(looks->activeInHierarchy());
+    EXPECT_NEAR(looks->transform().position().y - GameTuning::kEggHeight * 0.5f, discTop, 0.05f);
+
+    EXPECT_EQ(TextOf("CompleteDiamonds")->text(), "+" + std::to_string(GameData::GetCoins() - coinsAtStart));
+    EXPECT_EQ(TextOf("CompleteNext")->text(), "NEXT: LEVEL 1");
+    StepSeconds(1.0f);
+    EXPECT_TRUE(IsActive("TapToContinue"));
 }
 
 // The card's words follow the climb, with the steps at their edges: no "SO CLOSE!" low down.
