@@ -16,7 +16,10 @@ void RotateLevel::Update() {
         rotation = 0.0f;
         startRotation = transform().eulerAngles();
         startPos = pointer;
-    } else if (engine::Input::GetMouseButton(0)) {
+        pressSeen = true;
+    } else if (!engine::Input::GetMouseButton(0)) {
+        pressSeen = false;
+    } else if (pressSeen) {
         // Dragging left (decreasing x) turns the level to larger angles.
         rotation = startPos.x - pointer.x;
         transform().SetEulerAngles(startRotation + glm::vec3(0.0f, rotation * DegreesPerPixel(), 0.0f));

@@ -3,7 +3,6 @@
 // glides to the mannequin in view, swipes and the left and right controls to move along the row,
 // buying the hat in view, selecting it (back to the Game scene), and rewarded diamonds.
 #include <glm/glm.hpp>
-#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -45,17 +44,14 @@ private:
     glm::vec3 camTarget{0.0f};
     int mannequinCount = 0;
     std::vector<const engine::Template*> playerHats;
-    // Cleared when the shop goes, so an advertisement that ends later adds nothing to a dead shop.
-    std::shared_ptr<PlayerShop*> self = std::make_shared<PlayerShop*>(this);
 
 public:
-    // Warns when no body template is set.
+    // Warns when no body template is set or its catalogue holds no hat.
     void Awake() override;
     // Decides the rewarded control once, lines up the mannequins, opens on the selected hat.
     void Start() override;
     // The camera holder's move, then swipe recognition.
     void Update() override;
-    void OnDestroy() override;
 
     // left = true: the next hat; false: the previous one. Nothing past either end.
     void ChangeCharacter(bool left);
@@ -72,6 +68,5 @@ public:
 private:
     void UpdateCamera();
     void UpdateDiamondsLabel();
-    void AddCoins(int count);
-    void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
+    static void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
 };

@@ -188,11 +188,11 @@ TEST_F(SecondChanceTest, TheDiamondsOfferWaitsThreeHundredSecondsAcrossSceneLoad
     LoadGame();
     ASSERT_TRUE(IsActive("RewardedAdCoinsButton"));
     engine::Time::time = 100.0;
-    int coins = GameData::gameDataStore().coins;
+    int coins = GameData::GetCoins();
     Press("RewardedAdCoinsButton");
     EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
     StepSeconds(3.5f);  // the ad plays to its reward
-    EXPECT_EQ(GameData::gameDataStore().coins, coins + 20);
+    EXPECT_EQ(GameData::GetCoins(), coins + 20);
     // The reward sound played and the count rolled up through the numbers between to the new count.
     bool rewardSound = false;
     for (auto& line : Events("audio")) rewardSound = rewardSound || line["object"] == "Diamonds";
@@ -224,7 +224,7 @@ TEST_F(SecondChanceTest, ARewardThatComesAfterTheSceneWasLoadedAgainStillReaches
     LoadAt(3);
     LoadGame();
     ASSERT_TRUE(IsActive("RewardedAdCoinsButton"));
-    int coins = GameData::gameDataStore().coins;
+    int coins = GameData::GetCoins();
     AdsStandIn()->SetNextShow(AdKind::Rewarded, {1.0, 1.7, std::nullopt});
     Press("RewardedAdCoinsButton");
     gm->EndAttempt(false);  // no best bounce: straight to the tap-to-restart prompt
@@ -241,9 +241,9 @@ TEST_F(SecondChanceTest, ARewardThatComesAfterTheSceneWasLoadedAgainStillReaches
     Step();
     ASSERT_EQ(Events("scene_loaded").size(), loads + 1) << "the tap should have loaded the scene again";
     GameManager* reloaded = Find<GameManager>();
-    EXPECT_EQ(GameData::gameDataStore().coins, coins);  // the reward has not come yet
+    EXPECT_EQ(GameData::GetCoins(), coins);  // the reward has not come yet
     StepSeconds(1.5f);
-    EXPECT_EQ(GameData::gameDataStore().coins, coins + 20);
+    EXPECT_EQ(GameData::GetCoins(), coins + 20);
     EXPECT_EQ(reloaded->diamondCount->text(), std::to_string(coins + 20));
 }
 

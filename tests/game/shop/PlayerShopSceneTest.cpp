@@ -12,7 +12,9 @@
 #include "engine/core/Template.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/scenes/LevelPieces.h"
 #include "game/shop/PlayerHat.h"
+#include "game/shop/PlayerOutFit.h"
 #include "game/shop/PlayerShop.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
@@ -32,7 +34,7 @@ protected:
 };
 
 TEST_F(PlayerShopSceneTest, TheControlsMoveBuyAndSelectAndTheSelectControlIsCoveredWhileLocked) {
-    GameData::gameDataStore().coins = 12;
+    GameData::SetCoins(12);
     OpenShop();
     EXPECT_FALSE(IsActive("ShopLeftButton"));
     EXPECT_FALSE(IsActive("ShopUnlockButton"));
@@ -143,21 +145,45 @@ TEST_F(PlayerShopSceneTest, TheRewardedControlShowsTheAmountAndTheHatsName) {
     EXPECT_EQ(shop->nameLabel->text(), shop->GetPlayerHats()[1]->name);
 }
 
-TEST_F(PlayerShopSceneTest, AShopWithoutTemplateWarnsAndStaysEmpty) {
-    std::vector<std::string> warnings;
-    int id = engine::Debug::AddLogCallback([&](const std::string& text, const std::string&, engine::LogType type) {
-        if (type == engine::LogType::Warning) warnings.push_back(text);
-    });
-    engine::SceneManager::Register("EmptyShop", 61, [] {
-        auto* shop = engine::GameObject::Create("PlayerShop")->AddComponent<PlayerShop>();
-        shop->rewarededAdCoinsButton = engine::GameObject::Create("RewardedAdCoinsButton");
-        shop->cameraHolder = engine::GameObject::Create("CameraHolder");
-    });
-    engine().LoadSceneNow(61);
-    Step(2);
-    Find<PlayerShop>()->ChangeCharacter(true);
-    engine::Debug::RemoveLogCallback(id);
-    EXPECT_EQ(warnings, std::vector<std::string>{"No player prefab"});
+// Neither a missing body template nor an empty catalogue may bring the shop down: each warns
+// once and leaves a shop whose controls do nothing.
+TEST_F(PlayerShopSceneTest, AShopWithoutTemplateOrHatsWarnsAndStaysEmpty) {
+    struct Case {
+        const char* name;
+        bool withTemplate;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"no template", false, "No player prefab"},
+        {"an empty catalogue", true, "No hats in the catalogue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> warnings;
+        int id = engine::Debug::AddLogCallback([&](const std::string& text, const std::string&, engine::LogType type) {
+            if (type == engine::LogType::Warning) warnings.push_back(text);
+        });
+        engine::SceneManager::Register("EmptyShop", 61, [withTemplate = c.withTemplate] {
+            engine::Scene& scene = engine::SceneManager::GetActiveScene();
+            auto* shop = engine::GameObject::Create("PlayerShop")->AddComponent<PlayerShop>();
+            shop->rewarededAdCoinsButton = engine::GameObject::Create("RewardedAdCoinsButton");
+            shop->cameraHolder = engine::GameObject::Create("CameraHolder");
+            if (withTemplate)
+                shop->playerPrefab =
+                    scene.AddTemplate(std::make_unique<engine::Template>("Player", [] { return BuildPlayerBody({}); }));
+        });
+        engine().LoadSceneNow(61);
+        Step(2);
+        auto* shop = Find<PlayerShop>();
+        shop->ChangeCharacter(true);
+        shop->Unlock();
+        shop->Select();
+        Step(2);
+        engine::Debug::RemoveLogCallback(id);
+        EXPECT_EQ(warnings, std::vector<std::string>{c.warning});
+        EXPECT_TRUE(engine().FindObjectsOfType<PlayerOutFit>(true).empty());
+        EXPECT_EQ(engine().activeScene().name, "EmptyShop");
+    }
 }
 
 }  // namespace
