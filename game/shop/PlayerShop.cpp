@@ -133,21 +133,14 @@ void PlayerShop::ShowRewardedAdForCoins() {
 // The reward belongs to the saved record whatever scene is loaded by now; that scene's diamond
 // label shows it.
 void PlayerShop::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
-<<<<<<< HEAD
-    if (userEarnedReward) AddCoins(GameConfiguration::RewardedAdCoinsAmount);
-}
-
-void PlayerShop::AddCoins(int count) {
-    const int before = GameData::GetCoins();
-    GameData::gameDataStore().coins += count;
-    UpdateDiamondsLabel();
-    if (tally) tally->Roll(before);
-=======
     if (!userEarnedReward) return;
+    const int before = GameData::GetCoins();
     GameData::AddCoins(GameConfiguration::RewardedAdCoinsAmount);
     engine::Engine* current = engine::Engine::TryCurrent();
     if (!current) return;
-    if (auto* shop = current->FindObjectOfType<PlayerShop>()) shop->UpdateDiamondsLabel();
+    if (auto* shop = current->FindObjectOfType<PlayerShop>()) {
+        shop->UpdateDiamondsLabel();
+        if (shop->tally) shop->tally->Roll(before);
+    }
     if (auto* game = current->FindObjectOfType<GameManager>()) game->AddCoins(0);
->>>>>>> main
 }
