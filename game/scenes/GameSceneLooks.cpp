@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -28,7 +30,6 @@ using namespace UiBuilders;
 namespace {
 
 constexpr float kScrimHeight = 520.0f;  // reference pixels: down past the rewarded-diamonds offer
-constexpr int kScrimBands = 16;
 constexpr float kScrimAlpha = 0.42f;
 
 GameObject* FindChild(GameObject* parent, const std::string& name) {
@@ -53,21 +54,48 @@ ParticleSystem* AddBurst(GameObject* object, int count, Color from, Color to, fl
     return particles;
 }
 
+// Relative luminance of a colour (sRGB), for the contrast of a digit on its circle.
+float Luminance(Color c) {
+    auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+
+// Keeps a level number readable on its circle: the light digit on a deep circle, the dark one
+// on a light circle (the next level's circle takes the current level's colour at the finish).
+class CircleInk : public Component {
+public:
+    Image* circle = nullptr;
+    Text* digit = nullptr;
+    void LateUpdate() override {
+        Color ink = Luminance(circle->color) > 0.3f ? kUiInkColor : Colors::white;
+        ink.a = digit->color.a;
+        digit->color = ink;
+    }
+};
+
+// Draws the egg and its hat over the platforms: rising, the egg passes up through the slab above
+// it, which would otherwise cut it in two.
+class EggOverPlatforms : public Component {
+public:
+    void LateUpdate() override {
+        renderers_.clear();
+        gameObject().GetComponentsInChildren(renderers_);
+        for (MeshRenderer* renderer : renderers_) renderer->drawOnTop = true;
+    }
+
+private:
+    std::vector<MeshRenderer*> renderers_;
+};
+
 }  // namespace
 
 void AddHudScrim(GameObject* canvas) {
-    // The UI draws flat shapes: a stack of bands, each fainter than the one above it, steps down
-    // to clear. Each band has the alpha that the bands hanging from the top edge used to add up
-    // to there, but every pixel is blended once instead of up to sixteen times.
+    // One smooth gradient, drawn once: a stack of flat bands showed its steps on the sky.
     GameObject* scrim = Control("HudScrim", canvas, kTopLeft, {540, kScrimHeight * 0.5f}, {4000, kScrimHeight});
-    const float bandHeight = kScrimHeight / kScrimBands;
-    for (int i = 0; i < kScrimBands; ++i) {
-        Color color = kOverlayColor;
-        color.a = 1.0f - std::pow(1.0f - kScrimAlpha, static_cast<float>(kScrimBands - i) / kScrimBands);
-        AddImage(Control("ScrimBand", scrim, {0.5f, 0.0f}, {0, bandHeight * (static_cast<float>(i) + 0.5f)},
-                         {4000, bandHeight}),
-                 ImageShape::Rectangle, color);
-    }
+    Color top = kOverlayColor, bottom = kOverlayColor;
+    top.a = kScrimAlpha;
+    bottom.a = 0.0f;
+    AddImage(scrim, ImageShape::VerticalGradient, top)->gradientEnd = bottom;
 }
 
 void AddFinishDiscLooks(GameObject* finish) {
@@ -191,6 +219,14 @@ void AddGameSceneLooks(GameManager& gm, CameraController* cameraController) {
     blob->innerRadius = kSectorInnerRadius;
     blob->outerRadius = kSectorOuterRadius;
     blob->platformTop = kSectorThickness * 0.5f;
+
+    for (auto [circle, digit] : {std::pair{gm.leftCircle, gm.leftText}, std::pair{gm.rightCircle, gm.rightText}}) {
+        auto* ink = digit->gameObject().AddComponent<CircleInk>();
+        ink->circle = circle;
+        ink->digit = digit;
+    }
+
+    gm.player->AddComponent<EggOverPlatforms>();
 
     auto* celebration = gm.finishLine->GetComponent<FinishCelebration>();
     celebration->manager = &gm;

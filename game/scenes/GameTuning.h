@@ -117,7 +117,8 @@ inline constexpr engine::Color kFinishLitColor = engine::Rgb(255, 248, 200);  //
 // Degrees either side of the finish disc's gap in front, where the egg climbs through it (the
 // egg is about 12 degrees either side of its line at its distance from the axis).
 inline constexpr float kFinishGapHalfWidth = 24.0f;
-inline constexpr engine::Color kCurrentLevelColor = engine::Rgb(240, 84, 112);
+// Deep enough for a white digit to read on it (contrast above 4.5 to 1).
+inline constexpr engine::Color kCurrentLevelColor = engine::Rgb(210, 50, 90);
 inline constexpr engine::Color kNextLevelColor = engine::Rgb(250, 250, 252);
 inline constexpr engine::Color kUiInkColor = engine::Rgb(60, 60, 90);  // dark text on light controls
 inline constexpr engine::Color kTextShadowColor = engine::Rgb(40, 30, 80, 150);
