@@ -111,8 +111,7 @@ void PlayerShop::Unlock() {
         return;
     }
     unlockButton->SetActive(false);
-    UpdateDiamondsLabel();
-    if (tally) tally->Roll(before);
+    ShowDiamondsRolledFrom(before);
 }
 
 void PlayerShop::Select() {
@@ -138,9 +137,11 @@ void PlayerShop::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
     GameData::AddCoins(GameConfiguration::RewardedAdCoinsAmount);
     engine::Engine* current = engine::Engine::TryCurrent();
     if (!current) return;
-    if (auto* shop = current->FindObjectOfType<PlayerShop>()) {
-        shop->UpdateDiamondsLabel();
-        if (shop->tally) shop->tally->Roll(before);
-    }
+    if (auto* shop = current->FindObjectOfType<PlayerShop>()) shop->ShowDiamondsRolledFrom(before);
     if (auto* game = current->FindObjectOfType<GameManager>()) game->AddCoins(0);
+}
+
+void PlayerShop::ShowDiamondsRolledFrom(int before) {
+    UpdateDiamondsLabel();
+    if (tally) tally->Roll(before);
 }

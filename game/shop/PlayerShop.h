@@ -68,5 +68,7 @@ public:
 private:
     void UpdateCamera();
     void UpdateDiamondsLabel();
+    // The label shows the record's diamonds, rolling up from the count shown before.
+    void ShowDiamondsRolledFrom(int before);
     static void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
 };

@@ -73,7 +73,7 @@ std::vector<std::pair<std::string, bool>> Sounds(const std::vector<engine::Trace
 // the refusal (besides the click), and nothing is bought. Enough diamonds: it looks available,
 // the purchase plays the reward sound and the count rolls through the numbers between.
 TEST_F(PlayerShopSceneTest, ARefusedPurchaseShakesThePriceAndABoughtOneRollsTheCount) {
-    GameData::gameDataStore().coins = 0;
+    GameData::SetCoins(0);
     OpenShop();
     Press("ShopRightButton");
     const int price = PlayerHat::Of(*shop->GetPlayerHats()[1]).price;
@@ -97,7 +97,7 @@ TEST_F(PlayerShopSceneTest, ARefusedPurchaseShakesThePriceAndABoughtOneRollsTheC
     StepSeconds(0.5f);
     EXPECT_FLOAT_EQ(priceTag->GetComponent<engine::RectTransform>()->anchoredPosition.x, restX);  // back in place
 
-    GameData::gameDataStore().coins = price + 40;
+    GameData::SetCoins(price + 40);
     Step();
     EXPECT_NE(face->color, unavailable);
     events.clear();
