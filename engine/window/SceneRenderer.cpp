@@ -240,6 +240,7 @@ void SceneRenderer::DrawWorld(int width, int height) {
 
     opaque_.clear();
     blended_.clear();
+    onTop_.clear();
     for (MeshRenderer* r : MeshRenderer::All()) {
         if (!r->mesh || r->mesh->indices.empty() || !Running(*r)) continue;
         glm::mat4 model = r->transform().localToWorldMatrix();
@@ -253,7 +254,7 @@ void SceneRenderer::DrawWorld(int width, int height) {
             continue;
         }
         Item item{r, &Upload(r->mesh), model, glm::dot(centre - eye, forward)};
-        (r->sharedMaterial()->color().a < 0.999f ? blended_ : opaque_).push_back(item);
+        (r->drawOnTop ? onTop_ : r->sharedMaterial()->color().a < 0.999f ? blended_ : opaque_).push_back(item);
     }
 
     api.Enable(GL_DEPTH_TEST);
@@ -281,6 +282,12 @@ void SceneRenderer::DrawWorld(int width, int height) {
         api.DepthMask(GL_FALSE);
         for (const Item& item : blended_) DrawItem(item);
         api.DepthMask(GL_TRUE);
+    }
+    if (!onTop_.empty()) {
+        // A fresh depth buffer: over everything drawn so far, in front of itself as usual.
+        api.Disable(GL_BLEND);
+        api.Clear(GL_DEPTH_BUFFER_BIT);
+        for (const Item& item : onTop_) DrawItem(item);
     }
     api.BindVertexArray(0);
 

@@ -117,7 +117,7 @@ private:
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     // Reused every frame so steady play allocates nothing.
-    std::vector<Item> opaque_, blended_;
+    std::vector<Item> opaque_, blended_, onTop_;
     std::vector<ParticleVertex> particleVertices_;
     std::vector<uint32_t> particleIndices_;
     Stats stats_;

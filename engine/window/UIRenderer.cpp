@@ -97,6 +97,8 @@ void DrawShape(ImDrawList* list, const Image& image, ImVec2 min, ImVec2 max, ImU
         case ImageShape::Hand:
             DrawHand(list, min, w, h, col);
             break;
+        case ImageShape::VerticalGradient:  // drawn by DrawImage
+            break;
     }
 }
 
@@ -299,6 +301,15 @@ void UIRenderer::DrawImage(ImDrawList* list, const Image& image, const Rect& rec
     ImVec2 min(rect.x, rect.y), max(rect.x + rect.width, rect.y + rect.height);
     float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
     float scale = RectTransform::ScaleFactor();
+    if (image.shape == ImageShape::VerticalGradient) {
+        // Colours interpolated per pixel, drawn once: stacked flat bands show their steps.
+        ImVec2 clipMin = list->GetClipRectMin(), clipMax = list->GetClipRectMax();
+        if (min.x >= clipMax.x || max.x <= clipMin.x || min.y >= clipMax.y || max.y <= clipMin.y) return;
+        ImU32 bottom = ToImColor(image.gradientEnd, tint, fade);
+        list->AddRectFilledMultiColor(ImVec2(std::max(min.x, clipMin.x), min.y), ImVec2(std::min(max.x, clipMax.x), max.y),
+                                      col, col, bottom, bottom);
+        return;
+    }
     switch (image.fillMethod) {
         case FillMethod::Simple:
             DrawShape(list, image, min, max, col, scale);

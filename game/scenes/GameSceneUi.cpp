@@ -104,13 +104,7 @@ void BuildGameSceneUi(GameManager& gm) {
                                  Rgb(255, 255, 255, 160), [&gm] { gm.ShowConsentDialog(); });
 
     gm.tapToRestart = BuildFailureCard(canvas);
-    gm.tapToContinue = Control("TapToContinue", canvas, kTopLeft, {540, 1150}, {1000, 120});
-    AddShadowedText(gm.tapToContinue, "TAP TO CONTINUE", 76);
-
-    GameObject* done = Control("LevelDoneText", canvas, kTopLeft, {540, 760}, {1000, 160});
-    AddShadowedText(done, "LEVEL COMPLETE", 100, true, {1, 1, 1, 0});
-    gm.levelDoneText = done->AddComponent<Animator>();
-    gm.levelDoneText->clips.push_back(AlphaClip("Show", 0.0f, 1.0f, 0.3f, false));
+    BuildCompleteCard(canvas, gm);
 
     // The panels that advertisements and review prompts fill.
     gm.secondChance = BuildSecondChanceCard(canvas, gm);

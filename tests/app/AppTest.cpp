@@ -133,6 +133,23 @@ TEST_F(AppTest, AScreenshotRunClosedBeforeItsTimeFailsSayingWhy) {
     EXPECT_FALSE(fs::exists(shot));
 }
 
+// For pictures, a script drives the window up to the screenshot: here it opens the shop, and the
+// trace says so before the picture is written.
+TEST_F(AppTest, AScriptDrivesTheWindowUpToTheScreenshot) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::ofstream(Path("shop.jsonl")) << "{\"load_scene\": \"PlayerShop\"}\n";
+    RunResult run = Eggscend("--scene Game --script " + Path("shop.jsonl") + " --screenshot " + Path("s.png") +
+                             " --seconds 0.3 --mute --trace " + Path("t.jsonl") + " --data-dir " + Path("data"));
+    if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL window here: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(fs::exists(Path("s.png")));
+    std::ifstream trace(Path("t.jsonl"));
+    bool shop = false;
+    for (std::string line; std::getline(trace, line);)
+        shop = shop || line.find("\"scene_loaded\",\"name\":\"PlayerShop\"") != std::string::npos;
+    EXPECT_TRUE(shop);
+}
+
 TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
     std::ofstream(Path("bad.jsonl")) << "{\"wait\": 1}\n{\"fly\": true}\n";
     struct Case {
@@ -148,6 +165,7 @@ TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
         {"--headless --script " + Path("missing.jsonl"), "cannot read the script"},
         {"--headless --script " + Path("bad.jsonl"), "script line 2: unknown command \"fly\""},
         {"--headless --scene Nowhere", "no scene named Nowhere"},
+        {"--script " + Path("bad.jsonl"), "--script needs --headless or --screenshot"},
         {"--headless --trace " + Path("no/such/folder/t.jsonl"), "cannot write the trace"},
     };
     for (const Case& c : cases) {

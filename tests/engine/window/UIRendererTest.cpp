@@ -194,3 +194,40 @@ TEST(UIRendererClip, RectanglesAreCutToTheClipBeforeTheyAreDrawn) {
 }
 
 }  // namespace
+
+// A vertical gradient is one quad whose colours run from the top colour at its top edge to the
+// bottom colour at its bottom edge, cut to the screen's width: no steps of flat bands.
+TEST(UIRendererGradient, AVerticalGradientIsOneSmoothQuadFromTopColourToBottomColour) {
+    Engine engine;
+    Screen::SetSize(1080, 1920);
+    ImGui::CreateContext();
+    {
+        GameObject* o = GameObject::Create("Scrim");
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->anchor = {0.5f, 0.0f};
+        rect->anchoredPosition = {0.0f, 260.0f};
+        rect->sizeDelta = {4000.0f, 520.0f};
+        auto* image = o->AddComponent<Image>();
+        image->shape = ImageShape::VerticalGradient;
+        image->color = Rgb(38, 22, 78, 107);
+        image->gradientEnd = Rgb(38, 22, 78, 0);
+        ImDrawList front(ImGui::GetDrawListSharedData());
+        front._ResetForNewFrame();
+        front.PushClipRect(ImVec2(0, 0), ImVec2(1080, 1920));
+        UIFonts fonts;
+        UIRenderer ui(fonts);
+        ui.Draw(&front);
+        ASSERT_EQ(front.VtxBuffer.Size, 4);
+        for (const ImDrawVert& v : front.VtxBuffer) {
+            EXPECT_GE(v.pos.x, 0.0f);
+            EXPECT_LE(v.pos.x, 1080.0f);
+            ImVec4 c = ImGui::ColorConvertU32ToFloat4(v.col);
+            if (v.pos.y < 1.0f) EXPECT_NEAR(c.w, 107.0f / 255.0f, 0.01f) << "top";
+            else {
+                EXPECT_NEAR(v.pos.y, 520.0f, 0.5f);
+                EXPECT_NEAR(c.w, 0.0f, 0.01f) << "bottom";
+            }
+        }
+    }
+    ImGui::DestroyContext();
+}

@@ -276,6 +276,40 @@ TEST_P(WindowRenderTest, FlatFrontLayersDarkenTheWorldUnderTheRestOfTheUi) {
     EXPECT_GT(white, 20);
 }
 
+// A renderer drawn on top shows over a nearer mesh that hides it in depth, and still hides its
+// own far side (the same sphere drawn with depth: no back faces show through).
+void BuildOnTopScene() {
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->tag = "MainCamera";
+    camera->transform().localPosition = {0.0f, 0.0f, -6.0f};
+    camera->AddComponent<Camera>()->backgroundColor = kBackground;
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform().localPosition = {0.0f, 0.0f, -3.0f};  // between the camera and the ball
+    auto* wallRenderer = wall->AddComponent<MeshRenderer>();
+    wallRenderer->mesh = Meshes::Box({1.0f, 6.0f, 0.2f});
+    wallRenderer->material().SetColor("_Color", Rgb(20, 20, 200));
+    GameObject* ball = GameObject::Create("Ball");
+    auto* ballRenderer = ball->AddComponent<MeshRenderer>();
+    ballRenderer->mesh = Meshes::Sphere(1.2f, 32, 48);
+    ballRenderer->material().SetColor("_Color", Rgb(230, 200, 40));
+    ballRenderer->drawOnTop = true;
+}
+
+TEST_P(WindowRenderTest, ARendererDrawnOnTopShowsOverANearerMesh) {
+    Engine engine;
+    std::string why;
+    if (!Shoot(engine, BuildOnTopScene, why)) GTEST_SKIP() << "no window can be opened here (" << why << ")";
+    Picture p = Load();
+    ASSERT_EQ(p.width, kWidth);
+    const float cx = kWidth * 0.5f, cy = kHeight * 0.5f;
+    // The ball's middle, where the wall stands in front of it: yellow (red and green lead blue).
+    glm::ivec3 middle = p.At(cx, cy);
+    EXPECT_GT(middle.x, middle.z + 80) << middle.x << " " << middle.y << " " << middle.z;
+    // Above the ball the wall still shows: blue.
+    glm::ivec3 above = p.At(cx, kHeight * 0.12f);
+    EXPECT_GT(above.z, above.x + 80) << above.x << " " << above.y << " " << above.z;
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowRenderTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "GLES3" : "GL33"; });
 
