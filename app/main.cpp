@@ -149,7 +149,7 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     return result.exitCode;
 }
 
-int RunWindowed(engine::Engine& engine, const CommandLine& cl) {
+int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
     engine::WindowOptions options;
     options.width = cl.windowWidth;
     options.height = cl.windowHeight;
@@ -157,7 +157,15 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl) {
     options.seconds = static_cast<float>(cl.seconds);
     options.mute = cl.mute;
     options.gles = cl.gles;
-    return engine::RunWindowed(engine, options, BotsBeforeFrame);
+    if (!script) return engine::RunWindowed(engine, options, BotsBeforeFrame);
+    // For pictures: the script's input and commands before each frame, at the headless run's
+    // fixed step, so a headless run with the same seed and screen finds the moments to take;
+    // the script's end does not end the run (the screenshot does).
+    options.fixedStep = 1.0f / 60.0f;
+    return engine::RunWindowed(engine, options, [&script] {
+        BotsBeforeFrame();
+        script->Advance();
+    });
 }
 
 }  // namespace
@@ -216,7 +224,7 @@ int main(int argc, char** argv) {
     if (cl->headless) {
         code = RunHeadless(engine, *cl, std::move(script));
     } else {
-        code = RunWindowed(engine, *cl);
+        code = RunWindowed(engine, *cl, std::move(script));
     }
     EndServices();
     engine::Trace::Close();

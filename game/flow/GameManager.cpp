@@ -144,6 +144,7 @@ void GameManager::HideTitle() {
 void GameManager::GameOver(bool success) {
     engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::GetLevel()}});
     if (success) {
+        levelComplete = true;
         progressIndicator->SetActive(false);
         confetti->Play();
         rightCircle->color = leftCircle->color;
@@ -205,6 +206,10 @@ void GameManager::StopSecondChanceTimer() {
     secondChance->SetActive(false);
     countingSecondChance = false;
     ShowGameOverButtons();
+}
+
+void GameManager::SecondChanceDeclined() {
+    if (countingSecondChance) StopSecondChanceTimer();
 }
 
 void GameManager::SecondChanceButtonClicked() {
@@ -305,10 +310,14 @@ void GameManager::OpenPlayerShopScene() { engine::SceneManager::LoadScene(SceneN
 
 void GameManager::OpenLeaderboard() {
     char height[32];
-    std::snprintf(height, sizeof height, "%.1f", bestHeightThisRun);
-    leaderboardText->SetText("Level " + std::to_string(GameData::GetLevel()) + "\nDiamonds " +
+    std::snprintf(height, sizeof height, "%.1f m", bestHeightThisRun);
+    // Each number says what it counts: the level in play is the HUD's left circle, the number
+    // of levels completed (levels count from 0).
+    const long long level = GameData::GetLevel();
+    leaderboardText->SetText("Playing level " + std::to_string(level) + ", next " + std::to_string(level + 1) +
+                             "\nLevels completed " + std::to_string(level) + "\nDiamonds " +
                              std::to_string(GameData::GetCoins()) + "\nHats owned " +
-                             std::to_string(GameData::GetUnlockedHatCount()) + "\nBest height " + height);
+                             std::to_string(GameData::GetUnlockedHatCount()) + "\nSession best height " + height);
     leaderboardPanel->SetActive(true);
 }
 

@@ -1,7 +1,11 @@
 // Runs the eggscend executable as a user would and checks what it writes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +93,63 @@ TEST_F(AppTest, GlesOptionOrVariableDrawsTheScreenshotOnOpenGLES) {
     unsetenv("EGGSCEND_GLES");
 }
 
+// A screenshot run whose window goes before its time (closed, or the process asked to stop) has
+// no picture to show: it exits non-zero and says why, never 0 without the file.
+TEST_F(AppTest, AScreenshotRunClosedBeforeItsTimeFailsSayingWhy) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::string shot = Path("s.png"), log = Path("out.txt"), data = Path("data");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        execl(EGGSCEND_BINARY, EGGSCEND_BINARY, "--screenshot", shot.c_str(), "--seconds", "120", "--data-dir",
+              data.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto output = [&] {
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    int status = 0;
+    bool exited = false;
+    // Until the window is up (its first log line); a loaded machine may take seconds.
+    for (int i = 0; i < 1200 && output().find("Window:") == std::string::npos; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            break;
+        }
+        usleep(50000);
+    }
+    if (exited && WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "no OpenGL window here";
+    ASSERT_FALSE(exited) << output();
+    kill(pid, SIGTERM);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal instead of closing its window\n" << output();
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output();
+    EXPECT_NE(output().find("Screenshot: the window closed before " + shot + " was taken"), std::string::npos)
+        << output();
+    EXPECT_FALSE(fs::exists(shot));
+}
+
+// For pictures, a script drives the window up to the screenshot: here it opens the shop, and the
+// trace says so before the picture is written.
+TEST_F(AppTest, AScriptDrivesTheWindowUpToTheScreenshot) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::ofstream(Path("shop.jsonl")) << "{\"load_scene\": \"PlayerShop\"}\n";
+    RunResult run = Eggscend("--scene Game --script " + Path("shop.jsonl") + " --screenshot " + Path("s.png") +
+                             " --seconds 0.3 --mute --trace " + Path("t.jsonl") + " --data-dir " + Path("data"));
+    if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL window here: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(fs::exists(Path("s.png")));
+    std::ifstream trace(Path("t.jsonl"));
+    bool shop = false;
+    for (std::string line; std::getline(trace, line);)
+        shop = shop || line.find("\"scene_loaded\",\"name\":\"PlayerShop\"") != std::string::npos;
+    EXPECT_TRUE(shop);
+}
+
 TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
     std::ofstream(Path("bad.jsonl")) << "{\"wait\": 1}\n{\"fly\": true}\n";
     struct Case {
@@ -104,6 +165,7 @@ TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
         {"--headless --script " + Path("missing.jsonl"), "cannot read the script"},
         {"--headless --script " + Path("bad.jsonl"), "script line 2: unknown command \"fly\""},
         {"--headless --scene Nowhere", "no scene named Nowhere"},
+        {"--script " + Path("bad.jsonl"), "--script needs --headless or --screenshot"},
         {"--headless --trace " + Path("no/such/folder/t.jsonl"), "cannot write the trace"},
     };
     for (const Case& c : cases) {
