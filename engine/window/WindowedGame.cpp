@@ -116,6 +116,7 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     }
     glm::ivec2 size = window_->drawableSize();
     Screen::SetSize(size.x, size.y);
+    Application::SetFocused(!pause_.paused());  // the game shows its pause card when it loses the focus
     if (pause_.paused()) {
         engine_.Frame(0.0f);
         window_->Swap();
@@ -125,6 +126,10 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     if (beforeFrame) beforeFrame();
     engine_.Frame(dt);
     elapsed_ += dt;
+    if (Application::TakeQuit() && Application::RequestQuit()) {
+        Close();
+        return false;
+    }
     // A call outside what the context offers (a desktop-only enum on ES, say) leaves an error
     // behind: said once per window.
     if (GLenum glError = gl::api.GetError(); glError != GL_NO_ERROR && !glErrorLogged_) {

@@ -124,6 +124,8 @@ public:
 
     // Read-only views for tests, the bot and the trace.
     bool isGameOver() const { return gameOver; }
+    // The title has gone and the attempt is on (the pause control shows).
+    bool isInPlay() const { return titleHidden && !gameOver; }
     bool isWaitingForTap() const { return waitingForTapToLoadLevel; }
     float GetLastHeight() const { return lastHeight; }
     int GetLastPlatformIndex() const { return lastPlatformIndex; }

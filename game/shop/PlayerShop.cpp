@@ -21,6 +21,7 @@
 #include "game/shop/PlayerHat.h"
 #include "game/shop/PlayerOutFit.h"
 #include "platform/ads/AdsManager.h"
+#include "platform/services/Haptics.h"
 
 void PlayerShop::Awake() {
     if (!playerPrefab) engine::Debug::LogWarning("No player prefab");
@@ -57,6 +58,10 @@ void PlayerShop::Update() {
     float distance = glm::length(toTarget);
     holder.SetPosition(distance <= step ? camTarget : holder.position() + toTarget * (step / distance));
 
+    if (engine::Input::GetBackDown()) {
+        Back();
+        return;
+    }
     float x = engine::Input::mousePosition().x;
     float now = engine::Time::timeSinceStartup();
     if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began) {
@@ -102,6 +107,7 @@ void PlayerShop::ChangeCharacter(bool left) {
 void PlayerShop::Unlock() {
     if (playerHats.empty()) return;
     if (!PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).Unlock()) return;
+    DorvPlatform::Haptics::Vibrate("purchase");
     unlockButton->SetActive(false);
     UpdateDiamondsLabel();
 }
@@ -111,6 +117,11 @@ void PlayerShop::Select() {
     const std::string& hatId = PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).hatId;
     GameData::gameDataStore().selectedHat = hatId;
     engine::Trace::Emit("hat_selected", {{"hatId", hatId}});
+    engine::SceneManager::LoadScene(SceneName::Game);
+}
+
+void PlayerShop::Back() {
+    engine::Trace::Emit("shop_back", {{"hatId", GameData::gameDataStore().selectedHat}});
     engine::SceneManager::LoadScene(SceneName::Game);
 }
 

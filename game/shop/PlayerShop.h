@@ -47,7 +47,7 @@ public:
     void Awake() override;
     // Decides the rewarded control once, lines up the mannequins, opens on the selected hat.
     void Start() override;
-    // The camera holder's move, then swipe recognition.
+    // The camera holder's move, then the back key and swipe recognition.
     void Update() override;
     void OnDestroy() override;
 
@@ -57,6 +57,8 @@ public:
     void Unlock();
     // The hat in view becomes the selected one (in memory) and the Game scene loads.
     void Select();
+    // The back control and the back key: the Game scene loads, the hat worn unchanged.
+    void Back();
     void ShowRewardedAdForCoins();
 
     int GetCurrent() const { return current; }
