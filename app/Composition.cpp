@@ -9,6 +9,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
+#include "engine/device/AtomicFile.h"
+#include "engine/device/DataFile.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
 #include "platform/services/RemoteConfigManager.h"
@@ -107,6 +109,8 @@ sdk::Host EngineHost(const std::string& dataFolder) {
     host.everyFrame = [](sdk::Host::Work step) { return engine::MainThread::AddFrameStep(std::move(step)); };
     host.stopEveryFrame = [](int id) { engine::MainThread::RemoveFrameStep(id); };
     host.dataFolder = dataFolder;
+    host.replaceDataFile = engine::ReplaceFile;
+    host.readDataFile = engine::ReadDataFileInto;
     return host;
 }
 

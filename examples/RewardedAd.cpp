@@ -5,6 +5,8 @@
 //
 //   example_rewarded_ad    headless: a show before any ad is loaded (no reward at once), a show
 //                          watched to its reward, and a show closed before it
+//   --asynchronous         the SDK's events come while the main thread plays on, with real-time
+//                          jitter, instead of the frame waiting for them (for the thread sanitizer)
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -52,6 +54,7 @@ public:
             return;
         }
         done_ = std::move(done);
+        earned_ = false;  // the outcome is settled at the close: a reward raised after it is not counted
         ad_->Show();
     }
 
@@ -119,9 +122,11 @@ private:
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    ads::DesktopAdsSettings settings;
+    settings.asynchronous = argc > 1 && std::string(argv[1]) == "--asynchronous";
     Engine engine;
-    ads::DesktopMobileAds sdk(EngineHost(), {});  // destroyed first: its worker ends before the engine
+    ads::DesktopMobileAds sdk(EngineHost(), settings);  // destroyed first: its worker ends before the engine
     SceneManager::Register("RewardedAd", 0, [&sdk] {
         GameObject* object = GameObject::Create("Ads");
         auto* slot = object->AddComponent<RewardedSlot>();

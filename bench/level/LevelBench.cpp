@@ -148,7 +148,10 @@ void BM_PlayFrame(benchmark::State& state) {
 BENCHMARK(BM_PlayFrame)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 
 // Bullet alone: one kinematic compound of the same hulls, turned every step, and a dynamic
-// sphere without contact response falling through it, manifolds read and cleared each step.
+// sphere without contact response falling through it, manifolds read and cleared each step. The
+// sphere sits in a one-child compound, as every collider of the game does (a body's colliders are
+// one compound), so the floor pays the same compound-against-compound pass over the tower's tree;
+// one collision pass a step, as the game makes.
 void BM_BareBulletStep(benchmark::State& state) {
     std::vector<std::vector<glm::vec3>> hulls;
     std::vector<btTransform> placements;
@@ -178,10 +181,12 @@ void BM_BareBulletStep(benchmark::State& state) {
     for (size_t i = 0; i < hulls.size(); ++i) {
         auto shape = std::make_unique<btConvexHullShape>();
         for (const glm::vec3& v : hulls[i]) shape->addPoint(btVector3(v.x, v.y, v.z), false);
+        shape->setMargin(0.01f);  // the game's thin platforms
         shape->recalcLocalAabb();
         tower.addChildShape(placements[i], shape.get());
         shapes.push_back(std::move(shape));
     }
+    tower.getDynamicAabbTree()->optimizeTopDown();  // the best balanced tree, built untimed
     btDefaultMotionState towerMotion;
     btRigidBody towerBody(btRigidBody::btRigidBodyConstructionInfo(0, &towerMotion, &tower));
     towerBody.setCollisionFlags(towerBody.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -189,10 +194,12 @@ void BM_BareBulletStep(benchmark::State& state) {
     world.addRigidBody(&towerBody);
 
     btSphereShape sphere(GameTuning::kBodyRadius);
+    btCompoundShape egg;
+    egg.addChildShape(btTransform::getIdentity(), &sphere);
     btVector3 inertia;
-    sphere.calculateLocalInertia(1, inertia);
+    egg.calculateLocalInertia(1, inertia);
     btDefaultMotionState bodyMotion(btTransform(btQuaternion::getIdentity(), btVector3(0, 2.2f, -1.45f)));
-    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1, &bodyMotion, &sphere, inertia));
+    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1, &bodyMotion, &egg, inertia));
     body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     body.setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(&body);

@@ -1,7 +1,5 @@
 #include "engine/device/PlayerPrefs.h"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -12,6 +10,7 @@
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
 #include "engine/device/AtomicFile.h"
+#include "engine/device/DataFile.h"
 
 namespace engine {
 namespace {
@@ -33,9 +32,13 @@ bool IsInt32(const nlohmann::json& value) {
 // warning rather than read as some other value.
 std::map<std::string, int> ReadFile() {
     std::map<std::string, int> values;
-    std::ifstream file(PrefsPath(), std::ios::binary);
-    if (!file) return values;
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    DataFileRead file = ReadDataFile(PrefsPath(), kPreferencesFileCap);
+    if (file.status == DataFileRead::Status::Missing) return values;
+    if (file.status == DataFileRead::Status::Refused) {
+        Debug::LogWarning("The preferences file is " + file.why + " and was read as empty");
+        return values;
+    }
+    const std::string& text = file.bytes;
     // A preferences file is one flat object; anything nested deeper is no such file.
     if (JsonNestingDepth(text) > 8) {
         Debug::LogWarning("The preferences file nests too deeply and was read as empty");
@@ -86,15 +89,10 @@ void PlayerPrefs::DeleteAll() { Values().clear(); }
 void PlayerPrefs::Save() {
     nlohmann::json json = nlohmann::json::object();
     for (auto& [key, value] : Values()) json[key] = value;
-    std::string path = PrefsPath();
-    try {
-        AtomicFileWriter file(path);
-        // A key that is no valid UTF-8 is stored with replacement characters rather than lost whole.
-        file.Write(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-        file.Commit();
-    } catch (const FileWriteError& error) {
-        Debug::LogError(std::string("Cannot save the preferences: ") + error.what());
-    }
+    std::string why;
+    // A key that is no valid UTF-8 is stored with replacement characters rather than lost whole.
+    if (!ReplaceFile(PrefsPath(), json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), why))
+        Debug::LogError("Cannot save the preferences: " + why);
 }
 
 void PlayerPrefs::Reload() { Cache().reset(); }

@@ -88,8 +88,9 @@ void GameData::SaveData() {
     OneSaveKey key;
     try {
         m_gameDataSaver->Save(*m_gameDataStore);
-    } catch (...) {
+    } catch (const std::exception& error) {
         s_saveFailing = true;
+        engine::Trace::Emit("save_failed", {{"error", error.what()}});
         throw;
     }
     s_saveFailing = false;
@@ -132,13 +133,13 @@ int GameData::AddCoins(int count) {
 }
 
 void GameData::BuyHat(const std::string& hatId, int price) {
-    GameDataStore& store = gameDataStore();
-    store.coins -= price;
-    store.unlockedHatsDict.Add(hatId, hatId);
+    AddCoins(-price);
+    gameDataStore().unlockedHatsDict.Add(hatId, hatId);
     SaveData();
 }
 
 bool GameData::IsHatUnlocked(const std::string& hatId) { return gameDataStore().unlockedHatsDict.ContainsKey(hatId); }
+int GameData::GetUnlockedHatCount() { return static_cast<int>(gameDataStore().unlockedHatsDict.Count()); }
 
 std::string GameData::GetSelectedHat() { return gameDataStore().selectedHat; }
 void GameData::SetSelectedHat(const std::string& hatId) { gameDataStore().selectedHat = hatId; }

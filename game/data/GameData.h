@@ -23,7 +23,10 @@ public:
     static inline const std::string k_BackupGameFile = "gamedata.dat.bak";
 
     // The record, loaded on first use (a fresh one is written when no usable file exists). A save
-    // that fails then is logged, never raised: play goes on with the record in memory.
+    // that fails then is logged, never raised: play goes on with the record in memory. The game
+    // and its tests reach the record's fields through the accessors below, so that each rule
+    // (the coins' saturation, what saves) lives in one place; the whole record is for loading,
+    // saving and the set_record command.
     static GameDataStore& gameDataStore();
     // True while the last save failed (the game shows that progress cannot be saved).
     static bool SaveFailing();
@@ -36,6 +39,7 @@ public:
     // Pays for a hat and saves. The caller makes sure the hat is not bought yet and is affordable.
     static void BuyHat(const std::string& hatId, int price);
     static bool IsHatUnlocked(const std::string& hatId);
+    static int GetUnlockedHatCount();
     static std::string GetSelectedHat();  // empty: no hat worn
     static void SetSelectedHat(const std::string& hatId);
     static int GetLevel();

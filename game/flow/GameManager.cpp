@@ -25,6 +25,7 @@
 #include "game/flow/GameConfiguration.h"
 #include "game/flow/SceneName.h"
 #include "game/level/RotateLevel.h"
+#include "game/shop/DiamondTally.h"
 #include "platform/ads/AdsManager.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
@@ -44,7 +45,7 @@ constexpr glm::vec3 kPlusEffectOffset{0.7f, 0.0f, 0.0f};
 }  // namespace
 
 void GameManager::Awake() {
-    int level = GameData::gameDataStore().level;
+    int level = GameData::GetLevel();
     leftText->SetText(std::to_string(level));
     rightText->SetText(std::to_string(static_cast<long long>(level) + 1));  // any saved level, even the largest
 }
@@ -143,8 +144,9 @@ void GameManager::HideTitle() {
 }
 
 void GameManager::GameOver(bool success) {
-    engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::gameDataStore().level}});
+    engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::GetLevel()}});
     if (success) {
+        levelComplete = true;
         progressIndicator->SetActive(false);
         confetti->Play();
         rightCircle->color = leftCircle->color;
@@ -162,7 +164,7 @@ void GameManager::DisablePlayer() { player->SetActive(false); }
 
 engine::Routine GameManager::LevelCompletedSaveDataAsync() {
     co_await engine::WaitForSeconds(0.2f);
-    int saved = GameData::gameDataStore().level;
+    int saved = GameData::GetLevel();
     int level = saved < std::numeric_limits<int>::max() ? saved + 1 : saved;  // the largest level stays
     // A failed save is logged; the attempt must still reach its tap-to-continue prompt.
     try {
@@ -170,7 +172,7 @@ engine::Routine GameManager::LevelCompletedSaveDataAsync() {
     } catch (const std::exception& error) {
         engine::Debug::LogException(error);
     }
-    DorvPlatform::AnalyticsManager::LogEvent_LevelComplete(GameData::gameDataStore().level);
+    DorvPlatform::AnalyticsManager::LogEvent_LevelComplete(GameData::GetLevel());
     // Before the counter below rises, so the review rules see the levels completed before this one.
     DorvPlatform::AppReviewManager::RequestReviewDialog();
     levelsCompletedSessionCount += 1;
@@ -194,7 +196,7 @@ void GameManager::ShowGameOverButtons() {
 bool GameManager::StartSecondChanceTimer() {
     if (lastPlatformIndex < 5) return false;
     if (wasSecondChance) return false;
-    if (GameData::gameDataStore().level < 3) return false;
+    if (GameData::GetLevel() < 3) return false;
     if (!AdsManager::Instance().IsRewardedAdReady()) return false;
     wasSecondChance = true;
     timeSecondChance = waitTimeSecondChance;
@@ -265,7 +267,7 @@ engine::Routine GameManager::NoSecondChance() {
 // Rewarded diamonds ---------------------------------------------------------------------------
 
 bool GameManager::IsRewardedAdCoinsReady() {
-    if (GameData::gameDataStore().level < 3) return false;
+    if (GameData::GetLevel() < 3) return false;
     float now = engine::Time::timeSinceStartup();
     if (lastRewardedAdCoinsTime > 0.0f && now - lastRewardedAdCoinsTime < GameConfiguration::RewardedAdCoinsIntervalSeconds)
         return false;
@@ -285,9 +287,13 @@ void GameManager::ShowRewardedAdForCoins() {
 // Game scene, the one loaded when the outcome comes.
 void GameManager::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
     if (!userEarnedReward) return;
+    const int before = GameData::GetCoins();
     GameData::AddCoins(GameConfiguration::RewardedAdCoinsAmount);
     if (engine::Engine* current = engine::Engine::TryCurrent()) {
-        if (auto* manager = current->FindObjectOfType<GameManager>()) manager->AddCoins(0);
+        if (auto* manager = current->FindObjectOfType<GameManager>()) {
+            manager->AddCoins(0);
+            if (auto* tally = manager->diamondCount->GetComponent<DiamondTally>()) tally->Roll(before);
+        }
     }
 }
 
@@ -306,12 +312,15 @@ engine::Routine GameManager::ShowInterstitialAd() {
 void GameManager::OpenPlayerShopScene() { engine::SceneManager::LoadScene(SceneName::PlayerShop); }
 
 void GameManager::OpenLeaderboard() {
-    const GameDataStore& record = GameData::gameDataStore();
     char height[32];
-    std::snprintf(height, sizeof height, "%.1f", bestHeightThisRun);
-    leaderboardText->SetText("Level " + std::to_string(record.level) + "\nDiamonds " + std::to_string(record.coins) +
-                             "\nHats owned " + std::to_string(record.unlockedHatsDict.Count()) + "\nBest height " +
-                             height);
+    std::snprintf(height, sizeof height, "%.1f m", bestHeightThisRun);
+    // Each number says what it counts: the level in play is the HUD's left circle, the number
+    // of levels completed (levels count from 0).
+    const long long level = GameData::GetLevel();
+    leaderboardText->SetText("Playing level " + std::to_string(level) + ", next " + std::to_string(level + 1) +
+                             "\nLevels completed " + std::to_string(level) + "\nDiamonds " +
+                             std::to_string(GameData::GetCoins()) + "\nHats owned " +
+                             std::to_string(GameData::GetUnlockedHatCount()) + "\nSession best height " + height);
     leaderboardPanel->SetActive(true);
 }
 
@@ -319,13 +328,12 @@ void GameManager::CloseLeaderboard() { leaderboardPanel->SetActive(false); }
 
 void GameManager::RateUsPanel_Close() {
     rateUsPanel->SetActive(false);
-    GameDataStore& record = GameData::gameDataStore();
-    record.rateUsLastLevel = record.level;
+    GameData::SetRateUsLastLevel(GameData::GetLevel());
 }
 
 void GameManager::RateUsPanel_Rate() {
     DorvPlatform::Android::NativeAndroidAPI::OpenGooglePlay_App(engine::Application::identifier());
-    GameData::gameDataStore().rateUsRated = true;
+    GameData::SetRateUsRated();
     RateUsPanel_Close();
 }
 

@@ -80,6 +80,7 @@ private:
     static inline bool hideTitleOnStart = false;
     static inline float bestHeightThisRun = 0.0f;  // the highest new best bounce since the game started
     bool titleHidden = false;
+    bool levelComplete = false;  // for the looks of the finish and the complete card
 
 public:
     // Shows the saved level numbers (before the first frame).
@@ -127,6 +128,7 @@ public:
     // The title has gone and the attempt is on (the pause control shows).
     bool isInPlay() const { return titleHidden && !gameOver; }
     bool isWaitingForTap() const { return waitingForTapToLoadLevel; }
+    bool isLevelComplete() const { return levelComplete; }  // the attempt ended in success
     float GetLastHeight() const { return lastHeight; }
     int GetLastPlatformIndex() const { return lastPlatformIndex; }
     float GetBackgroundAlpha() const { return backgroundAlpha; }

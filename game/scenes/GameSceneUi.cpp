@@ -52,10 +52,10 @@ void BuildGameSceneUi(GameManager& gm) {
     gm.backgroundOverlay->behindWorld = true;
     AddHudScrim(canvas);
 
-    // Above the egg's first bounces, below the level circles.
-    GameObject* title = Control("Title", canvas, kTopLeft, {540, 350}, {1000, 240});
-    AddShadowedText(title, "EGGSCEND", 140);
-    AddShadowedText(Control("Subtitle", title, kCentre, {0, 112}, {1000, 70}), "Swipe to guide the egg up", 46);
+    // Between the diamonds and the top of the egg's bounce. The one instruction is the hint with
+    // the hand under the tower.
+    GameObject* title = Control("Title", canvas, kTopLeft, kTitleCentre, {760, 150});
+    AddShadowedText(title, "EGGSCEND", 132);
     title->AddComponent<Animator>()->clips.push_back(AlphaClip("Hide", 1.0f, 0.0f, 0.35f, true));
     gm.title = title;
 
@@ -82,10 +82,11 @@ void BuildGameSceneUi(GameManager& gm) {
     progress->SetActive(false);
     gm.progressIndicator = progress;
 
-    // Diamonds under the next level's circle, and the rewarded-diamonds offer below them.
+    // Diamonds under the next level's circle, the rewarded-diamonds offer beside them, both above
+    // the title.
     gm.diamondCount = AddDiamondCounter(canvas, {900, 270});
-    gm.rewarededAdCoinsButton = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {900, 380}, {240, 96}, "+20",
-                                          48, kButtonColor, [&gm] { gm.ShowRewardedAdForCoins(); });
+    gm.rewarededAdCoinsButton = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {620, 270}, {200, 80}, "+20",
+                                          44, kButtonColor, [&gm] { gm.ShowRewardedAdForCoins(); });
 
     // Under the lowest platform, above the menu.
     GameObject* hint = Control("HoldToRotate", canvas, kTopLeft, {540, 1470}, {760, 260});
@@ -103,13 +104,7 @@ void BuildGameSceneUi(GameManager& gm) {
                                  Rgb(255, 255, 255, 160), [&gm] { gm.ShowConsentDialog(); });
 
     gm.tapToRestart = BuildFailureCard(canvas);
-    gm.tapToContinue = Control("TapToContinue", canvas, kTopLeft, {540, 1150}, {1000, 120});
-    AddShadowedText(gm.tapToContinue, "TAP TO CONTINUE", 76);
-
-    GameObject* done = Control("LevelDoneText", canvas, kTopLeft, {540, 760}, {1000, 160});
-    AddShadowedText(done, "LEVEL COMPLETE", 100, true, {1, 1, 1, 0});
-    gm.levelDoneText = done->AddComponent<Animator>();
-    gm.levelDoneText->clips.push_back(AlphaClip("Show", 0.0f, 1.0f, 0.3f, false));
+    BuildCompleteCard(canvas, gm);
 
     // The panels that advertisements and review prompts fill.
     gm.secondChance = BuildSecondChanceCard(canvas, gm);

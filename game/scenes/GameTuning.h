@@ -113,11 +113,22 @@ inline constexpr engine::Color kLandingRingColor = engine::Rgb(140, 155, 200);
 inline constexpr engine::Color kDiamondColor = engine::Rgb(80, 220, 255);
 inline constexpr engine::Color kBouncePadColor = engine::Rgb(255, 70, 70);
 inline constexpr engine::Color kFinishColor = engine::Rgb(255, 214, 80);
-inline constexpr engine::Color kCurrentLevelColor = engine::Rgb(240, 84, 112);
+inline constexpr engine::Color kFinishLitColor = engine::Rgb(255, 248, 200);  // the disc once the level is done
+// Degrees either side of the finish disc's gap in front, where the egg climbs through it (the
+// egg is about 12 degrees either side of its line at its distance from the axis).
+inline constexpr float kFinishGapHalfWidth = 24.0f;
+// Deep enough for a white digit to read on it (contrast above 4.5 to 1).
+inline constexpr engine::Color kCurrentLevelColor = engine::Rgb(210, 50, 90);
 inline constexpr engine::Color kNextLevelColor = engine::Rgb(250, 250, 252);
 inline constexpr engine::Color kUiInkColor = engine::Rgb(60, 60, 90);  // dark text on light controls
 inline constexpr engine::Color kTextShadowColor = engine::Rgb(40, 30, 80, 150);
 // The evening sky behind the tower: the overlay deepens the background toward it as the body climbs.
 inline constexpr engine::Color kOverlayColor = engine::Rgb(38, 22, 78, 0);
+
+// Title screen, in reference pixels of the portrait layout: the title sits between the diamonds
+// (down to 310) and the top of the egg's bounce (about 520); the sound switch mirrors the
+// privacy control in the bottom corners, away from the egg's column.
+inline constexpr glm::vec2 kTitleCentre{540.0f, 420.0f};
+inline constexpr glm::vec2 kSoundButtonCentre{950.0f, 1850.0f};
 
 }  // namespace GameTuning

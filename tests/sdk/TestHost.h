@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/device/AtomicFile.h"
+#include "engine/device/DataFile.h"
 #include "sdk/Host.h"
 
 namespace sdktest {
@@ -40,6 +42,8 @@ public:
         };
         h.stopEveryFrame = [this](int id) { steps_.erase(id); };
         h.dataFolder = folder_;
+        h.replaceDataFile = engine::ReplaceFile;
+        h.readDataFile = engine::ReadDataFileInto;
         return h;
     }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,28 @@ TEST_F(DataGameData, SettersAndFieldWritesStayInMemoryUntilTheNextSave) {
     EXPECT_TRUE(GameData::GetRateUsRated());
     EXPECT_EQ(GameData::GetRateUsLastLevel(), 3);
     EXPECT_EQ(GameData::GetSelectedHat(), "b");
+}
+
+// Every change of the diamonds goes through AddCoins: pick-ups, rewards and purchases saturate
+// at both ends of the 32-bit range instead of wrapping.
+TEST_F(DataGameData, AddingCoinsSaturatesAtBothEnds) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int coins, add, expected;
+    };
+    const Case cases[] = {
+        {0, 20, 20}, {10, -3, 7}, {kMax - 20, 20, kMax}, {kMax - 5, 20, kMax}, {kMax, 1, kMax},
+        {kMin + 20, -20, kMin}, {kMin + 5, -20, kMin}, {kMin, -1, kMin},
+    };
+    for (const Case& c : cases) {
+        GameData::SetCoins(c.coins);
+        EXPECT_EQ(GameData::AddCoins(c.add), c.expected) << c.coins << " + " << c.add;
+        EXPECT_EQ(GameData::GetCoins(), c.expected);
+    }
+    GameData::SetCoins(kMin + 5);
+    GameData::BuyHat("crown", 10);
+    EXPECT_EQ(GameData::GetCoins(), kMin);
 }
 
 TEST_F(DataGameData, QuitRequestSavesOnceAndAllowsTheQuit) {

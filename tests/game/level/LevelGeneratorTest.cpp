@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Random.h"
+#include "engine/core/Template.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -207,8 +208,13 @@ TEST_P(TowerContractTest, HoldsForTheBuiltTower) {
         EXPECT_FLOAT_EQ(platform->transform().position().y, p["y"].get<float>());
         EXPECT_EQ(platform->hasBouncePad, p["bouncePad"].get<bool>());
         EXPECT_EQ(platform->bouncePad->activeSelf(), platform->hasBouncePad);
+        EXPECT_EQ(platform->transform().localScale, generator->platform->prototype().transform().localScale);
     }
-    EXPECT_FLOAT_EQ(generator->pole->transform().localScale.y, tower["finishY"].get<float>());
+    // The finish line joins the holder too, so it turns with the tower; the pole only grows.
+    EXPECT_EQ(generator->finishLine->transform().parent(), &generator->parent->transform());
+    EXPECT_FLOAT_EQ(generator->finishLine->transform().position().y, tower["finishY"].get<float>());
+    const glm::vec3 poleScale = generator->pole->transform().localScale;
+    EXPECT_EQ(poleScale, glm::vec3(1.0f, tower["finishY"].get<float>(), 1.0f));
 }
 
 std::vector<TowerCase> Cases() {
