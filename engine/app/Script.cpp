@@ -14,6 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/device/Application.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -100,6 +101,8 @@ std::string CheckSceneName(const json& v) {
     return "";
 }
 std::string CheckQuit(const json& v) { return v == true ? "" : "quit needs true"; }
+std::string CheckBack(const json& v) { return v == true ? "" : "back needs true"; }
+std::string CheckFocus(const json& v) { return v.is_boolean() ? "" : "focus needs true or false"; }
 std::string CheckUntil(const json& v) {
     return v.is_object() && v.contains("event") && v["event"].is_string() ? ""
                                                                           : "until needs {\"event\": NAME, ...fields}";
@@ -131,6 +134,8 @@ const Script::BuiltIn* Script::FindBuiltIn(const std::string& name) {
         {"set_pref", &CheckSetPref, &Script::BeginSetPref, nullptr},
         {"load_scene", &CheckSceneName, &Script::BeginLoadScene, nullptr},
         {"quit", &CheckQuit, &Script::BeginQuit, nullptr},
+        {"back", &CheckBack, &Script::BeginBack, nullptr},
+        {"focus", &CheckFocus, &Script::BeginFocus, nullptr},
         {"until", &CheckUntil, &Script::BeginUntil, &Script::NextUntil},
     };
     for (const BuiltIn& row : table) {
@@ -288,7 +293,7 @@ Script::Status Script::Advance() {
 }
 
 bool Script::Begin(const Command& c) {
-    startTime_ = Time::time;
+    startTime_ = Time::unscaledTime;
     step_ = 0;
     if (const BuiltIn* row = FindBuiltIn(c.name)) {
         step = row->next;
@@ -307,7 +312,7 @@ bool Script::BeginWait(const Command& c) {
     return duration_ <= 0.0;
 }
 
-bool Script::NextWait() { return Time::time - startTime_ + 1e-6 >= duration_; }
+bool Script::NextWait() { return Time::unscaledTime - startTime_ + 1e-6 >= duration_; }
 
 bool Script::BeginTap(const Command& c) {
     touch_ = false;
@@ -344,7 +349,7 @@ bool Script::BeginStroke(const Command& c) {
 // Strokes (taps and presses too): down (begin), held still for the hold, moves until the end
 // point is reached and held for a frame, then up.
 bool Script::NextStroke() {
-    double elapsed = Time::time - startTime_ - hold_;
+    double elapsed = Time::unscaledTime - startTime_ - hold_;
     if (elapsed + 1e-6 < 0.0) return false;  // the finger rests where it went down
     if (step_ == 0 && elapsed + 1e-6 < duration_) {
         float t = duration_ > 0.0 ? static_cast<float>(elapsed / duration_) : 1.0f;
@@ -379,6 +384,16 @@ bool Script::BeginQuit(const Command&) {
     return true;
 }
 
+bool Script::BeginBack(const Command&) {
+    Input::InjectBack();
+    return true;
+}
+
+bool Script::BeginFocus(const Command& c) {
+    Application::SetFocused(c.value.get<bool>());
+    return true;
+}
+
 bool Script::BeginUntil(const Command& c) {
     matched_ = false;
     json wanted = c.value;
@@ -402,7 +417,7 @@ bool Script::NextUntil() {
         StopListening();
         return true;
     }
-    if (Time::time - startTime_ > c.timeout) {
+    if (Time::unscaledTime - startTime_ > c.timeout) {
         StopListening();
         failure_ = "timed out after " + std::to_string(static_cast<int>(c.timeout)) + " s waiting for " +
                    c.value.dump();

@@ -11,6 +11,8 @@
 //   {"load_scene": "Game"}
 //   {"until": {"event": "level_end", "success": true}, "timeout": 30}
 //   {"quit": true}
+//   {"back": true}                                  the platform's back key
+//   {"focus": false}                                the app loses (false) or regains (true) the focus
 // plus the commands the game registers (ScriptCommands). docs/scripting.md lists them all.
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
@@ -67,6 +69,8 @@ private:
     bool BeginSetPref(const Command& command);
     bool BeginLoadScene(const Command& command);
     bool BeginQuit(const Command& command);
+    bool BeginBack(const Command& command);
+    bool BeginFocus(const Command& command);
     bool BeginUntil(const Command& command);
     bool Continue();
     bool NextWait();

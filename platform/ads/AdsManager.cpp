@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Pause.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -29,8 +30,13 @@ std::string Text(T value) {
 }
 }  // namespace
 
-AdsManager::AdsManager() = default;
-AdsManager::~AdsManager() = default;
+// A full-screen ad covers the game as another app would: the game pauses while one is shown.
+AdsManager::AdsManager()
+    : pauseSource(engine::Pause::AddSource("full_screen_ad", [this] {
+          return adController && adController->IsShowingFullScreenAd();
+      })) {}
+
+AdsManager::~AdsManager() { engine::Pause::RemoveSource(pauseSource); }
 
 AdsManager& AdsManager::Instance() {
     if (!instance || !go || go->destroyed()) {
