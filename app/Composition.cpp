@@ -10,6 +10,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "engine/device/AtomicFile.h"
+#include "engine/device/DataFile.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
 #include "platform/services/RemoteConfigManager.h"
@@ -109,6 +110,7 @@ sdk::Host EngineHost(const std::string& dataFolder) {
     host.stopEveryFrame = [](int id) { engine::MainThread::RemoveFrameStep(id); };
     host.dataFolder = dataFolder;
     host.replaceDataFile = engine::ReplaceFile;
+    host.readDataFile = engine::ReadDataFileInto;
     return host;
 }
 

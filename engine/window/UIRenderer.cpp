@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/window/ClearTint.h"
+#include "engine/window/FlatLayers.h"
 
 namespace engine {
 
@@ -165,8 +166,12 @@ bool UIFonts::Load() {
         for (int i = 0; i < kSizes; ++i) regular_[i] = bold_[i] = fallback;
         return false;
     }
+    // The large sizes draw the game's titles, numbers and buttons, all in ASCII; Latin-1 at
+    // every size would double the atlas (most of it the large sizes' accented letters).
+    static const ImWchar kAscii[] = {0x0020, 0x007E, 0};
     for (int i = 0; i < kSizes; ++i) {
         ImFontConfig config;
+        if (kBakedSizes[i] >= 72.0f) config.GlyphRanges = kAscii;
         // Large sizes are sharp enough without horizontal oversampling, which triples the atlas.
         config.OversampleH = kBakedSizes[i] < 30.0f ? 2 : 1;
         config.OversampleV = 1;
@@ -213,9 +218,11 @@ void LayoutText(const ImFont* font, float size, const std::string& text, float w
     }
 }
 
-void UIRenderer::Draw(ImDrawList* front, ImDrawList* behindWorld, ClearTint* clearTint) {
+void UIRenderer::Draw(ImDrawList* front, ImDrawList* behindWorld, ClearTint* clearTint, FlatLayers* flat) {
     clearTint_ = behindWorld ? clearTint : nullptr;
     if (clearTint_) *clearTint_ = ClearTint{};
+    flat_ = flat;
+    if (flat_) flat_->quads.clear();
     // Only the objects that carry a graphic, in the scenes' order. The tower's thousands of
     // parts are never touched: a walk through their parts each frame costs more in cache misses
     // than all of the UI's drawing, so the scenes' lists are only searched for these pointers.
@@ -255,8 +262,9 @@ void UIRenderer::DrawObject(ImDrawList* front, ImDrawList* behindWorld, const Ga
         if (!graphic) continue;
         ImDrawList* list = behindWorld && (inherited || graphic->behindWorld) ? behindWorld : front;
         if (auto* image = dynamic_cast<const Image*>(graphic)) {
-            if (list != behindWorld || !FoldIntoClear(*list, *image, rect, tint, fade))
-                DrawImage(list, *image, rect, tint, fade);
+            bool taken = list == behindWorld ? FoldIntoClear(*list, *image, rect, tint, fade)
+                                             : TakeAsFlat(*list, *image, rect, tint, fade);
+            if (!taken) DrawImage(list, *image, rect, tint, fade);
         }
         else if (auto* text = dynamic_cast<const Text*>(graphic)) DrawText(list, *text, rect, tint, fade);
     }
@@ -271,6 +279,19 @@ bool UIRenderer::FoldIntoClear(const ImDrawList& list, const Image& image, const
     // The 8-bit colour the draw list would have been given, so the fold matches the drawn layer.
     ImVec4 c = ImGui::ColorConvertU32ToFloat4(ToImColor(image.color, tint, fade));
     clearTint_->Blend({c.x, c.y, c.z}, c.w);
+    return true;
+}
+
+// Like the fold, only while nothing has been drawn into the front list, so the layers keep their
+// order: every flat layer lies under all of that list.
+bool UIRenderer::TakeAsFlat(const ImDrawList& list, const Image& image, const Rect& rect, float tint, float fade) {
+    if (!flat_ || list.VtxBuffer.Size > 0) return false;
+    if (image.shape != ImageShape::Rectangle || image.fillMethod != FillMethod::Simple) return false;
+    if (image.color.a <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return true;
+    ImVec2 clipMin = list.GetClipRectMin(), clipMax = list.GetClipRectMax();
+    glm::vec2 a(std::max(rect.x, clipMin.x), std::max(rect.y, clipMin.y));
+    glm::vec2 b(std::min(rect.x + rect.width, clipMax.x), std::min(rect.y + rect.height, clipMax.y));
+    if (a.x < b.x && a.y < b.y) flat_->quads.push_back({a, b, ToImColor(image.color, tint, fade)});
     return true;
 }
 

@@ -208,6 +208,10 @@ void GameManager::StopSecondChanceTimer() {
     ShowGameOverButtons();
 }
 
+void GameManager::SecondChanceDeclined() {
+    if (countingSecondChance) StopSecondChanceTimer();
+}
+
 void GameManager::SecondChanceButtonClicked() {
     secondChance->SetActive(false);
     countingSecondChance = false;

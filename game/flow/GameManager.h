@@ -106,6 +106,8 @@ public:
 
     // Second chance and rewarded diamonds (controls of the scene call the public ones).
     void SecondChanceButtonClicked();
+    // "No thanks": the countdown ends at once, as when it runs out.
+    void SecondChanceDeclined();
     void OnRewardedAdSecondChanceCompleteMethod(bool userEarnedReward);
     void ShowRewardedAdForCoins();
     static bool IsRewardedAdCoinsReady();

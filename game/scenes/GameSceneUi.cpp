@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/data/GameData.h"
 #include "game/flow/GameManager.h"
+#include "game/scenes/GameSceneCards.h"
 #include "game/scenes/GameSceneLooks.h"
 #include "game/scenes/GameTuning.h"
 #include "game/scenes/UiBuilders.h"
@@ -106,16 +107,7 @@ void BuildGameSceneUi(GameManager& gm) {
     BuildCompleteCard(canvas, gm);
 
     // The panels that advertisements and review prompts fill.
-    GameObject* second = Control("SecondChance", canvas, kTopLeft, {540, 900}, {820, 720});
-    AddImage(second, ImageShape::RoundedRectangle, kPanelColor);
-    AddText(Control("SecondChanceTitle", second, kCentre, {0, -250}, {760, 100}), "SECOND CHANCE?", 72);
-    Image* ring = AddImage(Control("SecondChanceTimer", second, kCentre, {0, -20}, {300, 300}), ImageShape::Ring,
-                           Colors::white);
-    ring->fillMethod = FillMethod::Radial360;
-    gm.secondChanceTimerImage = ring;
-    AddButton("SecondChanceButton", second, kCentre, {0, 250}, {520, 130}, "CONTINUE", 56, Rgb(120, 230, 140),
-              [&gm] { gm.SecondChanceButtonClicked(); });
-    gm.secondChance = second;
+    gm.secondChance = BuildSecondChanceCard(canvas, gm);
 
     GameObject* rateUs = Control("RateUsPanel", canvas, kTopLeft, {540, 900}, {860, 620});
     AddImage(rateUs, ImageShape::RoundedRectangle, kPanelColor);
