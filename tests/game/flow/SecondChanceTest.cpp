@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/level/Platform.h"
 #include "game/level/RotateLevel.h"
+#include "platform/services/AppReviewManager.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
 namespace {
@@ -257,6 +258,41 @@ TEST_F(SecondChanceTest, EachLoadAsksForAnInterstitialAfterAThirdOfASecond) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NEAR(requests[0]["t"].get<double>() - loadedAt, 0.3, 0.02);
     EXPECT_EQ(requests[0]["shown"], false);  // saved level 0
+}
+
+// 0.3 s after a load: the review dialog when one is ready and no attempt failed since the last
+// completed level, else the interstitial rules; never both.
+TEST_F(SecondChanceTest, AfterALoadTheReadyReviewOrElseTheInterstitialRules) {
+    struct Case {
+        const char* name;
+        bool reviewReady;
+        int failures;
+        bool review;
+    };
+    const Case cases[] = {
+        {"review ready, no failure", true, 0, true},
+        {"review ready, after a failure", true, 1, false},
+        {"no review requested", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndSession();
+        StartSession();
+        SetSavedLevel(20);
+        if (c.reviewReady) {
+            GameManager::SetSessionCountsForTests(2, 0);  // the third completion of the run asks
+            DorvPlatform::AppReviewManager::RequestReviewDialog();
+            StepSeconds(0.5f);
+            ASSERT_TRUE(DorvPlatform::AppReviewManager::IsReviewDialogReady());
+        }
+        GameManager::SetSessionCountsForTests(3, c.failures);
+        LoadGame();
+        StepSeconds(0.4f);
+        size_t launches = 0;
+        for (auto& line : Events("review")) launches += line["step"] == "launch";
+        EXPECT_EQ(launches, c.review ? 1u : 0u);
+        EXPECT_EQ(Events("interstitial_request").size(), c.review ? 0u : 1u);
+    }
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
         {http.Url("/big"), "", false, "larger than 1048576"},
         {"file://" + bigFile, "", false, "larger than 1048576"},
         {http.Url("/missing"), "", false, "404"},
+        {http.Url("/redirect"), "", false, "302"},  // not followed
         {http.Url("/slow"), "", false, "timed out"},
         {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/good", "", false, ""},
         {"file://" + files.folder() + "/none.json", "", false, "cannot read"},
