@@ -219,6 +219,49 @@ TEST_F(SecondChanceTest, TheDiamondsOfferWaitsThreeHundredSecondsAcrossSceneLoad
     EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
 }
 
+// The diamonds offer's outcomes: only an earned reward adds 20; the control shows from saved
+// level 3 with a rewarded ad loaded; the interval starts whatever the outcome.
+TEST_F(SecondChanceTest, TheDiamondsOfferAddsTwentyOnlyForAnEarnedReward) {
+    struct Case {
+        const char* name;
+        int level;
+        bool adLoads;
+        sdk::ads::ShowPlan plan;
+        bool offered;
+        int added;
+    };
+    const Case cases[] = {
+        {"earned", 3, true, {2.0, 1.5, std::nullopt}, true, 20},
+        {"closed early", 3, true, {1.0, std::nullopt, std::nullopt}, true, 0},
+        {"failed to show", 3, true, {std::nullopt, std::nullopt, "Internal"}, true, 0},
+        {"nothing loaded", 3, false, {}, false, 0},
+        {"saved level 2", 2, true, {}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndSession();
+        StartSession();
+        AdsStandIn()->SetLoadOutcomes(AdKind::Rewarded, std::vector<std::string>(c.adLoads ? 0 : 3, "No fill"));
+        LoadAt(c.level);
+        LoadGame();  // the control is decided at the scene's first frame, now with the ad loaded
+        gm = Find<GameManager>();
+        EXPECT_EQ(IsActive("RewardedAdCoinsButton"), c.offered);
+        if (!c.offered && c.adLoads) continue;  // nothing to press
+        AdsStandIn()->SetNextShow(AdKind::Rewarded, c.plan);
+        int coins = GameData::GetCoins();
+        engine::Time::time = 50.0;
+        gm->ShowRewardedAdForCoins();
+        StepSeconds(4.0f);
+        EXPECT_EQ(GameData::GetCoins(), coins + c.added);
+        EXPECT_EQ(gm->diamondCount->text(), std::to_string(coins + c.added));
+        EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
+        engine::Time::time = 349.0;  // the interval runs from the press whatever came of it
+        EXPECT_FALSE(GameManager::IsRewardedAdCoinsReady());
+        engine::Time::time = 351.0;
+        EXPECT_EQ(GameManager::IsRewardedAdCoinsReady(), c.adLoads);
+    }
+}
+
 // The SDK does not order the reward and the close: a reward that comes after the close, when a tap
 // has already loaded the scene again, still belongs to the record, and the new scene shows it.
 TEST_F(SecondChanceTest, ARewardThatComesAfterTheSceneWasLoadedAgainStillReachesTheRecord) {
