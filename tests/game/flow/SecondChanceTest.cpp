@@ -40,9 +40,11 @@ protected:
         gm->totalHeight = 30;
         gm->Jumped({0.0f, 18.0f, -1.45f}, index, 17.5f, 40.0f);
     }
+    // Held there for the frame of the test, then a dynamic body again, as a falling one is.
     void FallBelowTheLimit() {
         HoldBody(gm->GetLastHeight() - 4.6f);
         Step();
+        BodyRb()->SetKinematic(false);
     }
     void Press(const std::string& name) { Tap(engine::ScreenRectOf(*Object(name)).center()); }
     float Ring() { return Object("SecondChanceTimer")->GetComponent<engine::Image>()->fillAmount; }
@@ -177,7 +179,9 @@ TEST_F(SecondChanceTest, WithoutTheRewardOrOnASecondFallTheAttemptEnds) {
     FallBelowTheLimit();
     Press("SecondChanceButton");
     ASSERT_TRUE(RunUntilLog("OnRewardedAdSecondChanceCompleteMethod True", 4.0f));
-    StepSeconds(0.3f);
+    StepSeconds(1.0f);
+    // A rewarded ad is loaded again, so only the one offer per attempt stands in the way.
+    ASSERT_TRUE(DorvPlatform::AdsManager::Instance().IsRewardedAdReady());
     FallBelowTheLimit();
     EXPECT_FALSE(IsActive("SecondChance"));
     EXPECT_TRUE(IsActive("TapToRestart"));
