@@ -77,6 +77,7 @@ private:
     bool NextStroke();
     bool NextUntil();
     void StopListening();
+    void RecordLine(const nlohmann::ordered_json& line);
     void ReportError(const Command& command, const std::string& message);
 
     std::vector<Command> commands_;
@@ -93,6 +94,10 @@ private:
     bool touch_ = false;
     int listener_ = 0;
     bool matched_ = false;
+    // Scripts with an until keep the trace lines of the current frame (see BeginUntil).
+    int recorder_ = 0;
+    long long recordedFrame_ = -1;
+    std::vector<nlohmann::ordered_json> recordedLines_;
 
     bool quitRequested_ = false;
     std::string failure_;

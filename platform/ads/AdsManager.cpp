@@ -62,13 +62,18 @@ void AdsManager::Initialize() {
 }
 
 void AdsManager::SetRemoteConfigurationToSettings() {
-    adsMinimalTimeInterval = RemoteConfigManager::GetFloat("adsMinimalTimeInterval", adsMinimalTimeInterval);
-    adsMinimalLevelsCompleted = RemoteConfigManager::GetInt("adsMinimalLevelsCompleted", adsMinimalLevelsCompleted);
-    adsTimeInterval_1 = RemoteConfigManager::GetFloat("adsTimeInterval_1", adsTimeInterval_1);
-    adsTimeInterval_2 = RemoteConfigManager::GetFloat("adsTimeInterval_2", adsTimeInterval_2);
-    adsNextLevelInterval_1 = RemoteConfigManager::GetInt("adsNextLevelInterval_1", adsNextLevelInterval_1);
-    adsNextLevelInterval_2 = RemoteConfigManager::GetInt("adsNextLevelInterval_2", adsNextLevelInterval_2);
-    adsCountChangeInterval_1_2 = RemoteConfigManager::GetInt("adsCountChangeInterval_1_2", adsCountChangeInterval_1_2);
+    // Each key within a sane range (docs/remote-settings.md): seconds up to a day, levels and
+    // counts up to a hundred thousand, nothing below zero.
+    constexpr float kDay = 86400.0f;
+    constexpr int kMany = 100000;
+    adsMinimalTimeInterval = RemoteConfigManager::GetFloat("adsMinimalTimeInterval", adsMinimalTimeInterval, 0.0f, kDay);
+    adsMinimalLevelsCompleted = RemoteConfigManager::GetInt("adsMinimalLevelsCompleted", adsMinimalLevelsCompleted, 0, kMany);
+    adsTimeInterval_1 = RemoteConfigManager::GetFloat("adsTimeInterval_1", adsTimeInterval_1, 0.0f, kDay);
+    adsTimeInterval_2 = RemoteConfigManager::GetFloat("adsTimeInterval_2", adsTimeInterval_2, 0.0f, kDay);
+    adsNextLevelInterval_1 = RemoteConfigManager::GetInt("adsNextLevelInterval_1", adsNextLevelInterval_1, 0, kMany);
+    adsNextLevelInterval_2 = RemoteConfigManager::GetInt("adsNextLevelInterval_2", adsNextLevelInterval_2, 0, kMany);
+    adsCountChangeInterval_1_2 =
+        RemoteConfigManager::GetInt("adsCountChangeInterval_1_2", adsCountChangeInterval_1_2, 0, kMany);
     if (!debug) return;
     engine::Debug::Log("+++ SetRemoteConfigurationToSettings  +++++++");
     engine::Debug::Log("adsMinimalTimeInterval = " + Text(adsMinimalTimeInterval));
