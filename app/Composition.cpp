@@ -104,7 +104,7 @@ ServiceSettings TestServiceSettings(const std::string& dataFolder) {
 
 sdk::Host EngineHost(const std::string& dataFolder) {
     sdk::Host host;
-    host.gameTime = [] { return engine::Time::time; };
+    host.gameTime = [] { return engine::Time::unscaledTime; };
     host.postToMainThread = [](sdk::Host::Work work) { engine::MainThread::Post(std::move(work)); };
     host.everyFrame = [](sdk::Host::Work step) { return engine::MainThread::AddFrameStep(std::move(step)); };
     host.stopEveryFrame = [](int id) { engine::MainThread::RemoveFrameStep(id); };

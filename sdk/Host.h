@@ -11,8 +11,8 @@ namespace sdk {
 struct Host {
     using Work = std::function<void()>;
 
-    // Seconds of the game clock, read on the main thread only; SDK latencies are measured on it,
-    // so headless runs repeat.
+    // Seconds of the app's clock (it runs on while the game is paused under a full-screen ad),
+    // read on the main thread only; SDK latencies are measured on it, so headless runs repeat.
     std::function<double()> gameTime;
     // Runs `work` on the main thread at its next hand-over (any thread may call it).
     std::function<void(Work work)> postToMainThread;

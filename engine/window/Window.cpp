@@ -220,6 +220,9 @@ void Window::HandleInput(const SDL_Event& e) {
             if (e.type == SDL_FINGERUP) fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
             break;
         }
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) Input::InjectBack();
+            break;
         default:
             break;
     }

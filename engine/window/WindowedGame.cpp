@@ -123,6 +123,7 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     }
     glm::ivec2 size = window_->drawableSize();
     Screen::SetSize(size.x, size.y);
+    Application::SetFocused(!pause_.paused());  // the game shows its pause card when it loses the focus
     if (pause_.paused()) {
         engine_.Frame(0.0f);
         window_->Swap();
@@ -132,6 +133,10 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     if (beforeFrame) beforeFrame();
     engine_.Frame(dt);
     elapsed_ += dt;
+    if (Application::TakeQuit() && Application::RequestQuit()) {
+        Close();
+        return false;
+    }
     if (!firstFrameDrawn_) {
         // The start-up's end, as seen from outside: the first frame drawn to the last pixel.
         firstFrameDrawn_ = true;

@@ -29,6 +29,7 @@
 #include "platform/ads/AdsManager.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/NativeAndroidAPI.h"
 
 using DorvPlatform::AdsManager;
@@ -108,6 +109,7 @@ void GameManager::Jumped(glm::vec3 playerPos, int platformIndex, float platformP
     }
     jumpAudio->pitch = jumpAudio->pitch * kJumpPitchStep;
     jumpAudio->Play();
+    DorvPlatform::Haptics::Vibrate("new_best");
     lastHeight = playerPos.y;
     bestHeightThisRun = std::max(bestHeightThisRun, lastHeight);
     lastPlatformIndex = platformIndex;
@@ -154,6 +156,7 @@ void GameManager::GameOver(bool success) {
         StartCoroutine(LevelCompletedSaveDataAsync());
         return;
     }
+    DorvPlatform::Haptics::Vibrate("failure");
     if (!StartSecondChanceTimer()) ShowGameOverButtons();
 }
 

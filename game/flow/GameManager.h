@@ -125,6 +125,8 @@ public:
 
     // Read-only views for tests, the bot and the trace.
     bool isGameOver() const { return gameOver; }
+    // The title has gone and the attempt is on (the pause control shows).
+    bool isInPlay() const { return titleHidden && !gameOver; }
     bool isWaitingForTap() const { return waitingForTapToLoadLevel; }
     bool isLevelComplete() const { return levelComplete; }  // the attempt ended in success
     float GetLastHeight() const { return lastHeight; }

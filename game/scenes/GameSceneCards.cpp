@@ -6,7 +6,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/scenes/GameTuning.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/PauseMenu.h"
+#include "game/flow/SoundToggle.h"
 #include "game/scenes/UiBuilders.h"
 
 using namespace engine;
@@ -46,4 +49,31 @@ GameObject* BuildSecondChanceCard(GameObject* canvas, GameManager& gm) {
     QuietButton("SecondChanceNoThanksButton", card, {0, 335}, {400, 96}, "No thanks",
                 [&gm] { gm.SecondChanceDeclined(); });
     return card;
+}
+
+void BuildPauseMenu(GameObject* canvas, GameManager& gm) {
+    auto* menu = gm.gameObject().AddComponent<PauseMenu>();
+    menu->manager = &gm;
+    // Under the current level's circle, clear of the play area and of the diamonds.
+    menu->pauseButton = AddButton("PauseButton", canvas, kTopLeft, {180, 290}, {104, 104}, "II", 52, kButtonColor,
+                                  [menu] { menu->Pause(); });
+
+    // Over the whole screen, so no tap reaches the game under it.
+    GameObject* card = Control("PauseCard", canvas, kCentre, {0, 0}, {4000, 4000});
+    AddImage(card, ImageShape::Rectangle, Rgb(20, 15, 40, 150))->raycastTarget = true;
+    GameObject* panel = Control("PausePanel", card, kCentre, {0, -40}, {760, 900});
+    AddImage(panel, ImageShape::RoundedRectangle, kPanelColor);
+    AddText(Control("PauseTitle", panel, kCentre, {0, -340}, {700, 110}), "PAUSED", 84);
+    AddButton("ResumeButton", panel, kCentre, {0, -170}, {520, 140}, "RESUME", 60, kTakeColor,
+              [menu] { menu->Resume(); });
+    // Sound and vibration side by side, as a phone's quick settings.
+    auto* sound = panel->AddComponent<SoundToggle>();
+    GameObject* soundButton = AddButton("PauseSoundButton", panel, kCentre, {-135, 10}, {250, 110}, "SOUND ON", 34,
+                                        kButtonColor, [sound] { sound->Toggle(); });
+    sound->label = soundButton->GetComponentInChildren<Text>();
+    GameObject* vibration = AddButton("VibrationButton", panel, kCentre, {135, 10}, {250, 110}, "VIBRATION ON", 30,
+                                      kButtonColor, [menu] { menu->ToggleVibration(); });
+    menu->vibrationLabel = vibration->GetComponentInChildren<Text>();
+    QuietButton("PausePrivacyButton", panel, {0, 180}, {400, 96}, "Privacy", [menu] { menu->OpenPrivacy(); });
+    menu->pauseCard = card;
 }

@@ -131,6 +131,8 @@ void BuildGameSceneUi(GameManager& gm) {
     records->SetActive(false);
     gm.leaderboardPanel = records;
 
+    BuildPauseMenu(canvas, gm);
+
     // Above the level circles, out of the way of play.
     GameObject* saveNotice = Control("SaveNotice", canvas, kTopLeft, {540, 40}, {1000, 60});
     AddShadowedText(saveNotice, "Progress cannot be saved", 36);
