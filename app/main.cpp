@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/AdsComposition.h"
@@ -141,15 +142,26 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     return result.exitCode;
 }
 
-int RunWindowed(engine::Engine& engine, const CommandLine& cl) {
+// In a window a script runs before each frame as headless, beside the player's own input; a timed
+// out `until` is logged and the play goes on.
+int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
     engine::WindowOptions options;
     options.width = cl.windowWidth;
     options.height = cl.windowHeight;
     options.screenshotPath = cl.screenshotPath;
     options.seconds = static_cast<float>(cl.seconds);
+    options.fixedStep = cl.step;
     options.mute = cl.mute;
     options.gles = cl.gles;
-    return engine::RunWindowed(engine, options, BotsBeforeFrame);
+    auto shared = std::make_shared<std::optional<engine::Script>>(std::move(script));
+    return engine::RunWindowed(engine, options, [shared] {
+        auto& running = *shared;
+        if (running && running->Advance() == engine::Script::Status::TimedOut) {
+            engine::Debug::LogError("script: " + running->failure());
+            running.reset();
+        }
+        BotsBeforeFrame();
+    });
 }
 
 }  // namespace
@@ -208,7 +220,7 @@ int main(int argc, char** argv) {
     if (cl->headless) {
         code = RunHeadless(engine, *cl, std::move(script));
     } else {
-        code = RunWindowed(engine, *cl);
+        code = RunWindowed(engine, *cl, std::move(script));
     }
     EndServices();
     engine::Trace::Close();

@@ -1,6 +1,7 @@
 #include "game/level/RotateLevel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 
@@ -20,5 +21,9 @@ void RotateLevel::Update() {
         // Dragging left (decreasing x) turns the level to larger angles.
         rotation = startPos.x - pointer.x;
         transform().SetEulerAngles(startRotation + glm::vec3(0.0f, rotation * DegreesPerPixel(), 0.0f));
+    } else if (engine::Input::GetMouseButtonUp(0) && rotation != 0.0f) {
+        // One line per drag that turned the tower, for QA and the browser test's touch input.
+        engine::Trace::Emit("tower_turn", {{"degrees", rotation * DegreesPerPixel()}, {"angle", transform().eulerAngles().y}});
+        rotation = 0.0f;
     }
 }

@@ -3,7 +3,8 @@
 // drags horizontally anywhere on the screen. The turn is absolute within one press (the drag
 // since the press times the sensitivity), so it never drifts with the frame rate. With a turn
 // per screen width set, the sensitivity follows the screen's width: the same swipe, as a share of
-// the screen, turns the tower the same on any screen.
+// the screen, turns the tower the same on any screen. A press that turned it ends with the trace
+// line tower_turn.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"

@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include "sdk/remoteconfig/WebFetch.h"  // the browser fetches instead of httplib
+#else
 #include <httplib.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +36,7 @@ FetchOutcome FetchFile(const std::string& path, size_t maxBytes) {
     return DesktopConfigManager::Parse(text);
 }
 
+#ifndef __EMSCRIPTEN__
 FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const DesktopConfigSettings& settings) {
     auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(settings.timeoutSeconds));
     auto deadline = Clock::now() + timeout;
@@ -76,6 +81,7 @@ FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const
     if (Clock::now() > deadline) return Failure("timed out");
     return DesktopConfigManager::Parse(body);
 }
+#endif
 
 // Writes `text` beside `path` and renames it over `path`, so a reader sees the old or the new
 // answer whole, never part of one.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -84,6 +85,25 @@ TEST_F(AppTest, GlesOptionOrVariableDrawsTheScreenshotOnOpenGLES) {
     unsetenv("EGGSCEND_GLES");
 }
 
+// In a window a script runs before each frame as headless does, and --step makes every frame the
+// same length: a scene load at 0.5 game seconds comes on frame 30 of 1/60 s.
+TEST_F(AppTest, ScriptDrivesAWindowAtAFixedStep) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::ofstream(Path("s.jsonl")) << "{\"wait\": 0.5}\n{\"load_scene\": \"PlayerShop\"}\n";
+    RunResult run = Eggscend("--script " + Path("s.jsonl") + " --step 0.016666667 --seconds 1 --mute --screenshot " +
+                             Path("s.png") + " --trace " + Path("t.jsonl") + " --data-dir " + Path("data"));
+    if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL window here: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream trace(Path("t.jsonl"));
+    std::optional<long long> shopFrame;
+    for (std::string line; std::getline(trace, line);) {
+        auto json = nlohmann::json::parse(line);
+        if (json["event"] == "scene_loaded" && json["name"] == "PlayerShop") shopFrame = json["frame"].get<long long>();
+    }
+    ASSERT_TRUE(shopFrame) << "the script's scene load never came";
+    EXPECT_NEAR(static_cast<double>(*shopFrame), 31.0, 1.0);
+}
+
 TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
     std::ofstream(Path("bad.jsonl")) << "{\"wait\": 1}\n{\"fly\": true}\n";
     struct Case {
@@ -96,6 +116,8 @@ TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
         {"--headless --bogus", "unknown option --bogus"},
         {"--headless --gles", "--gles needs a window, not --headless"},
         {"--headless --screen 10by20", "--screen needs WxH"},
+        {"--headless --step 0.02", "--step is for a window"},
+        {"--step 2", "--step needs a number of seconds above 0 and at most 1"},
         {"--headless --script " + Path("missing.jsonl"), "cannot read the script"},
         {"--headless --script " + Path("bad.jsonl"), "script line 2: unknown command \"fly\""},
         {"--headless --scene Nowhere", "no scene named Nowhere"},
