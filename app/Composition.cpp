@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
+#include "engine/device/AtomicFile.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
 #include "platform/services/RemoteConfigManager.h"
@@ -107,6 +108,7 @@ sdk::Host EngineHost(const std::string& dataFolder) {
     host.everyFrame = [](sdk::Host::Work step) { return engine::MainThread::AddFrameStep(std::move(step)); };
     host.stopEveryFrame = [](int id) { engine::MainThread::RemoveFrameStep(id); };
     host.dataFolder = dataFolder;
+    host.replaceDataFile = engine::ReplaceFile;
     return host;
 }
 

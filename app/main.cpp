@@ -12,7 +12,6 @@
 #include "app/AndroidComposition.h"
 #include "app/Composition.h"
 #include "app/DebugOverlays.h"
-#include "app/DemoScene.h"
 #include "app/presenters/AdCardPresenter.h"
 #include "app/presenters/RatingDialogPresenter.h"
 #include "engine/app/HeadlessRunner.h"
@@ -33,12 +32,9 @@
 
 namespace {
 
-constexpr int kDemoSceneIndex = 90;
-
 void RegisterEverything() {
     RegisterStartScene();
     RegisterGameScenes();
-    RegisterDemoScene(kDemoSceneIndex);
     RegisterRecordCommands();
     RegisterBotCommands();
     RegisterActivateCommand();

@@ -21,6 +21,10 @@ struct Host {
     std::function<void(int id)> stopEveryFrame;
     // Folder for the stand-ins' own files (analytics log, configuration cache).
     std::string dataFolder;
+    // Replaces a file of the data folder crash-safely: the bytes go to a new file of this user
+    // only (never through a link planted at any name) that is renamed over the old one once it is
+    // on the disk. False, with the reason, when it cannot. Any thread may call it.
+    std::function<bool(const std::string& path, const std::string& bytes, std::string& why)> replaceDataFile;
 };
 
 }  // namespace sdk

@@ -1,5 +1,6 @@
 // Levels of every size (the argument is the saved level: 10 has 50 platforms, 100 has 245, 1000
-// has 2,045): building the Game scene, its first frame (the tower is generated there), one frame
+// has 2,045): building the Game scene, its first two frames (the tower is generated and joins the
+// physics world), one frame
 // of play while the tower turns under the bouncing body, and a bare Bullet step on the same
 // colliders for comparison. Each cost should grow no faster than the platforms.
 #include <benchmark/benchmark.h>
@@ -87,21 +88,29 @@ void BM_LoadGameScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGameScene)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 
-// The first frame of an attempt: the tower is generated in it.
+// The first two frames of an attempt: the tower is generated in the first, and its colliders
+// join the physics world at the second's step. The second frame's own time is reported apart
+// (`second_us`, mean), since a slow one is a hitch of its own.
 void BM_GenerateLevel(benchmark::State& state) {
     World world(static_cast<int>(state.range(0)));
     long long made = 0;
+    double second = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         world.Load();
         state.ResumeTiming();
         long long before = allocations;
         world.engine->Frame(kFrame);
+        auto start = std::chrono::steady_clock::now();
+        world.engine->Frame(kFrame);
+        second += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         made += allocations - before;
     }
     auto platforms = static_cast<double>(world.engine->FindObjectsOfType<Platform>().size());
+    auto runs = static_cast<double>(state.iterations());
     state.counters["platforms"] = platforms;
-    state.counters["allocs/platform"] = static_cast<double>(made) / static_cast<double>(state.iterations()) / platforms;
+    state.counters["allocs/platform"] = static_cast<double>(made) / runs / platforms;
+    state.counters["second_us"] = second / runs;
 }
 BENCHMARK(BM_GenerateLevel)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 
@@ -139,7 +148,10 @@ void BM_PlayFrame(benchmark::State& state) {
 BENCHMARK(BM_PlayFrame)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 
 // Bullet alone: one kinematic compound of the same hulls, turned every step, and a dynamic
-// sphere without contact response falling through it, manifolds read and cleared each step.
+// sphere without contact response falling through it, manifolds read and cleared each step. The
+// sphere sits in a one-child compound, as every collider of the game does (a body's colliders are
+// one compound), so the floor pays the same compound-against-compound pass over the tower's tree;
+// one collision pass a step, as the game makes.
 void BM_BareBulletStep(benchmark::State& state) {
     std::vector<std::vector<glm::vec3>> hulls;
     std::vector<btTransform> placements;
@@ -169,10 +181,12 @@ void BM_BareBulletStep(benchmark::State& state) {
     for (size_t i = 0; i < hulls.size(); ++i) {
         auto shape = std::make_unique<btConvexHullShape>();
         for (const glm::vec3& v : hulls[i]) shape->addPoint(btVector3(v.x, v.y, v.z), false);
+        shape->setMargin(0.01f);  // the game's thin platforms
         shape->recalcLocalAabb();
         tower.addChildShape(placements[i], shape.get());
         shapes.push_back(std::move(shape));
     }
+    tower.getDynamicAabbTree()->optimizeTopDown();  // the best balanced tree, built untimed
     btDefaultMotionState towerMotion;
     btRigidBody towerBody(btRigidBody::btRigidBodyConstructionInfo(0, &towerMotion, &tower));
     towerBody.setCollisionFlags(towerBody.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -180,10 +194,12 @@ void BM_BareBulletStep(benchmark::State& state) {
     world.addRigidBody(&towerBody);
 
     btSphereShape sphere(GameTuning::kBodyRadius);
+    btCompoundShape egg;
+    egg.addChildShape(btTransform::getIdentity(), &sphere);
     btVector3 inertia;
-    sphere.calculateLocalInertia(1, inertia);
+    egg.calculateLocalInertia(1, inertia);
     btDefaultMotionState bodyMotion(btTransform(btQuaternion::getIdentity(), btVector3(0, 2.2f, -1.45f)));
-    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1, &bodyMotion, &sphere, inertia));
+    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1, &bodyMotion, &egg, inertia));
     body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     body.setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(&body);

@@ -42,7 +42,7 @@ glm::vec2 Point(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; 
 
 bool IsStroke(const json& v) {
     return v.is_object() && v.contains("from") && IsPoint(v["from"]) && v.contains("to") && IsPoint(v["to"]) &&
-           v.contains("seconds") && IsSeconds(v["seconds"]);
+           v.contains("seconds") && IsSeconds(v["seconds"]) && (!v.contains("hold") || IsSeconds(v["hold"]));
 }
 
 std::string CheckWait(const json& v) {
@@ -50,7 +50,7 @@ std::string CheckWait(const json& v) {
 }
 std::string CheckTap(const json& v) { return IsPoint(v) ? "" : "tap needs [x, y]" + kLimits; }
 std::string CheckStroke(const json& v) {
-    return IsStroke(v) ? "" : "needs {\"from\": [x, y], \"to\": [x, y], \"seconds\": S}" + kLimits;
+    return IsStroke(v) ? "" : "needs {\"from\": [x, y], \"to\": [x, y], \"seconds\": S} (and \"hold\": S)" + kLimits;
 }
 std::string CheckName(const json& v) { return v.is_string() ? "" : "needs a name"; }
 std::string CheckSetPref(const json& v) {
@@ -253,7 +253,7 @@ bool Script::NextWait() { return Time::time - startTime_ + 1e-6 >= duration_; }
 bool Script::BeginTap(const Command& c) {
     touch_ = false;
     from_ = to_ = Point(c.value);
-    duration_ = 0.0;
+    duration_ = hold_ = 0.0;
     Input::InjectPointerDown(from_);
     return false;
 }
@@ -266,7 +266,7 @@ bool Script::BeginPress(const Command& c) {
     }
     touch_ = false;
     from_ = to_ = ScreenRectOf(*target).center();
-    duration_ = 0.0;
+    duration_ = hold_ = 0.0;
     Input::InjectPointerDown(from_);
     return false;
 }
@@ -276,15 +276,17 @@ bool Script::BeginStroke(const Command& c) {
     from_ = Point(c.value["from"]);
     to_ = Point(c.value["to"]);
     duration_ = c.value["seconds"].get<double>();
+    hold_ = c.value.value("hold", 0.0);
     if (touch_) Input::InjectTouch(0, TouchPhase::Began, from_);
     else Input::InjectPointerDown(from_);
     return false;
 }
 
-// Strokes (taps and presses too): down (begin), moves until the end point is reached and held
-// for a frame, then up.
+// Strokes (taps and presses too): down (begin), held still for the hold, moves until the end
+// point is reached and held for a frame, then up.
 bool Script::NextStroke() {
-    double elapsed = Time::time - startTime_;
+    double elapsed = Time::time - startTime_ - hold_;
+    if (elapsed + 1e-6 < 0.0) return false;  // the finger rests where it went down
     if (step_ == 0 && elapsed + 1e-6 < duration_) {
         float t = duration_ > 0.0 ? static_cast<float>(elapsed / duration_) : 1.0f;
         glm::vec2 p = glm::mix(from_, to_, t);

@@ -4,7 +4,8 @@
 //   {"wait": 1.5}                                   game seconds
 //   {"tap": [540, 960]}                             press and release, screen pixels from the top-left
 //   {"drag": {"from": [x, y], "to": [x, y], "seconds": 0.5}}
-//   {"touch": {"from": [x, y], "to": [x, y], "seconds": 0.5}}   a touch that begins, moves and ends
+//   {"touch": {"from": [x, y], "to": [x, y], "seconds": 0.5, "hold": 0.1}}   a touch that begins,
+//                                                   rests for the hold (optional), moves and ends
 //   {"press": "ObjectName"}                         taps the centre of that object's active button
 //   {"set_pref": {"key": "K", "value": 1}}
 //   {"load_scene": "Game"}
@@ -82,6 +83,7 @@ private:
     // State of the running command.
     double startTime_ = 0.0;
     double duration_ = 0.0;
+    double hold_ = 0.0;  // a stroke's rest at its start point before it moves
     int step_ = 0;
     glm::vec2 from_{0.0f}, to_{0.0f};
     bool touch_ = false;

@@ -24,7 +24,7 @@ void AudioSource::SetBackend(AudioBackend* b) { backend = b; }
 
 void AudioSource::Play() {
     ++playCount_;
-    Trace::Emit("audio", {{"object", gameObject().name}, {"pitch", pitch}});
+    Trace::Emit("audio", {{"object", gameObject().name}, {"pitch", pitch}, {"muted", soundMuted.load()}});
     if (backend && !soundMuted) backend->Play(*this);
 }
 

@@ -1,5 +1,8 @@
 #include "engine/core/Trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -32,6 +35,9 @@ TraceState& State() {
 bool Trace::Open(const std::string& path) {
     Close();
     std::lock_guard lock(State().mutex);
+    // A new trace is readable by this user only, like every file the game writes: it tells what
+    // the player did. Whatever already exists (a file, a FIFO a reader waits on) is left as it is.
+    if (int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
     State().file.open(path, std::ios::out | std::ios::trunc);
     State().Refresh();
     return State().file.is_open();

@@ -103,6 +103,18 @@ void AtomicFileWriter::Discard() noexcept {
     ::unlink(m_temporaryPath.c_str());
 }
 
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& why) {
+    try {
+        AtomicFileWriter file(path);
+        file.Write(bytes);
+        file.Commit();
+        return true;
+    } catch (const FileWriteError& error) {
+        why = error.what();
+        return false;
+    }
+}
+
 void RemoveStaleTemporaries(const std::string& path) {
     std::string folder = ParentFolder(path);
     DIR* dir = ::opendir(folder.c_str());

@@ -43,6 +43,10 @@ private:
     std::size_t m_written = 0;
 };
 
+// The whole new content of `path` through an AtomicFileWriter; false, with the reason, when it
+// cannot be written.
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& why);
+
 // Removes what interrupted writes of `path` left beside it. Folders of such a name are left alone.
 void RemoveStaleTemporaries(const std::string& path);
 

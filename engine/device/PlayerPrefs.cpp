@@ -86,15 +86,10 @@ void PlayerPrefs::DeleteAll() { Values().clear(); }
 void PlayerPrefs::Save() {
     nlohmann::json json = nlohmann::json::object();
     for (auto& [key, value] : Values()) json[key] = value;
-    std::string path = PrefsPath();
-    try {
-        AtomicFileWriter file(path);
-        // A key that is no valid UTF-8 is stored with replacement characters rather than lost whole.
-        file.Write(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-        file.Commit();
-    } catch (const FileWriteError& error) {
-        Debug::LogError(std::string("Cannot save the preferences: ") + error.what());
-    }
+    std::string why;
+    // A key that is no valid UTF-8 is stored with replacement characters rather than lost whole.
+    if (!ReplaceFile(PrefsPath(), json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), why))
+        Debug::LogError("Cannot save the preferences: " + why);
 }
 
 void PlayerPrefs::Reload() { Cache().reset(); }

@@ -18,10 +18,12 @@ class GameObject;
 
 // A compound whose bounds can be brought back to its children after one left: Bullet's removal
 // by index keeps the bounds the compound had with it. Its tree's root holds the exact bounds.
+// Made without a tree, it takes all its children first and then builds the tree in one go.
 class ColliderCompound : public btCompoundShape {
 public:
     using btCompoundShape::btCompoundShape;
     void FitBoundsToTree();
+    void BuildTree();
 };
 
 // One Bullet object: the body of a Rigidbody, or a static object made for one collider with no

@@ -293,6 +293,46 @@ void PhysicsWorld::Impl::AddChild(BodyRecord& record, btCompoundShape& compound,
     record.triggers += collider.isTrigger ? 1 : 0;
 }
 
+// Bullet's own tree takes children one at a time, each walking down from the root: in height
+// order a tower's tree grows into a chain (quadratic), and its balancing pass pairs small groups
+// bottom-up (cubic in the group). Here the leaves go in from the middle outwards along the widest
+// axis, so each insertion walks a shallow tree, and one top-down pass with small bottom-up groups
+// balances it.
+void ColliderCompound::BuildTree() {
+    if (m_dynamicAabbTree || m_children.size() == 0) return;
+    const int count = m_children.size();
+    std::vector<btDbvtVolume> bounds(static_cast<size_t>(count));
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < count; ++i) {
+        btVector3 min, max;
+        m_children[i].m_childShape->getAabb(m_children[i].m_transform, min, max);
+        bounds[static_cast<size_t>(i)] = btDbvtVolume::FromMM(min, max);
+        lo.setMin(min);
+        hi.setMax(max);
+    }
+    const int axis = (hi - lo).maxAxis();
+    std::vector<int> sorted(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) sorted[static_cast<size_t>(i)] = i;
+    std::sort(sorted.begin(), sorted.end(), [&bounds, axis](int a, int b) {
+        return bounds[static_cast<size_t>(a)].Center()[axis] < bounds[static_cast<size_t>(b)].Center()[axis];
+    });
+
+    m_dynamicAabbTree = new (btAlignedAlloc(sizeof(btDbvt), 16)) btDbvt();
+    // Halves of halves, widest first: the middle leaf of each range, then of its two sides.
+    std::vector<std::pair<int, int>> ranges{{0, count}};
+    for (size_t r = 0; r < ranges.size(); ++r) {
+        auto [begin, end] = ranges[r];
+        if (begin >= end) continue;
+        int middle = begin + (end - begin) / 2;
+        int child = sorted[static_cast<size_t>(middle)];
+        m_children[child].m_node = m_dynamicAabbTree->insert(bounds[static_cast<size_t>(child)],
+                                                             reinterpret_cast<void*>(static_cast<size_t>(child)));
+        ranges.emplace_back(begin, middle);
+        ranges.emplace_back(middle + 1, end);
+    }
+    m_dynamicAabbTree->optimizeTopDown(8);
+}
+
 void ColliderCompound::FitBoundsToTree() {
     if (!m_dynamicAabbTree || !m_dynamicAabbTree->m_root) return;
     m_localAabbMin = m_dynamicAabbTree->m_root->volume.Mins();
@@ -331,11 +371,11 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& record) {
     if (record.colliders.empty()) {
         shape = std::make_unique<btEmptyShape>();
     } else {
-        auto compound = std::make_unique<ColliderCompound>(true, static_cast<int>(record.colliders.size()));
+        // The tree is built once all children are in: a balanced tree makes a step against a
+        // thousand-child tower cost about a third of what a lopsided one does.
+        auto compound = std::make_unique<ColliderCompound>(false, static_cast<int>(record.colliders.size()));
         for (size_t i = 0; i < record.colliders.size(); ++i) AddChild(record, *compound, i);
-        // Children inserted one by one leave a lopsided tree; balanced, a step against a
-        // thousand-child tower costs about a third.
-        if (btDbvt* tree = compound->getDynamicAabbTree()) tree->optimizeTopDown();
+        compound->BuildTree();
         shape = std::move(compound);
     }
     record.built = record.colliders.size();
@@ -417,11 +457,15 @@ void PhysicsWorld::Impl::ApplyMotionType(BodyRecord& record) {
 void PhysicsWorld::Impl::Step(float seconds) {
     Resolve();
     SyncBeforeStep();
+    // Bullet's own pass inside the step sees the positions the step begins with, for the solver;
+    // when no moving body pushes back (only triggers move) the solver has nothing to do and that
+    // pass is skipped. The pass after the step, on the positions it ended in, reports a contact in
+    // the step it happens, not one later.
+    solverPass = AnySolidMovingBody();
     world.stepSimulation(seconds, 1, seconds);
+    solverPass = true;
     ++steps;
     WriteBackAfterStep();
-    // Bullet's own pass inside the step saw the positions the step began with; a second pass
-    // on the positions it ended in reports a contact in the step it happens, not one later.
     current.clear();
     world.performDiscreteCollisionDetection();
 
@@ -503,7 +547,18 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
     return a->dynamic || b->dynamic;
 }
 
+// A dynamic body in the world with a solid collider: its contacts need the solver.
+bool PhysicsWorld::Impl::AnySolidMovingBody() const {
+    for (const auto& record : records) {
+        if (record->dynamic && record->inWorld && record->body->hasContactResponse() && !record->colliders.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void PhysicsWorld::Impl::World::performDiscreteCollisionDetection() {
+    if (!owner_.solverPass) return;
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
     owner_.CollectTriggerContacts();
 }

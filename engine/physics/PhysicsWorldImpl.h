@@ -63,6 +63,7 @@ struct PhysicsWorld::Impl {
     void AddToWorld(BodyRecord& record);
     void RemoveFromWorld(BodyRecord& record);
     void ApplyMotionType(BodyRecord& record);  // mass, flags and gravity for the body's kind
+    bool AnySolidMovingBody() const;
     void SyncBeforeStep();
     void WriteBackAfterStep();
     void CollectTriggerContacts();
@@ -93,6 +94,7 @@ struct PhysicsWorld::Impl {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     double accumulator = 0.0;
     long long steps = 0;
+    bool solverPass = true;      // false: the step's own collision pass is skipped
     std::vector<Pair> touching;  // pairs overlapping at the last step, sorted
     std::vector<Pair> current;   // pairs found during the step being run
 };

@@ -66,7 +66,8 @@ std::vector<int16_t> ToPcm(std::vector<double>& mix) {
 }  // namespace
 
 const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = {"bounce", "bouncepad", "diamond", "victory", "tap", "crack"};
+    static const std::vector<std::string> names = {"bounce", "bouncepad", "diamond", "victory", "tap", "crack",
+                                                   "refuse", "reward", "celebrate"};
     return names;
 }
 
@@ -98,6 +99,19 @@ std::vector<int16_t> Synthesize(const std::string& name, int rate) {
         // The egg breaking: a crackle over a soft, falling puff.
         AddCrackle(mix, rate, 0.35);
         AddVoice(mix, rate, 0.0, 0.4, [](double t) { return 150.0 - 160.0 * t; }, Decay(9.0), 0.3);
+    } else if (name == "refuse") {
+        // A dull, falling double buzz: "no".
+        AddVoice(mix, rate, 0.0, 0.12, [](double t) { return 220.0 - 200.0 * t; }, Decay(12.0), 0.8);
+        AddVoice(mix, rate, 0.14, 0.16, [](double t) { return 180.0 - 200.0 * t; }, Decay(10.0), 0.8);
+    } else if (name == "reward") {
+        // Coins pouring in: a quick rising run of bright notes (C6 E6 G6 C7).
+        const double notes[] = {1046.5, 1318.5, 1568.0, 2093.0};
+        for (int i = 0; i < 4; ++i) AddVoice(mix, rate, 0.06 * i, 0.3, Constant(notes[i]), Decay(12.0), 0.2);
+    } else if (name == "celebrate") {
+        // The finish disc lighting up: a shimmering chord that swells and rings (C5 G5 E6).
+        for (double f : {523.25, 783.99, 1318.5})
+            AddVoice(mix, rate, 0.0, 0.9, [f](double t) { return f * (1.0 + 0.004 * std::sin(t * 40.0)); },
+                     [](double t) { return std::min(1.0, t / 0.08) * std::exp(-t * 3.0); }, 0.15);
     } else if (name == "tap") {
         AddVoice(mix, rate, 0.0, 0.05, Constant(1100.0), Decay(90.0), 0.3);
     } else {

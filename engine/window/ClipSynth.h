@@ -1,6 +1,7 @@
 #pragma once
 // The game's sound clips, synthesised in code by name: "bounce" (a round pop), "bouncepad"
-// (a rising whoop), "diamond" (a two-note chime), "victory" (a short jingle), "tap" (a click), "crack" (the egg breaking).
+// (a rising whoop), "diamond" (a two-note chime), "victory" (a short jingle), "tap" (a click), "crack" (the egg breaking),
+// "refuse" (a purchase refused), "reward" (diamonds coming in), "celebrate" (the finish disc lighting up).
 #include <cstdint>
 #include <string>
 #include <vector>

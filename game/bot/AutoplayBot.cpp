@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/bot/BotScreen.h"
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
 #include "game/level/RotateLevel.h"
@@ -49,14 +50,6 @@ glm::vec2 TouchPoint() {
 
 bool IsActive(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
 
-// The consent dialog's decline control, when a dialog is showing.
-engine::GameObject* ShownConsentDecline() {
-    for (engine::Button* button : engine::Button::All()) {
-        engine::GameObject& object = button->gameObject();
-        if (object.name == "ConsentDeclineButton" && object.activeInHierarchy() && !object.destroyed()) return &object;
-    }
-    return nullptr;
-}
 }  // namespace
 
 AutoplayBot& AutoplayBot::Instance() {
@@ -90,7 +83,7 @@ void AutoplayBot::BeforeFrame() {
     if (steps == lastStep_) return;
     lastStep_ = steps;
     // A consent dialog comes first: the bot declines, as a cautious player would.
-    if (engine::GameObject* decline = mode_ != Mode::Off ? ShownConsentDecline() : nullptr) {
+    if (engine::GameObject* decline = mode_ != Mode::Off ? BotScreen::ShownConsentDecline() : nullptr) {
         if (dragging_) {
             Release();
             return;

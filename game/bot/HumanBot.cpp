@@ -11,6 +11,8 @@
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/RectTransform.h"
+#include "game/bot/BotScreen.h"
 #include "game/bot/BotGeometry.h"
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
@@ -84,7 +86,7 @@ bool HumanBot::Look() {
 
 void HumanBot::BeforeFrame() {
     if (tapping_) {
-        engine::Input::InjectPointerUp(Thumb());
+        engine::Input::InjectPointerUp(tapPoint_);
         tapping_ = false;
         return;
     }
@@ -92,8 +94,34 @@ void HumanBot::BeforeFrame() {
     long long steps = engine::PhysicsWorld::Current().stepCount();
     if (steps == lastStep_) return;
     lastStep_ = steps;
-    if (!playing_ || !Look()) return;
+    if (!playing_ || AnswerConsent() || !Look()) return;
     Think();
+}
+
+// A consent dialog waits for an answer: the person declines it a reaction after it shows.
+bool HumanBot::AnswerConsent() {
+    engine::GameObject* decline = BotScreen::ShownConsentDecline();
+    if (!decline) {
+        declineAt_ = -1.0;
+        return false;
+    }
+    if (swiping_) {
+        engine::Input::InjectPointerUp(swipeTo_);
+        swiping_ = false;
+    }
+    double now = engine::Time::time;
+    if (declineAt_ < 0.0) declineAt_ = now + ReactionTime();
+    if (now >= declineAt_) {
+        declineAt_ = -1.0;
+        Tap(engine::ScreenRectOf(*decline).center());
+    }
+    return true;
+}
+
+void HumanBot::Tap(glm::vec2 point) {
+    tapPoint_ = point;
+    engine::Input::InjectPointerDown(point);
+    tapping_ = true;
 }
 
 void HumanBot::Think() {
@@ -106,8 +134,7 @@ void HumanBot::Think() {
         if (tapAt_ < 0.0) tapAt_ = now + settings_.promptSeconds + ReactionTime();
         if (now >= tapAt_) {
             tapAt_ = -1.0;
-            engine::Input::InjectPointerDown(Thumb());
-            tapping_ = true;
+            Tap(Thumb());
         }
         return;
     }
@@ -238,6 +265,7 @@ void HumanBot::ResetForTests() {
     bot.swiping_ = false;
     bot.tapping_ = false;
     bot.tapAt_ = -1.0;
+    bot.declineAt_ = -1.0;
     bot.swipes_ = 0;
     bot.corrections_ = 0;
 }

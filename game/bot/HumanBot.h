@@ -63,6 +63,8 @@ private:
 
     using View = TowerView;
 
+    bool AnswerConsent();  // true while a consent dialog has the screen
+    void Tap(glm::vec2 point);  // down now, up before the next frame
     bool Look();
     void Think();
     void Plan();
@@ -97,6 +99,8 @@ private:
     int swipeSteps_ = 0;
     bool tapping_ = false;
     double tapAt_ = -1.0;  // a prompt was seen: the tap follows after a reaction
+    glm::vec2 tapPoint_{0.0f};
+    double declineAt_ = -1.0;  // a consent dialog was seen: the decline follows after a reaction
 
     int swipes_ = 0;
     int corrections_ = 0;

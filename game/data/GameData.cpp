@@ -1,6 +1,8 @@
 #include "game/data/GameData.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
@@ -36,43 +38,47 @@ GameDataStore& GameData::gameDataStore() {
     return *m_gameDataStore;
 }
 
-// The main file, else the last good copy, else a fresh record. Whatever comes from a copy or is
-// fresh is written at once, so the main file is whole again.
+// The main file, else the last good copy (the main file missing, damaged or unreadable), else a
+// fresh record. Whatever comes from the copy or is fresh is written at once, so the main file is
+// whole again; a fresh record is made only when no copy loads, so it never replaces a good one.
 void GameData::LoadData() {
     m_gameDataSaver = std::make_unique<EncryptedJsonSaver<GameDataStore>>(k_SavedGameFile);
     m_backupSaver = std::make_unique<EncryptedJsonSaver<GameDataStore>>(k_BackupGameFile);
     OneSaveKey key;
     std::string damage;
+    bool missing = false;
     try {
-        if (!m_gameDataSaver->Load(m_gameDataStore)) {
-            engine::Trace::Emit("save_fresh", {{"reason", "missing"}});
-            m_gameDataStore = std::make_unique<GameDataStore>();
-            SaveData();
+        if (m_gameDataSaver->Load(m_gameDataStore)) {
+            engine::Trace::Emit("save_loaded", {{"level", m_gameDataStore->level},
+                                                {"coins", m_gameDataStore->coins},
+                                                {"from", "main"}});
             return;
         }
-        engine::Trace::Emit("save_loaded", {{"level", m_gameDataStore->level},
-                                            {"coins", m_gameDataStore->coins},
-                                            {"from", "main"}});
-        return;
+        missing = true;
+        damage = "missing";
     } catch (const std::exception& error) {
         damage = error.what();
     }
+    bool fromCopy = false;
     try {
-        if (m_backupSaver->Load(m_gameDataStore)) {
-            engine::Debug::LogWarning("[GAME] Save file unusable (" + damage + "), loaded the last good copy " +
-                                      k_BackupGameFile + " instead");
-            engine::Trace::Emit("save_loaded", {{"level", m_gameDataStore->level},
-                                                {"coins", m_gameDataStore->coins},
-                                                {"from", "backup"}});
-            SaveData();
-            return;
-        }
+        fromCopy = m_backupSaver->Load(m_gameDataStore);
+        // Neither file: a first start, nothing to tell.
+        if (!fromCopy && missing) damage.clear();
     } catch (const std::exception& error) {
         damage += std::string("; ") + k_BackupGameFile + ": " + error.what();
     }
-    // The progress in the file is given up; an error of this save reaches the caller.
-    engine::Debug::LogWarning("[GAME] Save file unusable, starting a fresh record: " + damage);
-    engine::Trace::Emit("save_fresh", {{"reason", "unreadable"}});
+    if (fromCopy) {
+        engine::Debug::LogWarning("[GAME] Save file unusable (" + damage + "), loaded the last good copy " +
+                                  k_BackupGameFile + " instead");
+        engine::Trace::Emit("save_loaded", {{"level", m_gameDataStore->level},
+                                            {"coins", m_gameDataStore->coins},
+                                            {"from", "backup"}});
+        SaveData();  // an error reaches the caller, and play goes on with the copy's record
+        return;
+    }
+    // The progress in the files is given up; an error of this save reaches the caller.
+    if (!damage.empty()) engine::Debug::LogWarning("[GAME] Save file unusable, starting a fresh record: " + damage);
+    engine::Trace::Emit("save_fresh", {{"reason", missing ? "missing" : "unreadable"}});
     m_gameDataStore = std::make_unique<GameDataStore>();
     SaveData();
 }
@@ -117,14 +123,22 @@ bool GameData::SaveFailing() { return s_saveFailing; }
 int GameData::GetCoins() { return gameDataStore().coins; }
 void GameData::SetCoins(int amount) { gameDataStore().coins = amount; }
 
-void GameData::BuyHat(const std::string& hatId, int price) {
+int GameData::AddCoins(int count) {
     GameDataStore& store = gameDataStore();
-    store.coins -= price;
-    store.unlockedHatsDict.Add(hatId, hatId);
+    store.coins = static_cast<int>(std::clamp(static_cast<long long>(store.coins) + count,
+                                              static_cast<long long>(std::numeric_limits<int>::min()),
+                                              static_cast<long long>(std::numeric_limits<int>::max())));
+    return store.coins;
+}
+
+void GameData::BuyHat(const std::string& hatId, int price) {
+    AddCoins(-price);
+    gameDataStore().unlockedHatsDict.Add(hatId, hatId);
     SaveData();
 }
 
 bool GameData::IsHatUnlocked(const std::string& hatId) { return gameDataStore().unlockedHatsDict.ContainsKey(hatId); }
+int GameData::GetUnlockedHatCount() { return static_cast<int>(gameDataStore().unlockedHatsDict.Count()); }
 
 std::string GameData::GetSelectedHat() { return gameDataStore().selectedHat; }
 void GameData::SetSelectedHat(const std::string& hatId) { gameDataStore().selectedHat = hatId; }

@@ -5,8 +5,8 @@
 //
 // Beside the file: its keyed check ("gamedata.dat.check") and the last good copy
 // ("gamedata.dat.bak", with its own check), replaced only after a save completed and read back. A
-// load takes the file, else that copy when the file is damaged or fails its check, else a fresh
-// record, and says which in the log and the trace.
+// load takes the file, else that copy when the file is missing, damaged or fails its check, else a
+// fresh record, and says which in the log and the trace.
 #include <memory>
 #include <string>
 
@@ -23,16 +23,23 @@ public:
     static inline const std::string k_BackupGameFile = "gamedata.dat.bak";
 
     // The record, loaded on first use (a fresh one is written when no usable file exists). A save
-    // that fails then is logged, never raised: play goes on with the record in memory.
+    // that fails then is logged, never raised: play goes on with the record in memory. The game
+    // and its tests reach the record's fields through the accessors below, so that each rule
+    // (the coins' saturation, what saves) lives in one place; the whole record is for loading,
+    // saving and the set_record command.
     static GameDataStore& gameDataStore();
     // True while the last save failed (the game shows that progress cannot be saved).
     static bool SaveFailing();
 
     static int GetCoins();
     static void SetCoins(int amount);
+    // Adds diamonds to the record in memory (saved at its next save) and returns the new count. It
+    // saturates: a count at the 32-bit limit stays there, a large negative one stops at the lower.
+    static int AddCoins(int count);
     // Pays for a hat and saves. The caller makes sure the hat is not bought yet and is affordable.
     static void BuyHat(const std::string& hatId, int price);
     static bool IsHatUnlocked(const std::string& hatId);
+    static int GetUnlockedHatCount();
     static std::string GetSelectedHat();  // empty: no hat worn
     static void SetSelectedHat(const std::string& hatId);
     static int GetLevel();

@@ -5,7 +5,7 @@
 
 namespace DorvPlatform {
 
-int GameStats::GetLevelsCompletedCount() { return GameData::gameDataStore().level; }
+int GameStats::GetLevelsCompletedCount() { return GameData::GetLevel(); }
 int GameStats::GetLevelsCompletedSessionCount() { return GameManager::GetLevelsCompletedSessionCount(); }
 int GameStats::GetLevelsFailedSessionCount() { return GameManager::GetLevelsFailedSessionCount(); }
 

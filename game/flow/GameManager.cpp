@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scene.h"
@@ -24,6 +25,7 @@
 #include "game/flow/GameConfiguration.h"
 #include "game/flow/SceneName.h"
 #include "game/level/RotateLevel.h"
+#include "game/shop/DiamondTally.h"
 #include "platform/ads/AdsManager.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
@@ -42,7 +44,7 @@ constexpr glm::vec3 kPlusEffectOffset{0.7f, 0.0f, 0.0f};
 }  // namespace
 
 void GameManager::Awake() {
-    int level = GameData::gameDataStore().level;
+    int level = GameData::GetLevel();
     leftText->SetText(std::to_string(level));
     rightText->SetText(std::to_string(static_cast<long long>(level) + 1));  // any saved level, even the largest
 }
@@ -124,15 +126,7 @@ void GameManager::UpdateProgress() {
     backgroundParticles->emissionRateOverTime = 4.0f * progress;
 }
 
-void GameManager::AddCoins(int count) {
-    GameDataStore& store = GameData::gameDataStore();
-    // Saturates: a saved count at the 32-bit limit stays there.
-    int coins = static_cast<int>(std::clamp(static_cast<long long>(store.coins) + count,
-                                            static_cast<long long>(std::numeric_limits<int>::min()),
-                                            static_cast<long long>(std::numeric_limits<int>::max())));
-    store.coins = coins;
-    diamondCount->SetText(std::to_string(coins));
-}
+void GameManager::AddCoins(int count) { diamondCount->SetText(std::to_string(GameData::AddCoins(count))); }
 
 void GameManager::HideTitle() {
     if (titleHidden) return;
@@ -148,7 +142,7 @@ void GameManager::HideTitle() {
 }
 
 void GameManager::GameOver(bool success) {
-    engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::gameDataStore().level}});
+    engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::GetLevel()}});
     if (success) {
         progressIndicator->SetActive(false);
         confetti->Play();
@@ -166,7 +160,7 @@ void GameManager::DisablePlayer() { player->SetActive(false); }
 
 engine::Routine GameManager::LevelCompletedSaveDataAsync() {
     co_await engine::WaitForSeconds(0.2f);
-    int saved = GameData::gameDataStore().level;
+    int saved = GameData::GetLevel();
     int level = saved < std::numeric_limits<int>::max() ? saved + 1 : saved;  // the largest level stays
     // A failed save is logged; the attempt must still reach its tap-to-continue prompt.
     try {
@@ -174,7 +168,7 @@ engine::Routine GameManager::LevelCompletedSaveDataAsync() {
     } catch (const std::exception& error) {
         engine::Debug::LogException(error);
     }
-    DorvPlatform::AnalyticsManager::LogEvent_LevelComplete(GameData::gameDataStore().level);
+    DorvPlatform::AnalyticsManager::LogEvent_LevelComplete(GameData::GetLevel());
     // Before the counter below rises, so the review rules see the levels completed before this one.
     DorvPlatform::AppReviewManager::RequestReviewDialog();
     levelsCompletedSessionCount += 1;
@@ -198,7 +192,7 @@ void GameManager::ShowGameOverButtons() {
 bool GameManager::StartSecondChanceTimer() {
     if (lastPlatformIndex < 5) return false;
     if (wasSecondChance) return false;
-    if (GameData::gameDataStore().level < 3) return false;
+    if (GameData::GetLevel() < 3) return false;
     if (!AdsManager::Instance().IsRewardedAdReady()) return false;
     wasSecondChance = true;
     timeSecondChance = waitTimeSecondChance;
@@ -265,7 +259,7 @@ engine::Routine GameManager::NoSecondChance() {
 // Rewarded diamonds ---------------------------------------------------------------------------
 
 bool GameManager::IsRewardedAdCoinsReady() {
-    if (GameData::gameDataStore().level < 3) return false;
+    if (GameData::GetLevel() < 3) return false;
     float now = engine::Time::timeSinceStartup();
     if (lastRewardedAdCoinsTime > 0.0f && now - lastRewardedAdCoinsTime < GameConfiguration::RewardedAdCoinsIntervalSeconds)
         return false;
@@ -277,11 +271,22 @@ void GameManager::UpdateLastRewardedAdCoinsTime() { lastRewardedAdCoinsTime = en
 void GameManager::ShowRewardedAdForCoins() {
     rewarededAdCoinsButton->SetActive(false);
     UpdateLastRewardedAdCoinsTime();
-    AdsManager::Instance().ShowRewardedAd(WhileAlive(&GameManager::OnRewardedAdCoinsCompleteMethod));
+    // Not through WhileAlive: the reward may come after a tap has loaded the scene again.
+    AdsManager::Instance().ShowRewardedAd(&GameManager::OnRewardedAdCoinsCompleteMethod);
 }
 
+// The reward belongs to the saved record whatever scene is loaded by now; only the label needs a
+// Game scene, the one loaded when the outcome comes.
 void GameManager::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
-    if (userEarnedReward) AddCoins(GameConfiguration::RewardedAdCoinsAmount);
+    if (!userEarnedReward) return;
+    const int before = GameData::GetCoins();
+    GameData::AddCoins(GameConfiguration::RewardedAdCoinsAmount);
+    if (engine::Engine* current = engine::Engine::TryCurrent()) {
+        if (auto* manager = current->FindObjectOfType<GameManager>()) {
+            manager->AddCoins(0);
+            if (auto* tally = manager->diamondCount->GetComponent<DiamondTally>()) tally->Roll(before);
+        }
+    }
 }
 
 // The review dialog or the interstitial, shortly after every load of the scene.
@@ -299,12 +304,11 @@ engine::Routine GameManager::ShowInterstitialAd() {
 void GameManager::OpenPlayerShopScene() { engine::SceneManager::LoadScene(SceneName::PlayerShop); }
 
 void GameManager::OpenLeaderboard() {
-    const GameDataStore& record = GameData::gameDataStore();
     char height[32];
     std::snprintf(height, sizeof height, "%.1f", bestHeightThisRun);
-    leaderboardText->SetText("Level " + std::to_string(record.level) + "\nDiamonds " + std::to_string(record.coins) +
-                             "\nHats owned " + std::to_string(record.unlockedHatsDict.Count()) + "\nBest height " +
-                             height);
+    leaderboardText->SetText("Level " + std::to_string(GameData::GetLevel()) + "\nDiamonds " +
+                             std::to_string(GameData::GetCoins()) + "\nHats owned " +
+                             std::to_string(GameData::GetUnlockedHatCount()) + "\nBest height " + height);
     leaderboardPanel->SetActive(true);
 }
 
@@ -312,13 +316,12 @@ void GameManager::CloseLeaderboard() { leaderboardPanel->SetActive(false); }
 
 void GameManager::RateUsPanel_Close() {
     rateUsPanel->SetActive(false);
-    GameDataStore& record = GameData::gameDataStore();
-    record.rateUsLastLevel = record.level;
+    GameData::SetRateUsLastLevel(GameData::GetLevel());
 }
 
 void GameManager::RateUsPanel_Rate() {
     DorvPlatform::Android::NativeAndroidAPI::OpenGooglePlay_App(engine::Application::identifier());
-    GameData::gameDataStore().rateUsRated = true;
+    GameData::SetRateUsRated();
     RateUsPanel_Close();
 }
 

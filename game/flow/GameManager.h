@@ -143,7 +143,7 @@ private:
     void StopSecondChanceTimer();
     engine::Routine SecondChance();
     engine::Routine NoSecondChance();
-    void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
+    static void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
     engine::Routine ShowInterstitialAd();
     // A rewarded ad's callback that reaches `method` only while this controller exists.
     std::function<void(bool)> WhileAlive(void (GameManager::*method)(bool));

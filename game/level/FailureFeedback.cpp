@@ -32,12 +32,20 @@ void FailureFeedback::Break() {
     if (cameraController) StartCoroutine(cameraController->Shake(shakeSeconds, shakeAmount));
 }
 
+const char* FailureFeedback::Verdict(int percent) {
+    if (percent < 15) return "TRY AGAIN!";
+    if (percent < 50) return "NICE TRY!";
+    if (percent < 80) return "HALFWAY THERE!";
+    return "SO CLOSE!";
+}
+
 // The card: how far the climb got (the progress bar's share and the platforms), over the prompt.
 void FailureFeedback::ShowCard() {
     cardShown_ = true;
     int climbed = manager->GetLastPlatformIndex();
     int total = manager->totalHeight;
     int percent = total > 0 ? static_cast<int>(std::lround(100.0 * climbed / total)) : 0;
+    if (titleText) titleText->SetText(Verdict(percent));
     percentText->SetText(std::to_string(percent) + "%");
     platformsText->SetText(std::to_string(climbed) + " OF " + std::to_string(total) + " PLATFORMS");
     // A fall before the first landing above height 1 leaves the title and the menu up: they go.

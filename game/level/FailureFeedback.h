@@ -25,12 +25,17 @@ public:
     engine::ParticleSystem* shellBurst = nullptr;
     engine::ParticleSystem* puff = nullptr;
     engine::AudioSource* crackSound = nullptr;
-    engine::Text* percentText = nullptr;    // on the card: the progress bar's share...
+    engine::Text* titleText = nullptr;      // on the card: words for how far the climb got...
+    engine::Text* percentText = nullptr;    // ...the progress bar's share...
     engine::Text* platformsText = nullptr;  // ...and the platforms climbed
     float shakeSeconds = 0.3f;
     float shakeAmount = 0.05f;
 
     void Update() override;
+
+    // The card's title for a climb that reached `percent` of the tower: encouragement low down,
+    // "SO CLOSE!" only near the top.
+    static const char* Verdict(int percent);
 
     // Tests: whether the egg was seen breaking, and the card filled in.
     bool broke() const { return broke_; }

@@ -118,7 +118,7 @@ void LevelGenerator::SetLevelSettings(int level) {
 }
 
 void LevelGenerator::MakeLevel(GameManager* manager) {
-    SetLevelSettings(GameData::gameDataStore().level);
+    SetLevelSettings(GameData::GetLevel());
     engine::Color connectionColor = levelThemes[static_cast<size_t>(selectedLevelTheme)]->platformConnectionPartColor;
 
     float height = startHeight;
@@ -174,7 +174,7 @@ void LevelGenerator::TraceLevel() const {
                                 {"diamond", piece->HasDiamond()},
                                 {"bouncePad", piece->hasBouncePad}});
     }
-    engine::Trace::Emit("level_built", {{"level", GameData::gameDataStore().level},
+    engine::Trace::Emit("level_built", {{"level", GameData::GetLevel()},
                                         {"levelSize", levelSize},
                                         {"rotationMin", rotationMin},
                                         {"rotationMax", rotationMax},

@@ -17,13 +17,17 @@ void RotateLevel::Update() {
         rotation = 0.0f;
         startRotation = transform().eulerAngles();
         startPos = pointer;
-    } else if (engine::Input::GetMouseButton(0)) {
+        pressSeen = true;
+    } else if (!engine::Input::GetMouseButton(0)) {
+        // One line per drag that turned the tower, for QA and the browser test's touch input.
+        if (pressSeen && rotation != 0.0f) {
+            engine::Trace::Emit("tower_turn", {{"degrees", rotation * DegreesPerPixel()}, {"angle", transform().eulerAngles().y}});
+        }
+        pressSeen = false;
+        rotation = 0.0f;
+    } else if (pressSeen) {
         // Dragging left (decreasing x) turns the level to larger angles.
         rotation = startPos.x - pointer.x;
         transform().SetEulerAngles(startRotation + glm::vec3(0.0f, rotation * DegreesPerPixel(), 0.0f));
-    } else if (engine::Input::GetMouseButtonUp(0) && rotation != 0.0f) {
-        // One line per drag that turned the tower, for QA and the browser test's touch input.
-        engine::Trace::Emit("tower_turn", {{"degrees", rotation * DegreesPerPixel()}, {"angle", transform().eulerAngles().y}});
-        rotation = 0.0f;
     }
 }

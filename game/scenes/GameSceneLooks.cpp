@@ -112,6 +112,7 @@ void AddGameSceneLooks(GameManager& gm, CameraController* cameraController) {
     feedback->puff = AddBurst(puff, 18, Rgb(255, 255, 255, 200), Rgb(255, 255, 255, 0), 1.2f, 0.45f, 0.8f, {0, 1.5f, 0});
     feedback->crackSound = crack->AddComponent<AudioSource>();
     feedback->crackSound->clip = "crack";
+    feedback->titleText = FindChild(gm.tapToRestart, "FailureTitle")->GetComponent<Text>();
     feedback->percentText = FindChild(gm.tapToRestart, "FailurePercent")->GetComponent<Text>();
     feedback->platformsText = FindChild(gm.tapToRestart, "FailurePlatforms")->GetComponent<Text>();
 
@@ -145,9 +146,11 @@ void AddGameSceneLooks(GameManager& gm, CameraController* cameraController) {
     // The hint's hand swipes.
     if (GameObject* hand = FindChild(gm.holdToRotate, "Hand")) hand->AddComponent<SwipeHint>();
 
-    // The sound switch, under the subtitle: part of the title screen, it goes with the title.
+    // The sound switch, in the bottom corner opposite the privacy control, clear of the egg's
+    // bounce: part of the title screen, it goes with the title.
     auto* toggle = gm.gameObject().AddComponent<SoundToggle>();
-    GameObject* button = AddButton("SoundButton", gm.title, kCentre, {0, 230}, {300, 84}, "SOUND ON", 38,
+    GameObject* button = AddButton("SoundButton", gm.title, kCentre, kSoundButtonCentre - kTitleCentre, {220, 76},
+                                   "SOUND ON", 30,
                                    Rgb(255, 255, 255, 200), [toggle] { toggle->Toggle(); });
     toggle->label = FindChild(button, "Label")->GetComponent<Text>();
     toggle->Show();

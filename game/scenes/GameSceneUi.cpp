@@ -51,10 +51,10 @@ void BuildGameSceneUi(GameManager& gm) {
     gm.backgroundOverlay->behindWorld = true;
     AddHudScrim(canvas);
 
-    // Above the egg's first bounces, below the level circles.
-    GameObject* title = Control("Title", canvas, kTopLeft, {540, 350}, {1000, 240});
-    AddShadowedText(title, "EGGSCEND", 140);
-    AddShadowedText(Control("Subtitle", title, kCentre, {0, 112}, {1000, 70}), "Swipe to guide the egg up", 46);
+    // Between the diamonds and the top of the egg's bounce. The one instruction is the hint with
+    // the hand under the tower.
+    GameObject* title = Control("Title", canvas, kTopLeft, kTitleCentre, {760, 150});
+    AddShadowedText(title, "EGGSCEND", 132);
     title->AddComponent<Animator>()->clips.push_back(AlphaClip("Hide", 1.0f, 0.0f, 0.35f, true));
     gm.title = title;
 
@@ -81,10 +81,11 @@ void BuildGameSceneUi(GameManager& gm) {
     progress->SetActive(false);
     gm.progressIndicator = progress;
 
-    // Diamonds under the next level's circle, and the rewarded-diamonds offer below them.
+    // Diamonds under the next level's circle, the rewarded-diamonds offer beside them, both above
+    // the title.
     gm.diamondCount = AddDiamondCounter(canvas, {900, 270});
-    gm.rewarededAdCoinsButton = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {900, 380}, {240, 96}, "+20",
-                                          48, kButtonColor, [&gm] { gm.ShowRewardedAdForCoins(); });
+    gm.rewarededAdCoinsButton = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {620, 270}, {200, 80}, "+20",
+                                          44, kButtonColor, [&gm] { gm.ShowRewardedAdForCoins(); });
 
     // Under the lowest platform, above the menu.
     GameObject* hint = Control("HoldToRotate", canvas, kTopLeft, {540, 1470}, {760, 260});

@@ -120,4 +120,10 @@ inline constexpr engine::Color kTextShadowColor = engine::Rgb(40, 30, 80, 150);
 // The evening sky behind the tower: the overlay deepens the background toward it as the body climbs.
 inline constexpr engine::Color kOverlayColor = engine::Rgb(38, 22, 78, 0);
 
+// Title screen, in reference pixels of the portrait layout: the title sits between the diamonds
+// (down to 310) and the top of the egg's bounce (about 520); the sound switch mirrors the
+// privacy control in the bottom corners, away from the egg's column.
+inline constexpr glm::vec2 kTitleCentre{540.0f, 420.0f};
+inline constexpr glm::vec2 kSoundButtonCentre{950.0f, 1850.0f};
+
 }  // namespace GameTuning

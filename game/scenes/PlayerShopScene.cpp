@@ -18,6 +18,7 @@
 #include "game/scenes/GameTuning.h"
 #include "game/scenes/HatTemplates.h"
 #include "game/scenes/LevelPieces.h"
+#include "game/scenes/ShopLooks.h"
 #include "game/scenes/UiBuilders.h"
 #include "game/shop/PlayerShop.h"
 #include "game/shop/RewardedAdButton.h"
@@ -32,7 +33,8 @@ namespace {
 constexpr float kDist = 2.0f;
 constexpr float kMaxDragTime = 0.6f;
 constexpr float kDragDistance = 120.0f;  // about a ninth of a phone's width
-constexpr float kTransitionSpeed = 9.0f;
+// Units per second: a move to the next hat takes 0.4 s, a slide the eye follows.
+constexpr float kTransitionSpeed = 5.0f;
 // The camera, relative to its holder: in front of the mannequin (which stands at height 1) and
 // a little above, looking at the hat.
 constexpr glm::vec3 kShopCameraPosition{0.0f, 1.75f, -3.3f};
@@ -151,6 +153,7 @@ void BuildPlayerShopScene() {
     shop->cameraHolder = holder;
     shop->transitionSpeed = kTransitionSpeed;
     BuildShopUi(*shop);
+    AddShopLooks(*shop);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/shop/DiamondTally.h"
 
 using namespace engine;
 
@@ -55,6 +57,10 @@ GameObject* AddButton(const char* name, GameObject* parent, glm::vec2 anchor, gl
     GameObject* button = Control(name, parent, anchor, position, size);
     AddImage(button, ImageShape::RoundedRectangle, color);
     auto* control = button->AddComponent<Button>();
+    // Every press clicks, before the control does its work (which may load another scene).
+    auto* click = button->AddComponent<AudioSource>();
+    click->clip = "tap";
+    control->AddListener([click] { click->Play(); });
     if (onClick) control->AddListener(std::move(onClick));
     GameObject* text = Control("Label", button, kCentre, {0, 0}, size);
     AddText(text, label, fontSize, true, kButtonTextColor);
@@ -76,6 +82,11 @@ Text* AddDiamondCounter(GameObject* canvas, glm::vec2 position) {
              GameTuning::kDiamondColor);
     Text* count = AddText(Control("DiamondCount", diamonds, kCentre, {-40, 0}, {200, 80}), "0", 56);
     count->alignment = TextAlignment::Right;
+    // Diamonds that come in or go out in one go roll the count, with the reward sound.
+    auto* tally = count->gameObject().AddComponent<DiamondTally>();
+    tally->label = count;
+    tally->rewardSound = diamonds->AddComponent<AudioSource>();
+    tally->rewardSound->clip = "reward";
     return count;
 }
 

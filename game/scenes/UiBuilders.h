@@ -37,12 +37,14 @@ engine::Text* AddShadowedText(engine::GameObject* object, const std::string& tex
 
 engine::Image* AddImage(engine::GameObject* object, engine::ImageShape shape, engine::Color color);
 
-// A rounded button with a centred label; `onClick` runs on a press and release over it.
+// A rounded button with a centred label; `onClick` runs on a press and release over it, after
+// the button's click sound.
 engine::GameObject* AddButton(const char* name, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position,
                               glm::vec2 size, const std::string& label, int fontSize, engine::Color color,
                               std::function<void()> onClick);
 
-// The diamond count on a dark pill with its icon, centred at `position` from the canvas' top-left.
+// The diamond count on a dark pill with its icon, centred at `position` from the canvas' top-left;
+// its object carries the DiamondTally that rolls it.
 engine::Text* AddDiamondCounter(engine::GameObject* canvas, glm::vec2 position);
 
 // An animator clip that fades the object's alpha from `from` to `to`.

@@ -10,7 +10,7 @@
 
 void PlayerOutFit::Start() {
     if (hat) return;
-    const std::string& selected = GameData::gameDataStore().selectedHat;
+    const std::string selected = GameData::GetSelectedHat();
     for (size_t i = 0; i < playerHats.size(); ++i) {
         if (PlayerHat::Of(*playerHats[i]).hatId == selected) SetHat(static_cast<int>(i));
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
@@ -18,22 +19,27 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SceneName.h"
 #include "game/level/Player.h"
+#include "game/shop/DiamondTally.h"
 #include "game/shop/PlayerHat.h"
 #include "game/shop/PlayerOutFit.h"
 #include "platform/ads/AdsManager.h"
 
 void PlayerShop::Awake() {
-    if (!playerPrefab) engine::Debug::LogWarning("No player prefab");
+    if (!playerPrefab) {
+        engine::Debug::LogWarning("No player prefab");
+    } else if (playerPrefab->prototype().GetComponent<PlayerOutFit>()->playerHats.empty()) {
+        engine::Debug::LogWarning("No hats in the catalogue");
+    }
 }
 
 void PlayerShop::Start() {
     rewarededAdCoinsButton->SetActive(GameManager::IsRewardedAdCoinsReady());
     if (!playerPrefab) return;  // warned at Awake; an empty shop rather than a crash
-
     playerHats = playerPrefab->prototype().GetComponent<PlayerOutFit>()->playerHats;
+    if (playerHats.empty()) return;  // warned at Awake, as a missing template is
     current = 0;
     glm::vec3 position{0.0f, 1.0f, 0.0f};
-    const std::string& selected = GameData::gameDataStore().selectedHat;
+    const std::string selected = GameData::GetSelectedHat();
     for (size_t i = 0; i < playerHats.size(); ++i) {
         engine::GameObject* mannequin =
             engine::Instantiate(*playerPrefab, position, playerPrefab->prototype().transform().rotation());
@@ -65,7 +71,9 @@ void PlayerShop::Update() {
         canSwitch = true;
         return;
     }
-    if (!engine::Input::GetMouseButton(0) || !canSwitch) return;
+    // A swipe ends with its press: a later press that no touch began cannot finish it.
+    if (!engine::Input::GetMouseButton(0)) canSwitch = false;
+    if (!canSwitch) return;
     if (now - startTime > maxDragTime) {
         canSwitch = false;  // too slow: the swipe ends without effect
     } else if (std::abs(startPos - x) > dragDistance) {
@@ -73,8 +81,6 @@ void PlayerShop::Update() {
         canSwitch = false;
     }
 }
-
-void PlayerShop::OnDestroy() { *self = nullptr; }
 
 void PlayerShop::UpdateCamera() {
     camTarget = {dist * static_cast<float>(current), 0.0f, 0.0f};
@@ -99,15 +105,19 @@ void PlayerShop::ChangeCharacter(bool left) {
 
 void PlayerShop::Unlock() {
     if (playerHats.empty()) return;
-    if (!PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).Unlock()) return;
+    const int before = GameData::GetCoins();
+    if (!PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).Unlock()) {
+        if (priceShake) priceShake->Refuse();
+        return;
+    }
     unlockButton->SetActive(false);
-    UpdateDiamondsLabel();
+    ShowDiamondsRolledFrom(before);
 }
 
 void PlayerShop::Select() {
     if (playerHats.empty()) return;
     const std::string& hatId = PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).hatId;
-    GameData::gameDataStore().selectedHat = hatId;
+    GameData::SetSelectedHat(hatId);
     engine::Trace::Emit("hat_selected", {{"hatId", hatId}});
     engine::SceneManager::LoadScene(SceneName::Game);
 }
@@ -115,17 +125,23 @@ void PlayerShop::Select() {
 void PlayerShop::ShowRewardedAdForCoins() {
     rewarededAdCoinsButton->SetActive(false);
     GameManager::UpdateLastRewardedAdCoinsTime();
-    std::weak_ptr<PlayerShop*> shop = self;
-    DorvPlatform::AdsManager::Instance().ShowRewardedAd([shop](bool userEarnedReward) {
-        if (auto alive = shop.lock(); alive && *alive) (*alive)->OnRewardedAdCoinsCompleteMethod(userEarnedReward);
-    });
+    // Not tied to this shop: the reward may come after Select has loaded the Game scene.
+    DorvPlatform::AdsManager::Instance().ShowRewardedAd(&PlayerShop::OnRewardedAdCoinsCompleteMethod);
 }
 
+// The reward belongs to the saved record whatever scene is loaded by now; that scene's diamond
+// label shows it.
 void PlayerShop::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
-    if (userEarnedReward) AddCoins(GameConfiguration::RewardedAdCoinsAmount);
+    if (!userEarnedReward) return;
+    const int before = GameData::GetCoins();
+    GameData::AddCoins(GameConfiguration::RewardedAdCoinsAmount);
+    engine::Engine* current = engine::Engine::TryCurrent();
+    if (!current) return;
+    if (auto* shop = current->FindObjectOfType<PlayerShop>()) shop->ShowDiamondsRolledFrom(before);
+    if (auto* game = current->FindObjectOfType<GameManager>()) game->AddCoins(0);
 }
 
-void PlayerShop::AddCoins(int count) {
-    GameData::gameDataStore().coins += count;
+void PlayerShop::ShowDiamondsRolledFrom(int before) {
     UpdateDiamondsLabel();
+    if (tally) tally->Roll(before);
 }

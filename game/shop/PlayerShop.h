@@ -3,7 +3,6 @@
 // glides to the mannequin in view, swipes and the left and right controls to move along the row,
 // buying the hat in view, selecting it (back to the Game scene), and rewarded diamonds.
 #include <glm/glm.hpp>
-#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +12,9 @@ class GameObject;
 class Template;
 class Text;
 }  // namespace engine
+
+class DiamondTally;
+class RefusalShake;
 
 class PlayerShop : public engine::Component {
 public:
@@ -30,6 +32,9 @@ public:
     engine::GameObject* leftButton = nullptr;
     engine::GameObject* unlockButton = nullptr;
     engine::Text* priceLabel = nullptr;
+    // Presentation: the counter's roll and reward sound, the price's shake and refusal sound.
+    DiamondTally* tally = nullptr;
+    RefusalShake* priceShake = nullptr;
 
 private:
     float startPos = 0.0f;
@@ -39,21 +44,19 @@ private:
     glm::vec3 camTarget{0.0f};
     int mannequinCount = 0;
     std::vector<const engine::Template*> playerHats;
-    // Cleared when the shop goes, so an advertisement that ends later adds nothing to a dead shop.
-    std::shared_ptr<PlayerShop*> self = std::make_shared<PlayerShop*>(this);
 
 public:
-    // Warns when no body template is set.
+    // Warns when no body template is set or its catalogue holds no hat.
     void Awake() override;
     // Decides the rewarded control once, lines up the mannequins, opens on the selected hat.
     void Start() override;
     // The camera holder's move, then swipe recognition.
     void Update() override;
-    void OnDestroy() override;
 
     // left = true: the next hat; false: the previous one. Nothing past either end.
     void ChangeCharacter(bool left);
-    // Buys the hat in view; on success the buy control goes and the diamonds show the new count.
+    // Buys the hat in view; on success the buy control goes and the diamonds roll to the new
+    // count; refused (too few diamonds), the price shakes.
     void Unlock();
     // The hat in view becomes the selected one (in memory) and the Game scene loads.
     void Select();
@@ -65,6 +68,7 @@ public:
 private:
     void UpdateCamera();
     void UpdateDiamondsLabel();
-    void AddCoins(int count);
-    void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
+    // The label shows the record's diamonds, rolling up from the count shown before.
+    void ShowDiamondsRolledFrom(int before);
+    static void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
 };

@@ -78,7 +78,7 @@ void AdsManager::ShowInterstitialAd() {
     float now = Now();
     int C = GameStats::GetLevelsCompletedSessionCount();
     int F = GameStats::GetLevelsFailedSessionCount();
-    int level = GameData::gameDataStore().level;
+    int level = GameData::GetLevel();
     bool loaded = IsInterstitialAdReady();
     bool shown = [&] {
         if (!initialized || !loaded) return false;

@@ -23,7 +23,7 @@ void AppReviewManager::SetRemoteConfigurationToSettings() {
 
 void AppReviewManager::RequestReviewDialog() {
     if (wasRequestReview) return;
-    int level = GameData::gameDataStore().level;
+    int level = GameData::GetLevel();
     if (level < reviewMinimalLevelsCompleted) return;
     if (GameStats::GetLevelsCompletedSessionCount() < 2) return;
     int last = engine::PlayerPrefs::GetInt(k_lastReviewLevel, 0);
@@ -50,7 +50,7 @@ void AppReviewManager::ShowReviewDialog() {
     reviewManager->LaunchReviewFlow(*reviewInfo)->Completed([](sdk::review::PlayAsyncOperation<sdk::review::VoidResult>& op) {
         // Every finished launch counts as shown, whatever its error code.
         reviewInfo.reset();
-        engine::PlayerPrefs::SetInt(k_lastReviewLevel, GameData::gameDataStore().level);
+        engine::PlayerPrefs::SetInt(k_lastReviewLevel, GameData::GetLevel());
         TraceStep("finished", op.Error());
         AnalyticsManager::LogEvent_ShowReviewDialog();
     });

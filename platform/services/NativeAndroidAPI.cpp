@@ -23,8 +23,8 @@ void NativeAndroidAPI::OpenURL(const std::string& url, const std::string& packag
     bool installed = false;
     try {
         installed = CheckIfAppInstalled(packageName);
-    } catch (const std::exception&) {
-        installed = false;  // no activity or a refused query: as if the app were missing
+    } catch (...) {
+        installed = false;  // no activity, a refused query, any error: as if the app were missing
     }
     if (!installed) {
         engine::Application::OpenURL(url);

@@ -6,23 +6,42 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace sdk::analytics {
 namespace {
 
 // A line that a crash cut short has no newline at its end: cut the file back to the last whole
-// line, so every line of the log parses.
-void DropTornTail(const std::string& path) {
-    std::error_code error;
-    auto size = std::filesystem::file_size(path, error);
-    if (error || size == 0) return;
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.empty() || text.back() == '\n') return;
-    auto last = text.find_last_of('\n');
-    std::filesystem::resize_file(path, last == std::string::npos ? 0 : last + 1, error);
+// line, so every line of the log parses. Reads backwards from the end, a block at a time, so a
+// log of any size costs one block of memory.
+void DropTornTail(int fd, off_t size) {
+    char block[4096];
+    off_t end = size;
+    while (end > 0) {
+        off_t start = end > static_cast<off_t>(sizeof block) ? end - static_cast<off_t>(sizeof block) : 0;
+        ssize_t n = ::pread(fd, block, static_cast<size_t>(end - start), start);
+        if (n != end - start) return;  // unreadable: leave the log as it is
+        for (ssize_t i = n; i > 0; --i) {
+            if (block[i - 1] != '\n') continue;
+            if (start + i != size) (void)::ftruncate(fd, start + i);
+            return;
+        }
+        end = start;
+    }
+    (void)::ftruncate(fd, 0);
+}
+
+// The log itself, never a file that a link planted at its name points to, and only when it is a
+// regular file: a FIFO or a device there is neither written to nor waited on.
+int OpenLog(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -76,14 +95,16 @@ void DesktopAnalytics::LogEvent(const std::string& name, const std::vector<Param
 
 void DesktopAnalytics::Append(const std::string& line) {
     std::lock_guard lock(mutex_);
+    // Like a phone SDK, analytics never fails the game: a log that cannot be opened loses the line.
+    int fd = OpenLog(logPath_);
+    if (fd < 0) return;
     if (!logChecked_) {
-        DropTornTail(logPath_);
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) DropTornTail(fd, info.st_size);
         logChecked_ = true;
     }
     // One write of the whole line to a file opened for appending: a crash leaves the line whole
     // or absent, never half of it after another line.
-    int fd = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;  // like a phone SDK, analytics never fails the game
     size_t written = 0;
     while (written < line.size()) {
         ssize_t n = ::write(fd, line.data() + written, line.size() - written);

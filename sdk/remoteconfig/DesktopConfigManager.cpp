@@ -1,8 +1,5 @@
 #include "sdk/remoteconfig/DesktopConfigManager.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #ifdef __EMSCRIPTEN__
 #include "sdk/remoteconfig/WebFetch.h"  // the browser fetches instead of httplib
 #else
@@ -83,26 +80,6 @@ FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const
 }
 #endif
 
-// Writes `text` beside `path` and renames it over `path`, so a reader sees the old or the new
-// answer whole, never part of one.
-bool WriteAtomically(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".tmp." + std::to_string(::getpid()) + "." +
-                            std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    bool ok = written == text.size() && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
-}
-
 }  // namespace
 
 FetchOutcome DesktopConfigManager::Parse(const std::string& text) {
@@ -178,13 +155,15 @@ void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/
     std::weak_ptr<int> alive = alive_;
     auto work = [this, alive, settings = settings_, cache = cachePath()] {
         FetchOutcome outcome = Fetch(settings);
+        std::string cacheProblem;
         ConfigOrigin origin = ConfigOrigin::Default;
         RuntimeConfig config;
         if (outcome.ok) {
             origin = ConfigOrigin::Remote;
             config = RuntimeConfig(outcome.assignmentId, outcome.settings);
             nlohmann::json answer = {{"assignmentId", outcome.assignmentId}, {"settings", outcome.settings}};
-            WriteAtomically(cache, answer.dump());
+            if (!host_.replaceDataFile || !host_.replaceDataFile(cache, answer.dump(), cacheProblem))
+                cacheProblem = "the answer was not cached: " + (cacheProblem.empty() ? "no file access" : cacheProblem);
         } else {
             std::ifstream in(cache, std::ios::binary);
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -194,8 +173,9 @@ void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/
                 config = RuntimeConfig(cached.assignmentId, cached.settings);
             }
         }
-        host_.postToMainThread([this, alive, outcome, origin, config] {
+        host_.postToMainThread([this, alive, outcome, origin, config, cacheProblem] {
             if (alive.expired()) return;  // the client is gone
+            if (!cacheProblem.empty() && log_) log_("Remote configuration: " + cacheProblem);
             Complete(outcome, origin, config);
         });
     };

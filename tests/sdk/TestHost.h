@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/device/AtomicFile.h"
 #include "sdk/Host.h"
 
 namespace sdktest {
@@ -40,6 +41,7 @@ public:
         };
         h.stopEveryFrame = [this](int id) { steps_.erase(id); };
         h.dataFolder = folder_;
+        h.replaceDataFile = engine::ReplaceFile;
         return h;
     }
 

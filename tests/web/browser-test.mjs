@@ -205,9 +205,33 @@ try {
   const turn = await until('tower_turn', () => traceHas(game, { event: 'tower_turn' }), 10).catch(() => null);
   check(turn && turn.degrees > 0, `a leftward touch drag turned the tower (${turn ? turn.degrees.toFixed(1) : 'no'} degrees)`);
   await game.page.close();
+
+  // 6. Remote configuration over the browser's fetch, from the page's own origin: an answer
+  // over the 1 MiB cap is refused (the defaults stay), a good one is put in force and cached,
+  // and a later failed fetch falls back to that cache. The first start shows the consent dialog,
+  // accepted by ?script=URL; later starts have the stored choice.
+  const configs = { 'too-large.json': JSON.stringify({ assignmentId: 'big', settings: { pad: 'x'.repeat(1100000) } }),
+    'good.json': JSON.stringify({ assignmentId: 'web-test', settings: { reviewLevelInterval: 4 } }),
+    'accept.jsonl': '{"until": {"event": "consent_dialog", "screen": "main"}, "timeout": 30}\n{"press": "ConsentAcceptButton"}\n' };
+  fs.mkdirSync(path.join(web, 'test-remote'), { recursive: true });
+  for (const [name, text] of Object.entries(configs)) fs.writeFileSync(path.join(web, 'test-remote', name), text);
+  const fetchCases = [
+    ['too-large.json', { origin: 'Default', status: 'Failed', assignmentId: null }],
+    ['good.json', { origin: 'Remote', status: 'Success', assignmentId: 'web-test' }],
+    ['missing.json', { origin: 'Cached', status: 'Failed', assignmentId: null }],
+  ];
+  for (const [name, expected] of fetchCases) {
+    game = await openGame(browser);
+    await game.page.goto(`${origin}/?trace=console&mute&script=/test-remote/accept.jsonl&remote-config=${origin}/test-remote/${name}`);
+    const line = await until('remote_config', () => traceHas(game, { event: 'remote_config' }), 60).catch(() => null);
+    check(line && Object.entries(expected).every(([k, v]) => line[k] === v),
+      `remote configuration from ${name}: ${JSON.stringify(line && { origin: line.origin, status: line.status, assignmentId: line.assignmentId })}`);
+    await game.page.close();
+  }
+  fs.rmSync(path.join(web, 'test-remote'), { recursive: true, force: true });
   await browser.close();
 
-  // 6. Without WebGL 2 the page says why instead of starting.
+  // 7. Without WebGL 2 the page says why instead of starting.
   browser = await launch(['--disable-webgl']);
   const bare = await browser.newPage();
   await bare.goto(`${origin}/`);

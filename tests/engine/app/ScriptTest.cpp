@@ -154,6 +154,50 @@ TEST_F(ScriptRunTest, DragMovesThePointerFromStartToEnd) {
     EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
+// A held touch rests where it went down for its hold, then moves, then lifts: a tap held as a
+// finger holds one, or a press that waits before it drags.
+TEST_F(ScriptRunTest, ATouchWithAHoldRestsWhereItWentDownBeforeItMoves) {
+    struct TouchProbe : Component {
+        double downAt = -1, upAt = -1, leftStartAt = -1;
+        glm::vec2 start{-1}, end{-1};
+        void Update() override {
+            if (Input::GetMouseButtonDown(0)) {
+                downAt = Time::time;
+                start = Input::mousePosition();
+            }
+            if (Input::GetMouseButton(0) && leftStartAt < 0 && Input::mousePosition() != start) leftStartAt = Time::time;
+            if (Input::GetMouseButtonUp(0)) {
+                upAt = Time::time;
+                end = Input::mousePosition();
+            }
+        }
+    };
+    const struct {
+        const char* line;
+        double heldSeconds;  // from down to up, within a frame
+        double restSeconds;  // from down to the first move; none when it never moves
+    } cases[] = {
+        {"{\"touch\": {\"from\": [500, 900], \"to\": [500, 900], \"seconds\": 0, \"hold\": 0.1}}", 0.1, -1},
+        {"{\"touch\": {\"from\": [500, 900], \"to\": [400, 900], \"seconds\": 0.5, \"hold\": 0.25}}", 0.75, 0.25},
+        {"{\"drag\": {\"from\": [500, 900], \"to\": [400, 900], \"seconds\": 0.5, \"hold\": 0.5}}", 1.0, 0.5},
+        {"{\"touch\": {\"from\": [500, 900], \"to\": [400, 900], \"seconds\": 0.5}}", 0.5, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Time::Reset();
+        auto* probe = GameObject::Create("Probe")->AddComponent<TouchProbe>();
+        Run(std::string(c.line) + "\n{\"wait\": 0.1}\n");
+        EXPECT_EQ(probe->start, glm::vec2(500, 900));
+        EXPECT_NEAR(probe->upAt - probe->downAt, c.heldSeconds, 1.5 / 60.0);
+        if (c.restSeconds < 0) EXPECT_EQ(probe->end, probe->start);
+        else EXPECT_NEAR(probe->leftStartAt - probe->downAt, c.restSeconds, 1.5 / 60.0);
+        Destroy(&probe->gameObject());
+    }
+    std::string error;
+    EXPECT_FALSE(Script::Parse("{\"touch\": {\"from\": [1, 1], \"to\": [1, 1], \"seconds\": 0, \"hold\": -1}}", error));
+    EXPECT_NE(error.find("touch needs"), std::string::npos) << error;
+}
+
 TEST_F(ScriptRunTest, UntilWaitsForALaterMatchingEventOrTimesOut) {
     struct Emitter : Component {
         void Update() override {

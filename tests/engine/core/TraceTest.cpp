@@ -1,5 +1,6 @@
 // The trace and the log from other threads and with bytes that are not UTF-8.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,16 @@ TEST(TraceTest, BytesThatAreNotUtf8AreReplacedInTheFile) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["text"].get<std::string>().substr(0, 4), "bad ");
     EXPECT_EQ(lines[1]["event"], "after");
+}
+
+TEST(TraceTest, ANewTraceFileIsReadableByThisUserOnly) {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("eggscend-trace-mode-" + std::to_string(::getpid()) + ".jsonl");
+    std::filesystem::remove(path);
+    ASSERT_TRUE(Trace::Open(path.string()));
+    Trace::Close();
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -251,6 +251,22 @@ TEST_F(PhysicsRigidbodyTest, SolidBoxFallsOntoAStaticFloorAndRests) {
     EXPECT_TRUE(log.entries.empty());  // solid against solid is no trigger contact
 }
 
+// The solver meets a solid body where it is at the start of the step: a falling crate that a
+// script puts down onto the floor stops in that step instead of sinking in first.
+TEST_F(PhysicsRigidbodyTest, SolidBoxPutOntoTheFloorStopsInTheStepItArrives) {
+    GameObject* floor = Object("Floor", {0.0f, 0.0f, 0.0f});
+    Box(floor, {10.0f, 1.0f, 10.0f}, false);
+    GameObject* crate = Object("Crate", {0.0f, 20.0f, 0.0f});
+    Box(crate, {1.0f, 1.0f, 1.0f}, false);
+    Rigidbody* body = Body(crate, false, false);
+    body->SetVelocity({0.0f, -6.0f, 0.0f});
+    Frames(2);
+    crate->transform().SetPosition({0.0f, 1.0f, 0.0f});
+    Frames(1);
+    EXPECT_GT(crate->transform().position().y, 0.99f);
+    EXPECT_GT(body->velocity().y, -0.5f);
+}
+
 // A box dropped half over a ledge tips over only when its rotation is free.
 class PhysicsFreezeRotationTest : public PhysicsFixture, public ::testing::WithParamInterface<bool> {};
 

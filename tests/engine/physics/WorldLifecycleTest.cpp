@@ -217,6 +217,23 @@ INSTANTIATE_TEST_SUITE_P(
                          }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A compound's tree is built from its children's places, not their order: colliders that join
+// out of place along the row are still named right by every contact.
+TEST_F(PhysicsWorldLifecycleTest, ContactsNameTheTouchedColliderWhenTheRowJoinsOutOfOrder) {
+    GameObject* holder = Object("Holder", {0.0f, 0.0f, 0.0f});
+    Body(holder, true);
+    std::vector<GameObject*> boxes;
+    for (int k = 0; k < 20; ++k) boxes.push_back(RowBox(*this, *holder, (k * 7) % 20));
+    Frames(1);
+    for (GameObject* box : boxes) FallingTrigger("Ball" + box->name, box->transform().position() + glm::vec3(0.0f, 1.0f, 0.0f));
+    Frames(60);
+    for (GameObject* box : boxes) {
+        std::string ball = "Ball" + box->name;
+        EXPECT_EQ(log.CountFor(ball), 1) << ball;
+        EXPECT_EQ(log.Count(ball, box->name), 1) << ball;
+    }
+}
+
 // --- Handlers that change the world mid-delivery.
 
 struct PhysicsDispatchTest : PhysicsFixture {

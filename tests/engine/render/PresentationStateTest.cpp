@@ -1,10 +1,8 @@
-// The presentation parts keep their state headless: materials, animators, particles, sounds.
+// The presentation parts keep their state headless: materials, animators, particles, the main camera.
 #include <gtest/gtest.h>
 
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/core/Trace.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -90,21 +88,6 @@ TEST_F(PresentationStateTest, ParticleBurstsAndEmissionRate) {
     EXPECT_EQ(particles->particles().size(), 11u);
     for (int i = 0; i < 60; ++i) engine.Frame(kStep);
     EXPECT_LE(particles->particles().size(), 3u);  // the burst has died away
-}
-
-TEST_F(PresentationStateTest, AudioPlayIsCountedAndTracedWithItsPitch) {
-    auto* jump = GameObject::Create("JumpAudio")->AddComponent<AudioSource>();
-    std::vector<double> pitches;
-    int id = Trace::AddListener([&](const Trace::Fields& line) {
-        if (line["event"] == "audio" && line["object"] == "JumpAudio") pitches.push_back(line["pitch"]);
-    });
-    jump->Play();
-    jump->pitch *= 1.05f;
-    jump->Play();
-    Trace::RemoveListener(id);
-    EXPECT_EQ(jump->playCount(), 2);
-    ASSERT_EQ(pitches.size(), 2u);
-    EXPECT_NEAR(pitches[1], 1.05, 1e-6);
 }
 
 TEST_F(PresentationStateTest, MainCameraIsTheTaggedOne) {

@@ -90,6 +90,28 @@ TEST_F(HumanBotTest, FirstSwipeComesAReactionTimeAfterTheFirstBounce) {
     EXPECT_GE(play.firstPress - play.landings.front().second, 0.6);
 }
 
+// On a fresh install the consent dialog waits for an answer: the person declines it a reaction
+// after it shows, and the game goes on to its first level.
+TEST_F(HumanBotTest, DeclinesTheConsentDialogAReactionAfterItShows) {
+    HumanBot::Settings settings;
+    settings.reactionSeconds = 0.4f;
+    settings.reactionSpread = 0.0f;
+    HumanBot::Instance().SetPlaying(true, settings);
+    RegisterStartScene();
+    engine().LoadSceneNow(kStartSceneBuildIndex);
+    for (int frame = 0; frame < 600 && Events("level_built").empty(); ++frame) {
+        HumanBot::Instance().BeforeFrame();
+        engine().Frame(gametest::kFrame);
+    }
+    ASSERT_EQ(Events("consent_dialog").size(), 1u);
+    ASSERT_EQ(Events("consent").size(), 1u);
+    EXPECT_EQ(Events("consent")[0]["status"], "Deny");
+    double answeredAfter = Events("consent")[0]["t"].get<double>() - Events("consent_dialog")[0]["t"].get<double>();
+    EXPECT_GE(answeredAfter, 0.4);
+    EXPECT_LT(answeredAfter, 0.5);
+    EXPECT_EQ(Events("level_built").size(), 1u) << "the Game scene loads after the answer";
+}
+
 TEST_F(HumanBotTest, ScriptCommandsChooseTheHumanAndSetItsSettings) {
     RegisterBotCommands();
     const auto* autoplay = engine::ScriptCommands::Find("autoplay");

@@ -84,6 +84,8 @@ TEST_F(DataDamagedSaves, LoadTheLastSaveTheOneBeforeOrAFreshRecordNeverAnother) 
         {"check damaged", [&] { FlipBits(Check(main), 1 + static_cast<int>(Below(4))); }},
         {"check cut short", [&] { Cut(Check(main)); }},
         {"check missing", [&] { std::filesystem::remove(Check(main)); }},
+        {"file missing", [&] { std::filesystem::remove(main); }},
+        {"file missing with its check", [&] { std::filesystem::remove(main); std::filesystem::remove(Check(main)); }},
         {"file and copy damaged", [&] { FlipBits(main, 1); Overwrite(backup); }},
         {"file and the copy's check damaged", [&] { Cut(main); FlipBits(Check(backup), 1); }},
         {"copy damaged only", [&] { FlipBits(backup, 1); }},

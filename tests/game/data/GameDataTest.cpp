@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,28 @@ TEST_F(DataGameData, SettersAndFieldWritesStayInMemoryUntilTheNextSave) {
     EXPECT_EQ(GameData::GetSelectedHat(), "b");
 }
 
+// Every change of the diamonds goes through AddCoins: pick-ups, rewards and purchases saturate
+// at both ends of the 32-bit range instead of wrapping.
+TEST_F(DataGameData, AddingCoinsSaturatesAtBothEnds) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int coins, add, expected;
+    };
+    const Case cases[] = {
+        {0, 20, 20}, {10, -3, 7}, {kMax - 20, 20, kMax}, {kMax - 5, 20, kMax}, {kMax, 1, kMax},
+        {kMin + 20, -20, kMin}, {kMin + 5, -20, kMin}, {kMin, -1, kMin},
+    };
+    for (const Case& c : cases) {
+        GameData::SetCoins(c.coins);
+        EXPECT_EQ(GameData::AddCoins(c.add), c.expected) << c.coins << " + " << c.add;
+        EXPECT_EQ(GameData::GetCoins(), c.expected);
+    }
+    GameData::SetCoins(kMin + 5);
+    GameData::BuyHat("crown", 10);
+    EXPECT_EQ(GameData::GetCoins(), kMin);
+}
+
 TEST_F(DataGameData, QuitRequestSavesOnceAndAllowsTheQuit) {
     GameData::SetCoins(9);
     GameData::GetCoins();  // later uses register nothing more
@@ -232,6 +255,13 @@ TEST_F(DataGameData, DamagedFileFallsBackToTheLastGoodCopyThenToAFreshRecord) {
         {"main file flipped", [&] { auto b = ReadBytes(SavePath()); b[3] ^= 0x10; WriteBytes(SavePath(), b); }, "backup"},
         {"main file cut", [&] { WriteBytes(SavePath(), ReadBytes(SavePath()).substr(0, 40)); }, "backup"},
         {"check damaged", [&] { auto b = ReadBytes(check); b[0] ^= 1; WriteBytes(check, b); }, "backup"},
+        {"main file missing", [&] { std::filesystem::remove(SavePath()); }, "backup"},
+        {"main file and check missing",
+         [&] {
+             std::filesystem::remove(SavePath());
+             std::filesystem::remove(check);
+         },
+         "backup"},
         {"main file and copy flipped",
          [&] {
              for (const std::string& path : {SavePath(), backup}) {
@@ -267,12 +297,27 @@ TEST_F(DataGameData, DamagedFileFallsBackToTheLastGoodCopyThenToAFreshRecord) {
             EXPECT_EQ(GameData::GetLevel(), 0);
             EXPECT_EQ(EventsNamed("save_fresh").size(), 1u);
         }
-        // Whatever was loaded is whole in the main file again.
+        // Whatever was loaded is whole in the main file again, and the copy still holds the progress.
+        EXPECT_EQ(savetest::DecryptedText(backup), savetest::DecryptedText(SavePath()));
         Restart();
         EXPECT_EQ(GameData::GetCoins(), coins);
         ASSERT_EQ(EventsNamed("save_loaded").size(), 1u);
         EXPECT_EQ(EventsNamed("save_loaded")[0]["from"], "main");
     }
+}
+
+// A folder where the main file belongs: the copy is played on, though no save can replace the folder.
+TEST_F(DataGameData, CopyStaysInPlayWhenTheMainFileCannotBeRewritten) {
+    GameData::SetCoins(17);
+    GameData::SetLevel(5);
+    Restart();
+    std::filesystem::remove(SavePath());
+    std::filesystem::create_directory(SavePath());
+    EXPECT_EQ(GameData::GetCoins(), 17);
+    EXPECT_EQ(GameData::GetLevel(), 5);
+    EXPECT_TRUE(GameData::SaveFailing());
+    EXPECT_EQ(EventsNamed("save_fresh").size(), 0u);
+    EXPECT_NE(savetest::DecryptedText(PathOf(GameData::k_BackupGameFile)).find("\"level\":5"), std::string::npos);
 }
 
 // One flipped bit of the vector garbles only the first block of text: "coins" can lose its name

@@ -55,8 +55,8 @@ TEST_F(MenuHandlersTest, LaterRemembersTheLevelEachTime) {
 
 TEST_F(MenuHandlersTest, TheRecordsPanelShowsTheSavedRecordAndCloses) {
     SetSavedLevel(7);
-    GameData::gameDataStore().coins = 12;
-    GameData::gameDataStore().unlockedHatsDict.Add("crown", "crown");
+    GameData::SetCoins(12);
+    GameData::BuyHat("crown", 0);
     LoadGame();
     EXPECT_FALSE(IsActive("LeaderboardPanel"));
     Press("LeaderboardButton");

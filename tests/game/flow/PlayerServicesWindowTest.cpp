@@ -1,29 +1,24 @@
-// The player services' looks in a real window: the splash, the consent dialog's four screens and
-// the rating dialog, each drawn and read back. EGGSCEND_SCREENSHOT_DIR=DIR keeps the pictures
-// (DIR/start-splash.png, DIR/consent-main.png, ...).
+// The player services' looks in a real window: the splash and the consent dialog's four screens,
+// each drawn and read back (the rating dialog's look is tested with its presenter, in
+// tests/app/presenters). EGGSCEND_SCREENSHOT_DIR=DIR keeps the pictures (DIR/start-splash.png, ...).
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
-#include "app/presenters/RatingDialogPresenter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/window/WindowedGame.h"
 #include "platform/services/ConsentDialog.h"
 #include "platform/services/ConsentManager.h"
+#include "tests/engine/window/ScreenshotPixels.h"
 #include "tests/engine/window/TestWindow.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
 namespace {
 
 using DorvPlatform::ConsentManager;
-
-struct Rgb {
-    int r, g, b;
-};
 
 class PlayerServicesWindowTest : public gametest::GameSceneTest {
 protected:
@@ -34,7 +29,6 @@ protected:
         EndServices();
         ServiceSettings settings = TestServiceSettings(engine::Application::persistentDataPath());
         settings.windowed = true;
-        settings.ratingPresenter = presenter;
         ComposeServices(settings);
     }
 
@@ -64,29 +58,17 @@ protected:
             }
         })) {
         }
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
-        if (!data) return ADD_FAILURE() << "no screenshot at " << path, true;
-        rgb.assign(data, data + static_cast<size_t>(width) * height * 3);
-        stbi_image_free(data);
+        if (!shot.Load(path)) return ADD_FAILURE() << "no screenshot at " << path, true;
         if (!keep) std::filesystem::remove(path);
         return true;
     }
     // The pixel at a point given in the 1080 x 1920 reference.
-    Rgb At(float x, float y) const {
-        int px = static_cast<int>(x / 1080.0f * width), py = static_cast<int>(y / 1920.0f * height);
-        const unsigned char* p = &rgb[(static_cast<size_t>(py) * width + px) * 3];
-        return {p[0], p[1], p[2]};
-    }
-    static bool Near(Rgb a, Rgb b, int tolerance = 12) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-    }
+    Rgb At(float x, float y) const { return shot.At(x, y); }
+    static bool Near(Rgb a, Rgb b, int tolerance = 12) { return ScreenshotPixels::Near(a, b, tolerance); }
     DorvPlatform::ConsentDialog* Dialog() const { return Find<DorvPlatform::ConsentDialog>(); }
 
-    std::shared_ptr<RatingDialogPresenter> presenter = std::make_shared<RatingDialogPresenter>();
     std::string path;
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
+    ScreenshotPixels shot;
 };
 
 #define SHOOT_OR_SKIP(...) \
@@ -130,16 +112,6 @@ TEST_F(PlayerServicesWindowTest, EachConsentScreenIsACardOverTheDimmedScene) {
         StartSession();
         RegisterStartScene();
     }
-}
-
-TEST_F(PlayerServicesWindowTest, TheRatingDialogShowsFiveStarsAndTakesTheInput) {
-    int stars = -1;
-    SHOOT_OR_SKIP("review", kGameSceneBuildIndex, 1.0f, 0.5f, [&] { presenter->Show([&](int s) { stars = s; }); });
-    EXPECT_TRUE(presenter->shown());
-    EXPECT_EQ(stars, -1);  // nothing chosen yet
-    // The middle star, unlit, on the white card.
-    EXPECT_TRUE(Near(At(540, 960 - 760.0f / 2 + 470), {222, 222, 234}, 10));
-    EXPECT_TRUE(Near(At(540, 960 - 760.0f / 2 + 40), {255, 255, 255}, 6));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // diamonds and their interval across scene loads, and the interstitial shortly after each load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "app/AdsComposition.h"
@@ -186,11 +188,22 @@ TEST_F(SecondChanceTest, TheDiamondsOfferWaitsThreeHundredSecondsAcrossSceneLoad
     LoadGame();
     ASSERT_TRUE(IsActive("RewardedAdCoinsButton"));
     engine::Time::time = 100.0;
-    int coins = GameData::gameDataStore().coins;
+    int coins = GameData::GetCoins();
     Press("RewardedAdCoinsButton");
     EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
     StepSeconds(3.5f);  // the ad plays to its reward
-    EXPECT_EQ(GameData::gameDataStore().coins, coins + 20);
+    EXPECT_EQ(GameData::GetCoins(), coins + 20);
+    // The reward sound played and the count rolled up through the numbers between to the new count.
+    bool rewardSound = false;
+    for (auto& line : Events("audio")) rewardSound = rewardSound || line["object"] == "Diamonds";
+    EXPECT_TRUE(rewardSound);
+    std::vector<int> shown;
+    for (auto& line : Events("ui_text"))
+        if (line["object"] == "DiamondCount") shown.push_back(std::stoi(line["text"].get<std::string>()));
+    auto rollStart = std::find(shown.begin(), shown.end(), coins);
+    ASSERT_NE(rollStart, shown.end());
+    EXPECT_GT(std::count_if(rollStart, shown.end(), [&](int n) { return n > coins && n < coins + 20; }), 2);
+    EXPECT_EQ(shown.back(), coins + 20);
 
     for (double at : {150.0, 399.5, 400.5}) {
         engine::Time::time = at;
@@ -203,6 +216,35 @@ TEST_F(SecondChanceTest, TheDiamondsOfferWaitsThreeHundredSecondsAcrossSceneLoad
     GameManager::UpdateLastRewardedAdCoinsTime();
     LoadGame();
     EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
+}
+
+// The SDK does not order the reward and the close: a reward that comes after the close, when a tap
+// has already loaded the scene again, still belongs to the record, and the new scene shows it.
+TEST_F(SecondChanceTest, ARewardThatComesAfterTheSceneWasLoadedAgainStillReachesTheRecord) {
+    LoadAt(3);
+    LoadGame();
+    ASSERT_TRUE(IsActive("RewardedAdCoinsButton"));
+    int coins = GameData::GetCoins();
+    AdsStandIn()->SetNextShow(AdKind::Rewarded, {1.0, 1.7, std::nullopt});
+    Press("RewardedAdCoinsButton");
+    gm->EndAttempt(false);  // no best bounce: straight to the tap-to-restart prompt
+    ASSERT_TRUE(gm->isWaitingForTap());
+    auto closed = [&] {
+        for (auto& line : Events("ad_event"))
+            if (line["kind"] == "rewarded" && line["type"] == "closed") return true;
+        return false;
+    };
+    for (int i = 0; i < 120 && !closed(); ++i) Step();
+    ASSERT_TRUE(closed());
+    size_t loads = Events("scene_loaded").size();
+    Tap(OpenPoint());
+    Step();
+    ASSERT_EQ(Events("scene_loaded").size(), loads + 1) << "the tap should have loaded the scene again";
+    GameManager* reloaded = Find<GameManager>();
+    EXPECT_EQ(GameData::GetCoins(), coins);  // the reward has not come yet
+    StepSeconds(1.5f);
+    EXPECT_EQ(GameData::GetCoins(), coins + 20);
+    EXPECT_EQ(reloaded->diamondCount->text(), std::to_string(coins + 20));
 }
 
 TEST_F(SecondChanceTest, EachLoadAsksForAnInterstitialAfterAThirdOfASecond) {

@@ -1,6 +1,8 @@
 // The rotation input, the camera rig and the small effects, each in a scene of its own.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/render/Camera.h"
@@ -82,6 +84,60 @@ TEST_F(RotateLevelTest, DisabledInputIgnoresPressesAndDrags) {
     rotate->EnableInput();
     Drag(600.0f, 580.0f, 2);
     EXPECT_NEAR(Turn(), 40.0f, 1e-3f);
+}
+
+// A finger that went down where this part could not see it (the tap that loaded the scene, a
+// press while the input was off or the part disabled) drags nothing until it is lifted; the
+// next press turns as usual.
+TEST_F(RotateLevelTest, APressItDidNotSeeGoDownDragsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> beforePress, whileHeld;
+    };
+    const Case cases[] = {
+        {"a part created while the finger is down", [] {},
+         [this] {
+             holder = engine::GameObject::Create("NewLevelHolder");
+             holder->transform().SetEulerAngles({0.0f, 30.0f, 0.0f});
+             rotate = holder->AddComponent<RotateLevel>();
+             rotate->sensitivity = 0.5f;
+         }},
+        {"input switched on while the finger is down", [this] { rotate->DisableInput(); },
+         [this] { rotate->EnableInput(); }},
+        {"input switched off and on during the drag", [] {},
+         [this] {
+             rotate->DisableInput();
+             Step();
+             rotate->EnableInput();
+         }},
+        {"part enabled while the finger is down",
+         [this] {  // disabled in the middle of a press it saw, which then ends unseen
+             engine::Input::InjectPointerDown({300.0f, 900.0f});
+             Step();
+             rotate->SetEnabled(false);
+             Release();
+         },
+         [this] { rotate->SetEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holder->transform().SetEulerAngles({0.0f, 30.0f, 0.0f});
+        Drag(300.0f, 300.0f, 1);  // a press seen and let go: the part knows a start position
+        Release();
+        c.beforePress();
+        engine::Input::InjectPointerDown({700.0f, 900.0f});
+        Step();
+        c.whileHeld();
+        for (float x : {690.0f, 600.0f, 500.0f}) {
+            engine::Input::InjectPointerMove({x, 900.0f});
+            Step();
+        }
+        EXPECT_NEAR(Turn(), 30.0f, 1e-3f);
+        Release();
+        Drag(600.0f, 580.0f, 2);  // the next press turns
+        EXPECT_NEAR(Turn(), 40.0f, 1e-3f);
+        Release();
+    }
 }
 
 // With a turn per screen width, a drag over the same share of the screen turns the same on

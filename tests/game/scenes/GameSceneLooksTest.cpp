@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <glm/trigonometric.hpp>
 #include <vector>
 
@@ -122,8 +123,53 @@ TEST_F(GameSceneLooksTest, AFallCracksTheEggAndTheCardSaysHowFarTheClimbGot) {
     int total = Find<GameManager>()->totalHeight;
     EXPECT_EQ(TextOf("FailurePercent")->text(), std::to_string(static_cast<int>(std::lround(100.0 * climbed / total))) + "%");
     EXPECT_EQ(TextOf("FailurePlatforms")->text(), std::to_string(climbed) + " OF " + std::to_string(total) + " PLATFORMS");
+    EXPECT_EQ(TextOf("FailureTitle")->text(), FailureFeedback::Verdict(static_cast<int>(std::lround(100.0 * climbed / total))));
     EXPECT_FALSE(IsActive("StartButtons"));
     EXPECT_FALSE(IsActive("PrivacyButton"));
+}
+
+// The card's words follow the climb, with the steps at their edges: no "SO CLOSE!" low down.
+TEST(FailureVerdict, WordsFollowHowFarTheClimbGot) {
+    const std::pair<int, const char*> cases[] = {{0, "TRY AGAIN!"},      {14, "TRY AGAIN!"},     {15, "NICE TRY!"},
+                                                 {49, "NICE TRY!"},      {50, "HALFWAY THERE!"}, {79, "HALFWAY THERE!"},
+                                                 {80, "SO CLOSE!"},      {99, "SO CLOSE!"}};
+    for (auto [percent, words] : cases) EXPECT_STREQ(FailureFeedback::Verdict(percent), words) << percent;
+}
+
+// What reaches the sound device.
+class HeardSounds : public engine::AudioBackend {
+public:
+    void Play(const engine::AudioSource& source) override { heard.push_back(source.gameObject().name); }
+    std::vector<std::string> heard;
+};
+
+// Every control press clicks before it acts; while the switch has the sound off, the clicks (and
+// every other sound) are traced as muted and none reaches the device.
+TEST_F(GameSceneLooksTest, EveryControlPressClicksAndTheMuteSilencesIt) {
+    HeardSounds device;
+    engine::AudioSource::SetBackend(&device);
+    LoadGame();
+    auto press = [&](const char* name) { Tap(engine::ScreenRectOf(*Object(name)).center()); };
+    auto clicks = [&](const char* name) {
+        std::vector<bool> muted;
+        for (auto& line : Events("audio"))
+            if (line["object"] == name) muted.push_back(line["muted"]);
+        return muted;
+    };
+    press("LeaderboardButton");
+    press("LeaderboardCloseButton");
+    press("SoundButton");  // its click sounds, then the sound goes off
+    press("LeaderboardButton");
+    press("LeaderboardCloseButton");
+    press("SoundButton");  // silent click, then the sound comes back
+    EXPECT_EQ(clicks("LeaderboardButton"), (std::vector<bool>{false, true}));
+    EXPECT_EQ(clicks("LeaderboardCloseButton"), (std::vector<bool>{false, true}));
+    EXPECT_EQ(clicks("SoundButton"), (std::vector<bool>{false, true}));
+    std::vector<std::string> heard;
+    for (const std::string& name : device.heard)
+        if (name != "JumpAudio") heard.push_back(name);  // the egg bounces meanwhile
+    EXPECT_EQ(heard, (std::vector<std::string>{"LeaderboardButton", "LeaderboardCloseButton", "SoundButton"}));
+    engine::AudioSource::SetBackend(nullptr);
 }
 
 TEST_F(GameSceneLooksTest, TheSoundSwitchIsRememberedAcrossStarts) {

@@ -70,8 +70,8 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    // The saved level, in the in-memory record (as a previous run would have left it).
-    static void SetSavedLevel(int level) { GameData::gameDataStore().level = level; }
+    // The saved level, saved as a previous run would have left it.
+    static void SetSavedLevel(int level) { GameData::SetLevel(level); }
 
     // Loads the Game scene with the random generator seeded, and runs its first frame (the
     // tower is built in it).

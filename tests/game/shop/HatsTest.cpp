@@ -34,10 +34,9 @@ TEST_F(HatsTest, UnlockBuysOnlyWhatIsLockedAndAffordable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameDataStore& record = GameData::gameDataStore();
-        record.coins = c.coins;
-        record.unlockedHatsDict.Clear();
-        if (c.owned) record.unlockedHatsDict.Add("hat", "hat");
+        GameData::gameDataStore() = GameDataStore();  // a fresh record for each case
+        GameData::SetCoins(c.coins);
+        if (c.owned) GameData::BuyHat("hat", 0);
         events.clear();
 
         PlayerHat hat;
@@ -117,7 +116,7 @@ TEST_F(OutfitTest, TheSavedHatIsWornOnlyOnAnExactMatch) {
     };
     for (const Case& c : {Case{"crown", true}, Case{"Crown", false}, Case{"crown ", false}, Case{"", false}}) {
         SCOPED_TRACE("selected '" + c.selected + "'");
-        GameData::gameDataStore().selectedHat = c.selected;
+        GameData::SetSelectedHat(c.selected);
         LoadGame();
         auto* outfit = Find<PlayerOutFit>();
         EXPECT_EQ(HatsOn(*outfit).size(), c.worn ? 1u : 0u);
@@ -128,7 +127,7 @@ TEST_F(OutfitTest, TheSavedHatIsWornOnlyOnAnExactMatch) {
 }
 
 TEST_F(OutfitTest, TheWornHatMovesSquashesAndTurnsWithTheBody) {
-    GameData::gameDataStore().selectedHat = "tophat";
+    GameData::SetSelectedHat("tophat");
     LoadGame();
     auto* player = Find<Player>();
     engine::GameObject* hat = Find<PlayerOutFit>()->wornHat();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
+#include "app/AdsComposition.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Rigidbody.h"
@@ -63,7 +65,7 @@ protected:
     PlayerShopTest() { engine::SceneManager::Register("TestShop", kTestShopIndex, BuildTestShop); }
 
     void OpenShop(const std::string& selected = "") {
-        GameData::gameDataStore().selectedHat = selected;
+        GameData::SetSelectedHat(selected);
         engine().LoadSceneNow(kTestShopIndex);
         Step();
         shop = Find<PlayerShop>();
@@ -89,6 +91,9 @@ protected:
         engine::Input::InjectTouch(0, engine::TouchPhase::Ended, {x, 900.0f});
         Step();
     }
+
+    // A press of the mouse alone, 240 pixels to the left in four frames.
+    void MouseSwipe();
 
     PlayerShop* shop = nullptr;
 };
@@ -165,8 +170,18 @@ TEST_F(PlayerShopTest, ASwipeSwitchesOnceWhenItPassesTheDistanceInTime) {
     }
 }
 
+// Also right after a touch that began and ended as a tap: its swipe ended with it.
 TEST_F(PlayerShopTest, AMousePressAloneStartsNoSwipe) {
-    OpenShop("h2");
+    for (bool afterATap : {false, true}) {
+        SCOPED_TRACE(afterATap ? "after a tap" : "first press");
+        OpenShop("h2");
+        if (afterATap) Swipe(600.0f, 0.0f, 1);
+        MouseSwipe();
+        EXPECT_EQ(shop->GetCurrent(), 2);
+    }
+}
+
+void PlayerShopTest::MouseSwipe() {
     engine::Input::InjectPointerDown({600.0f, 900.0f});
     Step();
     for (int i = 1; i <= 4; ++i) {
@@ -175,18 +190,17 @@ TEST_F(PlayerShopTest, AMousePressAloneStartsNoSwipe) {
     }
     engine::Input::InjectPointerUp({360.0f, 900.0f});
     Step();
-    EXPECT_EQ(shop->GetCurrent(), 2);
 }
 
 TEST_F(PlayerShopTest, BuyingNeedsTheCoinsAndThenHidesTheBuyControl) {
-    GameData::gameDataStore().coins = 15;
+    GameData::SetCoins(15);
     OpenShop("h2");  // costs 20
     shop->Unlock();
     EXPECT_EQ(GameData::GetCoins(), 15);
     EXPECT_TRUE(shop->unlockButton->activeSelf());
     EXPECT_TRUE(Events("hat_bought").empty());
 
-    GameData::gameDataStore().coins = 25;
+    GameData::SetCoins(25);
     shop->Unlock();
     EXPECT_EQ(GameData::GetCoins(), 5);
     EXPECT_FALSE(shop->unlockButton->activeSelf());
@@ -215,7 +229,7 @@ TEST_F(PlayerShopTest, SelectKeepsTheChoiceInMemoryAndLoadsTheGame) {
 
 TEST_F(PlayerShopTest, TheRewardedControlIsDecidedOnceAndAnOfferWithoutAdAddsNothing) {
     SetSavedLevel(5);
-    GameData::gameDataStore().coins = 7;
+    GameData::SetCoins(7);
     OpenShop();
     EXPECT_FALSE(shop->rewarededAdCoinsButton->activeSelf()) << "no rewarded advertisement is loaded";
     shop->rewarededAdCoinsButton->SetActive(true);
@@ -224,6 +238,47 @@ TEST_F(PlayerShopTest, TheRewardedControlIsDecidedOnceAndAnOfferWithoutAdAddsNot
     EXPECT_FALSE(shop->rewarededAdCoinsButton->activeSelf());
     EXPECT_EQ(GameData::GetCoins(), 7);
     EXPECT_EQ(shop->diamonds->text(), "7");
+}
+
+// The reward comes up to a second after the close, so Select may have loaded the Game scene by
+// then: it still reaches the record, saturating at the 32-bit limit, and the loaded scene shows it.
+TEST_F(PlayerShopTest, AnEarnedRewardReachesTheRecordWhicheverSceneIsLoadedAndSaturates) {
+    struct Case {
+        const char* name;
+        int coins;
+        bool selectBeforeTheReward;
+        int expected;
+    };
+    const Case cases[] = {
+        {"in the shop", 7, false, 27},
+        {"after select loaded the game", 7, true, 27},
+        {"at the limit", std::numeric_limits<int>::max() - 5, false, std::numeric_limits<int>::max()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndSession();
+        StartSession();
+        engine::SceneManager::Register("TestShop", kTestShopIndex, BuildTestShop);
+        SetSavedLevel(5);
+        LoadGame();  // the ad services start with the Game scene
+        StepSeconds(1.2f);
+        GameData::SetCoins(c.coins);
+        OpenShop();
+        ASSERT_TRUE(shop->rewarededAdCoinsButton->activeSelf());
+        AdsStandIn()->SetNextShow(sdk::ads::AdKind::Rewarded, {1.0, 1.7, std::nullopt});
+        shop->ShowRewardedAdForCoins();
+        StepSeconds(1.2f);  // closed; the reward is still to come
+        ASSERT_EQ(GameData::GetCoins(), c.coins);
+        if (c.selectBeforeTheReward) {
+            shop->Select();
+            Step(2);
+            ASSERT_EQ(engine().activeScene().name, "Game");
+        }
+        StepSeconds(1.5f);
+        EXPECT_EQ(GameData::GetCoins(), c.expected);
+        engine::Text* label = c.selectBeforeTheReward ? Find<GameManager>()->diamondCount : shop->diamonds;
+        EXPECT_EQ(label->text(), std::to_string(c.expected));
+    }
 }
 
 TEST(RewardedAdButton, WritesWholeNumbersWithDigitGrouping) {

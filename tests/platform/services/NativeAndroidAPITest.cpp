@@ -68,18 +68,29 @@ TEST_F(NativeAndroidAPITest, WithoutTheStoreAppOrWhenTheLookupFailsTheSystemOpen
         bool hasActivity;
         bool refuses;
         bool bridge;
+        bool foreignError = false;  // the package manager raises something that is no std::exception
     };
     const Case cases[] = {
         {"no store app", {"com.other"}, true, false, true},
         {"no activity", {"com.android.vending"}, false, false, true},
         {"a refused package query", {"com.android.vending"}, true, true, true},
         {"no Java bridge", {}, true, false, false},
+        {"an error of any other type", {"com.android.vending"}, true, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         systemUrls.clear();
         UseAndroid(c.packages, c.hasActivity, c.refuses);
         if (!c.bridge) NativeAndroidAPI::SetJavaBridge(nullptr);
+        if (c.foreignError) {
+            struct ForeignError {};
+            auto activity = std::make_shared<sdk::android::JavaObject>(
+                "android.app.Activity",
+                std::map<std::string, sdk::android::JavaObject::Method>{
+                    {"getPackageManager", [](sdk::android::JavaObject&, const sdk::android::JavaArgs&)
+                                              -> sdk::android::JavaValue { throw ForeignError{}; }}});
+            android->vm().Class(NativeAndroidAPI::UnityPlayerClassName).staticFields["currentActivity"] = activity;
+        }
         NativeAndroidAPI::OpenGooglePlay_App("x");
         EXPECT_EQ(systemUrls, std::vector<std::string>{"https://play.google.com/store/apps/details?id=x"});
         EXPECT_TRUE(android->startedIntents().empty());

@@ -3,8 +3,12 @@
 // event log (names, parameters in order, no torn line).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "sdk/analytics/DesktopAnalytics.h"
@@ -104,18 +108,56 @@ TEST(DesktopAnalyticsTest, EventsAreAppendedWithTheirParametersInOrder) {
 }
 
 TEST(DesktopAnalyticsTest, ALineCutShortByACrashIsDroppedBeforeTheNextIsAppended) {
-    sdktest::TestHost test;
-    std::string path = test.folder() + "/analytics.jsonl";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << R"({"name":"cpa_1","params":[]})" << "\n" << R"({"name":"completed_le)";
+    const std::string whole = R"({"name":"cpa_1","params":[]})" "\n";
+    const std::string longWhole = R"({"name":"cpa_2","params":[["item_name",")" + std::string(6000, 'x') + "\"]]}\n";
+    const struct {
+        const char* name;
+        std::string before;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"a short torn line", whole + R"({"name":"completed_le)", {"cpa_1"}},
+        {"a torn line longer than a block", whole + std::string(9000, 'y'), {"cpa_1"}},
+        {"a whole line longer than a block, then a torn one", whole + longWhole + "{\"na", {"cpa_1", "cpa_2"}},
+        {"nothing but a torn line", std::string(5000, 'z'), {}},
+        {"only whole lines", whole + longWhole, {"cpa_1", "cpa_2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdktest::TestHost test;
+        std::string path = test.folder() + "/analytics.jsonl";
+        std::ofstream(path, std::ios::binary) << c.before;
+        DesktopAnalytics analytics(test.host());
+        analytics.LogEvent("cpa_0");
+        auto lines = ReadLog(path);  // throws on a torn line
+        ASSERT_EQ(lines.size(), c.kept.size() + 1);
+        for (size_t i = 0; i < c.kept.size(); ++i) EXPECT_EQ(lines[i]["name"], c.kept[i]);
+        EXPECT_EQ(lines.back()["name"], "cpa_0");
     }
-    DesktopAnalytics analytics(test.host());
-    analytics.LogEvent("cpa_0");
-    auto lines = ReadLog(path);  // throws on a torn line
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0]["name"], "cpa_1");
-    EXPECT_EQ(lines[1]["name"], "cpa_0");
+}
+
+// The log is this user's only, and whatever is planted at its name (a link to another file, a
+// FIFO) is neither written through nor waited on: those lines are lost, the game goes on.
+TEST(DesktopAnalyticsTest, TheLogIsPrivateAndNeverWrittenThroughWhatIsPlantedAtItsName) {
+    {
+        sdktest::TestHost test;
+        DesktopAnalytics analytics(test.host());
+        analytics.LogEvent("cpa_0");
+        EXPECT_EQ(std::filesystem::status(analytics.logPath()).permissions(), std::filesystem::perms(0600));
+    }
+    const std::string victimText = "first line\nunterminated";
+    for (const char* planted : {"link", "fifo"}) {
+        SCOPED_TRACE(planted);
+        sdktest::TestHost test;
+        std::string victim = test.folder() + "/victim.txt";
+        std::ofstream(victim, std::ios::binary) << victimText;
+        std::string path = test.folder() + "/analytics.jsonl";
+        if (planted == std::string("link")) std::filesystem::create_symlink(victim, path);
+        else ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        DesktopAnalytics analytics(test.host());
+        analytics.LogEvent("cpa_0");
+        std::ifstream in(victim, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), victimText);
+    }
 }
 
 // Thread sanitizer: checks finishing on the worker with real-time jitter while the main thread

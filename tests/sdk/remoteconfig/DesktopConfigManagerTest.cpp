@@ -4,8 +4,11 @@
 // the typed getters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "sdk/remoteconfig/DesktopConfigManager.h"
 #include "tests/sdk/TestHost.h"
@@ -133,6 +136,27 @@ TEST_F(ConfigClientTest, AGoodAnswerIsCachedAndAFailedFetchFallsBackToTheCacheEl
     EXPECT_EQ(none.status, ConfigRequestStatus::Failed);
     EXPECT_EQ(client->appConfig().GetInt("reviewLevelInterval", 20), 20);
     EXPECT_FALSE(std::filesystem::exists(client->cachePath()));
+}
+
+// The cache is written as the save is: a private new file renamed over the old one, so a link
+// planted at its name is replaced, never written through, and nothing is left beside it.
+TEST_F(ConfigClientTest, TheCacheIsPrivateAndNeverWrittenThroughALink) {
+    sdktest::LoopbackServer server;
+    sdktest::TestHost host;
+    std::unique_ptr<DesktopConfigManager> client;
+    const std::string victim = host.folder() + "/victim.txt";
+    std::ofstream(victim) << "keep me";
+    std::filesystem::create_symlink(victim, host.folder() + "/remoteconfig.json");
+
+    EXPECT_EQ(FetchWith(host, Settings(server.Url("/good")), client).status, ConfigRequestStatus::Success);
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(client->cachePath())));
+    EXPECT_EQ(std::filesystem::status(client->cachePath()).permissions(), std::filesystem::perms(0600));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(host.folder())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"remoteconfig.json", "victim.txt"}));
 }
 
 TEST_F(ConfigClientTest, AnUnreadableCacheCountsAsNone) {

@@ -1,0 +1,126 @@
+// Buttons click on a press and a release over the same button, the top-most one under the
+// pointer takes the press, and buttons and pointer-blocking graphics answer the pointer-over test.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "tests/engine/ui/UiTestSupport.h"
+
+using namespace engine;
+using uitest::Control;
+
+namespace {
+
+using ButtonTest = uitest::UiTest;
+
+TEST_F(ButtonTest, ClicksOnPressAndReleaseOverItAndBlocksThePointer) {
+    GameObject* object = Control("Shop", {100.0f, 100.0f}, {100.0f, 100.0f});
+    auto* button = object->AddComponent<Button>();
+    std::vector<int> order;
+    button->AddListener([&] { order.push_back(1); });
+    button->AddListener([&] { order.push_back(2); });
+
+    Input::InjectPointerDown({100, 100});
+    engine.Frame(kStep);
+    EXPECT_TRUE(button->pressed());
+    EXPECT_TRUE(EventSystem::IsPointerOverGameObject());
+    Input::InjectPointerUp({100, 100});
+    engine.Frame(kStep);
+    EXPECT_FALSE(button->pressed());
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+
+    Tap({100, 100}, {400, 400});  // released elsewhere: no click
+    EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
+    Tap({400, 400}, {100, 100});  // pressed elsewhere, released over it: no click
+    EXPECT_EQ(order.size(), 2u);
+
+    object->SetActive(false);  // inactive: neither clicks nor blocks
+    Input::InjectPointerDown({100, 100});
+    engine.Frame(kStep);
+    EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
+    Input::InjectPointerUp({100, 100});
+    engine.Frame(kStep);
+    EXPECT_EQ(order.size(), 2u);
+}
+
+TEST_F(ButtonTest, TheTopMostButtonUnderThePointerTakesThePress) {
+    int below = 0, above = 0;
+    GameObject* gone = Control("Gone", {250, 250}, {10, 10});
+    gone->AddComponent<Button>();
+    Control("Below", {200, 200}, {200, 200})->AddComponent<Button>()->AddListener([&] { ++below; });
+    Control("Above", {250, 250}, {200, 200})->AddComponent<Button>()->AddListener([&] { ++above; });
+    Destroy(gone);  // a button that leaves reorders the list of buttons, never which one is on top
+    engine.Frame(kStep);
+    Tap({260, 260});  // over both: the later one is drawn on top
+    Tap({120, 120});  // over the lower one only
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(below, 1);
+}
+
+TEST_F(ButtonTest, AButtonThatIsNotInteractableBlocksThePointerButNeverClicksNorShieldsTheOneBelow) {
+    int below = 0, above = 0;
+    Control("Below", {200, 200}, {200, 200})->AddComponent<Button>()->AddListener([&] { ++below; });
+    auto* cover = Control("Cover", {200, 200}, {200, 200})->AddComponent<Button>();
+    cover->AddListener([&] { ++above; });
+    cover->interactable = false;
+    Input::InjectPointerMove({200, 200});
+    engine.Frame(kStep);
+    EXPECT_TRUE(EventSystem::IsPointerOverGameObject());
+    Tap({200, 200});
+    EXPECT_EQ(above, 0);
+    EXPECT_EQ(below, 1);
+}
+
+TEST_F(ButtonTest, ADisabledPressIsForgottenAndDoesNotClickWhenTheButtonReturns) {
+    GameObject* object = Control("Retry", {100, 100}, {100, 100});
+    auto* button = object->AddComponent<Button>();
+    int clicks = 0;
+    button->AddListener([&] { ++clicks; });
+    Input::InjectPointerDown({100, 100});
+    engine.Frame(kStep);
+    ASSERT_TRUE(button->pressed());
+    object->SetActive(false);  // hidden while held, as a panel closes under the finger
+    EXPECT_FALSE(button->pressed());
+    object->SetActive(true);
+    Input::InjectPointerUp({100, 100});
+    engine.Frame(kStep);
+    EXPECT_EQ(clicks, 0);
+    Tap({100, 100});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonTest, AListenerAddedDuringAClickRunsFromTheNextClickOn) {
+    auto* button = Control("Play", {100, 100}, {100, 100})->AddComponent<Button>();
+    std::vector<char> calls;
+    button->AddListener([&] {
+        calls.push_back('a');
+        if (calls.size() == 1) button->AddListener([&] { calls.push_back('b'); });
+    });
+    button->Click();
+    button->Click();
+    EXPECT_EQ(calls, (std::vector<char>{'a', 'a', 'b'}));
+}
+
+TEST_F(ButtonTest, OnlyGraphicsThatAreRaycastTargetsBlockThePointer) {
+    struct Case {
+        bool raycastTarget, active;
+        bool blocks;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const Case& c : cases) {
+        GameObject* panel = Control("Panel", {300, 300}, {200, 200});
+        panel->AddComponent<Image>()->raycastTarget = c.raycastTarget;
+        panel->SetActive(c.active);
+        Input::InjectPointerMove({300, 300});
+        engine.Frame(kStep);
+        EXPECT_EQ(EventSystem::IsPointerOverGameObject(), c.blocks) << c.raycastTarget << " " << c.active;
+        Input::InjectPointerMove({800, 800});  // beside it: never
+        engine.Frame(kStep);
+        EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
+        Destroy(panel);
+        engine.Frame(kStep);
+    }
+}
+
+}  // namespace
