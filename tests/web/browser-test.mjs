@@ -67,6 +67,21 @@ async function until(what, test, seconds) {
     await new Promise((r) => setTimeout(r, 100));
   }
 }
+// Every write of the data folder so far (if any) has reached IndexedDB, and no new one came for 0.3 s
+// (a write's request reaches the page's thread a moment after the trace line that follows it).
+async function storedAway(game) {
+  let settled = 0;
+  await until('the data folder in IndexedDB', async () => {
+    const done = await game.page.evaluate(() => {
+      const s = Module.storage;
+      return !s.busy && s.synced === s.requested ? s.requested + 1 : 0;  // 1: nothing written yet
+    });
+    if (done && done === settled) return true;
+    settled = done;
+    await new Promise((r) => setTimeout(r, 300));
+    return false;
+  }, 30);
+}
 const traceHas = (game, fields) => game.trace.find((line) => Object.entries(fields).every(([k, v]) => line[k] === v));
 
 // --- PNG: the pixels of a screenshot (8-bit RGB or RGBA, no interlace) ---------------------------
@@ -158,10 +173,7 @@ try {
   await until('level_end with success', () => traceHas(game, { event: 'level_end', success: true }), 240);
   check(traceHas(game, { event: 'level_end', success: true, level: 0 }), 'the bot cleared level 0');
   await until('save_written', () => traceHas(game, { event: 'save_written' }), 30);
-  await until('the data folder in IndexedDB', () => game.page.evaluate(() => {
-    const s = Module.storage;
-    return s.requested > 0 && !s.busy && s.synced === s.requested;
-  }), 30);
+  await storedAway(game);
   const stored = await game.page.evaluate(() => {
     const folder = {};
     for (const name of FS.readdir('/eggscend')) {
@@ -226,6 +238,10 @@ try {
     const line = await until('remote_config', () => traceHas(game, { event: 'remote_config' }), 60).catch(() => null);
     check(line && Object.entries(expected).every(([k, v]) => line[k] === v),
       `remote configuration from ${name}: ${JSON.stringify(line && { origin: line.origin, status: line.status, assignmentId: line.assignmentId })}`);
+    if (name !== fetchCases[0][0]) {
+      check(!traceHas(game, { event: 'consent_dialog' }), `the consent choice stored before survived the reload (${name})`);
+    }
+    await storedAway(game);
     await game.page.close();
   }
   fs.rmSync(path.join(web, 'test-remote'), { recursive: true, force: true });
