@@ -48,6 +48,8 @@ struct DesktopMobileAds::Core : std::enable_shared_from_this<Core>, MediatedNetw
     std::optional<ShowPlan> nextShow[3];
     std::shared_ptr<AdPresenter> presenter;
     RequestConfiguration configuration;
+    std::vector<RequestConfiguration> configurations;  // every one set, in order
+    std::vector<ReceivedRequest> requests;             // every load, in order
     std::optional<bool> hasUserConsent;
     bool initStarted = false;
     double now = 0.0;  // the game clock at the last frame step (the worker may not read the host's)
@@ -68,6 +70,12 @@ struct DesktopMobileAds::Core : std::enable_shared_from_this<Core>, MediatedNetw
 
     void Trace(const char* event, const nlohmann::ordered_json& fields) const {
         if (settings.trace) settings.trace(event, fields);
+    }
+
+    // Any thread: a load of `unit` with `request`.
+    void Receive(AdKind kind, const std::string& unit, const AdRequest& request) {
+        std::lock_guard lock(mutex);
+        requests.push_back({kind, unit, request.extras(), request.childDirected(), configuration});
     }
 
     std::string NextOutcome(AdKind kind) {
@@ -240,7 +248,10 @@ void PlayShow(const std::shared_ptr<Core>& core, Ad& ad, AdKind kind, const std:
 class DesktopInterstitial final : public InterstitialAd, public std::enable_shared_from_this<DesktopInterstitial> {
 public:
     DesktopInterstitial(std::shared_ptr<Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
-    void LoadAd(const AdRequest&) override { StartLoad(core_, *this, AdKind::Interstitial); }
+    void LoadAd(const AdRequest& request) override {
+        core_->Receive(AdKind::Interstitial, unit_, request);
+        StartLoad(core_, *this, AdKind::Interstitial);
+    }
     bool IsLoaded() const override { return life.IsLoaded(); }
     void Show() override {
         if (life.TakeForShow()) PlayShow<DesktopInterstitial>(core_, *this, AdKind::Interstitial, unit_, {});
@@ -257,7 +268,10 @@ private:
 class DesktopRewarded final : public RewardedAd, public std::enable_shared_from_this<DesktopRewarded> {
 public:
     DesktopRewarded(std::shared_ptr<Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
-    void LoadAd(const AdRequest&) override { StartLoad(core_, *this, AdKind::Rewarded); }
+    void LoadAd(const AdRequest& request) override {
+        core_->Receive(AdKind::Rewarded, unit_, request);
+        StartLoad(core_, *this, AdKind::Rewarded);
+    }
     bool IsLoaded() const override { return life.IsLoaded(); }
     void Show() override {
         if (!life.TakeForShow()) return;
@@ -278,7 +292,8 @@ class DesktopBanner final : public BannerView, public std::enable_shared_from_th
 public:
     DesktopBanner(std::shared_ptr<Core> core, std::string unit, AdSize size, AdPosition position)
         : core_(std::move(core)), unit_(std::move(unit)), size_(size), position_(position) {}
-    void LoadAd(const AdRequest&) override {
+    void LoadAd(const AdRequest& request) override {
+        core_->Receive(AdKind::Banner, unit_, request);
         std::weak_ptr<Core> core = core_;
         StartLoad(core_, *this, AdKind::Banner, [core] {
             if (auto c = core.lock()) c->RefreshBanners();
@@ -396,6 +411,7 @@ void DesktopMobileAds::SetRequestConfiguration(const RequestConfiguration& confi
     {
         std::lock_guard lock(core_->mutex);
         core_->configuration = configuration;
+        core_->configurations.push_back(configuration);
     }
     const char* rating = MaxAdContentRatingName(configuration.maxAdContentRating);
     core_->Trace("ad_config",
@@ -470,6 +486,16 @@ void DesktopMobileAds::SetPresenter(std::shared_ptr<AdPresenter> presenter) {
         core_->presenter = presenter;
     }
     if (presenter) presenter->SetBanners(core_->VisibleBanners());
+}
+
+std::vector<ReceivedRequest> DesktopMobileAds::receivedRequests() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->requests;
+}
+
+std::vector<RequestConfiguration> DesktopMobileAds::receivedConfigurations() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->configurations;
 }
 
 RequestConfiguration DesktopMobileAds::requestConfiguration() const {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,16 @@ struct ShowPlan {
     // Fails to show with this message instead of opening; a close is then raised only when
     // `close` is also set (an SDK that reports both).
     std::optional<std::string> failToShow;
+};
+
+// One load as the SDK received it: the ad object's unit, the request, and the global configuration
+// in force at that moment.
+struct ReceivedRequest {
+    AdKind kind = AdKind::Interstitial;
+    std::string adUnitId;
+    std::map<std::string, std::string> extras;
+    std::optional<bool> childDirected;  // set only when the request carried the tag
+    RequestConfiguration configuration;
 };
 
 struct DesktopAdsSettings {
@@ -76,7 +87,10 @@ public:
     void SetNextShow(AdKind kind, ShowPlan plan);
     void SetPresenter(std::shared_ptr<AdPresenter> presenter);
 
-    // What the SDK was told, for tests.
+    // What the SDK was told, for tests: every load in order, every global configuration set in
+    // order (the last one is in force).
+    std::vector<ReceivedRequest> receivedRequests() const;
+    std::vector<RequestConfiguration> receivedConfigurations() const;
     RequestConfiguration requestConfiguration() const;
     std::optional<bool> appLovinConsent() const;
     std::vector<VisibleBanner> visibleBanners() const;

@@ -14,7 +14,8 @@ FetchOutcome Failure(std::string why) {
 }
 }  // namespace
 
-FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const DesktopConfigSettings& settings) {
+FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const DesktopConfigSettings& settings,
+                       std::shared_ptr<DesktopConfigManager::StopSignal> /*stop*/) {
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");

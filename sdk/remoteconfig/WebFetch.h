@@ -3,12 +3,14 @@
 // browser's fetch machinery (emscripten's Fetch API) instead of cpp-httplib, with the same time-
 // out, size cap and answer check. Called on the fetch's own worker thread, where the browser
 // allows a synchronous request.
+#include <memory>
 #include <string>
 
 #include "sdk/remoteconfig/DesktopConfigManager.h"
 
 namespace sdk::remoteconfig {
 
-FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const DesktopConfigSettings& settings);
+FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const DesktopConfigSettings& settings,
+                       std::shared_ptr<DesktopConfigManager::StopSignal> stop);
 
 }  // namespace sdk::remoteconfig

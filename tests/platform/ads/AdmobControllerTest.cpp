@@ -39,37 +39,45 @@ struct ConsentCase {
 
 class ConsentTableTest : public adstest::AdsTest, public ::testing::WithParamInterface<ConsentCase> {};
 
+// Read from what the SDK received, not from the controller's own trace: a request built and then
+// not sent (or another sent) must show.
 TEST_P(ConsentTableTest, ConsentShapesTheStartAndEveryRequest) {
+    using sdk::ads::MaxAdContentRating;
+    using sdk::ads::TagForChildDirectedTreatment;
     const ConsentCase& c = GetParam();
-    const Fields limited = {{"npa", "1"}, {"rdp", "1"}};
+    const std::map<std::string, std::string> limited = {{"npa", "1"}, {"rdp", "1"}}, none;
     if (c.stored) ConsentManager::SetAdvertisementConsent(std::string(c.stored) == "accept");
     Start();
+    EXPECT_EQ(StandIn().appLovinConsent(), std::optional<bool>(c.flag));
     ASSERT_EQ(Lines("ad_mediation_consent").size(), 1u);
-    EXPECT_EQ(Lines("ad_mediation_consent")[0]["consent"], c.flag);
-    auto config = Lines("ad_config");
-    ASSERT_EQ(config.size(), c.configured ? 1u : 0u);
+    auto configurations = StandIn().receivedConfigurations();
+    ASSERT_EQ(configurations.size(), c.configured ? 1u : 0u);
     if (c.configured) {
-        EXPECT_EQ(config[0]["childDirected"], true);
-        EXPECT_EQ(config[0]["maxAdContentRating"], "G");
+        EXPECT_EQ(configurations[0].tagForChildDirectedTreatment, TagForChildDirectedTreatment::True);
+        EXPECT_EQ(configurations[0].maxAdContentRating, MaxAdContentRating::G);
     }
-    auto first = Lines("ad_request");
+    auto first = StandIn().receivedRequests();
     ASSERT_EQ(first.size(), 2u);
-    EXPECT_EQ(first[0]["kind"], "rewarded");  // the rewarded ad is asked for first
+    EXPECT_EQ(first[0].kind, sdk::ads::AdKind::Rewarded);  // the rewarded ad is asked for first
+    EXPECT_EQ(first[0].adUnitId, DorvPlatform::AdUnits::Rewarded[2]);
+    EXPECT_EQ(first[1].adUnitId, DorvPlatform::AdUnits::Interstitial[2]);
     for (auto& request : first) {
-        EXPECT_EQ(request["index"], 2);
-        EXPECT_EQ(request["extras"], c.flag ? Fields::object() : limited);
-        EXPECT_EQ(request["childDirected"], !c.flag);
+        EXPECT_EQ(request.extras, c.flag ? none : limited);
+        EXPECT_EQ(request.childDirected, c.flag ? std::nullopt : std::optional<bool>(true));  // no tag with consent
+        // The configuration is set before the first request goes out.
+        EXPECT_EQ(request.configuration.tagForChildDirectedTreatment,
+                  c.configured ? TagForChildDirectedTreatment::True : TagForChildDirectedTreatment::Unspecified);
     }
 
     ConsentManager::SetAdvertisementConsent(c.later);
     EXPECT_EQ(Controller().GetConsent(), c.later ? ConsentStatus::Accept : ConsentStatus::Deny);
-    EXPECT_EQ(Lines("ad_mediation_consent").back()["consent"], c.later);
+    EXPECT_EQ(StandIn().appLovinConsent(), std::optional<bool>(c.later));
     Controller().LoadRewardedVideo();
-    auto last = Lines("ad_request", {{"kind", "rewarded"}}).back();
-    EXPECT_EQ(last["extras"], c.later ? Fields::object() : limited);
-    EXPECT_EQ(last["childDirected"], !c.later);
+    auto last = Requests("rewarded").back();
+    EXPECT_EQ(last.extras, c.later ? none : limited);
+    EXPECT_EQ(last.childDirected, c.later ? std::nullopt : std::optional<bool>(true));
     Step(60);
-    EXPECT_EQ(Lines("ad_config").size(), c.configured ? 1u : 0u);  // untouched
+    EXPECT_EQ(StandIn().receivedConfigurations().size(), c.configured ? 1u : 0u);  // untouched
 }
 
 INSTANTIATE_TEST_SUITE_P(StartedWith, ConsentTableTest,

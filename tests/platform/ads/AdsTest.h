@@ -4,11 +4,13 @@
 // next frame, as in the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/AdsComposition.h"
 #include "engine/core/Time.h"
+#include "platform/ads/AdUnits.h"
 #include "platform/ads/AdmobController.h"
 #include "platform/ads/AdsManager.h"
 #include "tests/game/scenes/GameSceneTest.h"
@@ -29,9 +31,12 @@ protected:
         Ads().Initialize();
         Step(70);
     }
-    // One frame that ends at game time `t` (a long one when `t` is far ahead).
+    // One frame that ends at game time `t` (a long one when `t` is far ahead): the SDK's clock
+    // jumps ahead with the game's, so an ad shown meanwhile has played out.
     void FrameAt(double t) {
-        engine::Time::time = t - gametest::kFrame;
+        double jump = t - gametest::kFrame - engine::Time::time;
+        engine::Time::time += jump;
+        engine::Time::unscaledTime += jump;
         Step();
     }
     // Frames until game time `t`.
@@ -51,10 +56,23 @@ protected:
         }
         return found;
     }
-    // The unit indices of the requests of `kind`, in order.
+    // The loads of `kind` that the SDK received, in order.
+    std::vector<sdk::ads::ReceivedRequest> Requests(const std::string& kind) const {
+        std::vector<sdk::ads::ReceivedRequest> found;
+        for (auto& request : AdsStandIn()->receivedRequests())
+            if (kind == sdk::ads::AdKindName(request.kind)) found.push_back(request);
+        return found;
+    }
+    // The place in the game's unit list of each unit the SDK was asked for, in order (-1: a unit
+    // that is not the game's).
     std::vector<int> RequestIndices(const std::string& kind) const {
+        const std::vector<std::string>& units =
+            kind == "rewarded" ? DorvPlatform::AdUnits::Rewarded : DorvPlatform::AdUnits::Interstitial;
         std::vector<int> indices;
-        for (auto& line : Lines("ad_request", {{"kind", kind}})) indices.push_back(line["index"]);
+        for (auto& request : Requests(kind)) {
+            auto at = std::find(units.begin(), units.end(), request.adUnitId);
+            indices.push_back(at == units.end() ? -1 : static_cast<int>(at - units.begin()));
+        }
         return indices;
     }
 };

@@ -110,6 +110,40 @@ TEST_F(DesktopMobileAdsTest, LoadsTakeTheQueuedOutcomesInOrderThenFill) {
     EXPECT_TRUE(ad->IsLoaded());
 }
 
+// Tests of the game read what the SDK received, so the record must be what the game sent: the
+// ad object's unit, the request's extras and tag, and the configuration in force at that load.
+TEST_F(DesktopMobileAdsTest, EveryRequestIsRecordedWithItsUnitExtrasTagAndTheConfigurationThen) {
+    auto rewarded = ads->CreateRewardedAd("unit/rewarded");
+    auto interstitial = ads->CreateInterstitialAd("unit/interstitial");
+    auto banner = ads->CreateBannerView("unit/banner", AdSize::Banner(), AdPosition::Bottom);
+    rewarded->LoadAd(AdRequest::Builder().Build());
+    RequestConfiguration child{TagForChildDirectedTreatment::True, MaxAdContentRating::G};
+    ads->SetRequestConfiguration(child);
+    interstitial->LoadAd(AdRequest::Builder().AddExtra("npa", "1").AddExtra("rdp", "1").TagForChildDirectedTreatment(true).Build());
+    ads->SetRequestConfiguration({});
+    banner->LoadAd(AdRequest::Builder().TagForChildDirectedTreatment(false).Build());
+
+    std::vector<ReceivedRequest> got = ads->receivedRequests();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].kind, AdKind::Rewarded);
+    EXPECT_EQ(got[0].adUnitId, "unit/rewarded");
+    EXPECT_TRUE(got[0].extras.empty());
+    EXPECT_FALSE(got[0].childDirected.has_value());
+    EXPECT_EQ(got[0].configuration.tagForChildDirectedTreatment, TagForChildDirectedTreatment::Unspecified);
+    EXPECT_EQ(got[1].kind, AdKind::Interstitial);
+    EXPECT_EQ(got[1].adUnitId, "unit/interstitial");
+    EXPECT_EQ(got[1].extras, (std::map<std::string, std::string>{{"npa", "1"}, {"rdp", "1"}}));
+    EXPECT_EQ(got[1].childDirected, std::optional<bool>(true));
+    EXPECT_EQ(got[1].configuration.tagForChildDirectedTreatment, TagForChildDirectedTreatment::True);
+    EXPECT_EQ(got[1].configuration.maxAdContentRating, MaxAdContentRating::G);
+    EXPECT_EQ(got[2].kind, AdKind::Banner);
+    EXPECT_EQ(got[2].adUnitId, "unit/banner");
+    EXPECT_EQ(got[2].childDirected, std::optional<bool>(false));
+    EXPECT_EQ(got[2].configuration.maxAdContentRating, MaxAdContentRating::Unspecified);
+    ASSERT_EQ(ads->receivedConfigurations().size(), 2u);
+    EXPECT_EQ(ads->receivedConfigurations()[0].maxAdContentRating, MaxAdContentRating::G);
+}
+
 TEST_F(DesktopMobileAdsTest, ShowsPlayOutByTheirPlan) {
     struct Case {
         const char* name;
