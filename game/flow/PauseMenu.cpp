@@ -32,6 +32,10 @@ void PauseMenu::Back() {
         Resume();
         return;
     }
+    if (manager->leaderboardPanel && manager->leaderboardPanel->activeSelf()) {
+        manager->CloseLeaderboard();  // a panel over the game closes first
+        return;
+    }
     engine::Application::Quit();
 }
 

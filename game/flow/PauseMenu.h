@@ -2,7 +2,8 @@
 // The Game scene's pause: a pause control shown during play, and the pause card it opens
 // (resume, sound, vibration, privacy). The card also opens when the app loses the focus during
 // play. The platform's back key is handled here for the whole scene: on the card it resumes,
-// under the consent dialog it is the dialog's, and otherwise it asks the application to quit.
+// under the consent dialog it is the dialog's, on the records panel it closes it, and otherwise
+// it asks the application to quit.
 #include "engine/core/Component.h"
 
 namespace engine {

@@ -150,6 +150,10 @@ TEST_F(PauseMenuTest, TheBackKeyUnderTheConsentDialogAndInTheGame) {
 
     dialog->SetConsentNo();
     Step();
+    gm->OpenLeaderboard();
+    Back();
+    EXPECT_FALSE(IsActive("LeaderboardPanel"));
+    EXPECT_FALSE(engine::Application::TakeQuit());
     Back();
     EXPECT_TRUE(engine::Application::TakeQuit());
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/level/Platform.h"
 #include "game/level/RotateLevel.h"
+#include "platform/services/AppReviewManager.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
 namespace {
@@ -39,9 +40,11 @@ protected:
         gm->totalHeight = 30;
         gm->Jumped({0.0f, 18.0f, -1.45f}, index, 17.5f, 40.0f);
     }
+    // Held there for the frame of the test, then a dynamic body again, as a falling one is.
     void FallBelowTheLimit() {
         HoldBody(gm->GetLastHeight() - 4.6f);
         Step();
+        BodyRb()->SetKinematic(false);
     }
     void Press(const std::string& name) { Tap(engine::ScreenRectOf(*Object(name)).center()); }
     float Ring() { return Object("SecondChanceTimer")->GetComponent<engine::Image>()->fillAmount; }
@@ -198,7 +201,9 @@ TEST_F(SecondChanceTest, WithoutTheRewardOrOnASecondFallTheAttemptEnds) {
     FallBelowTheLimit();
     Press("SecondChanceButton");
     ASSERT_TRUE(RunUntilLog("OnRewardedAdSecondChanceCompleteMethod True", 4.0f));
-    StepSeconds(0.3f);
+    StepSeconds(1.0f);
+    // A rewarded ad is loaded again, so only the one offer per attempt stands in the way.
+    ASSERT_TRUE(DorvPlatform::AdsManager::Instance().IsRewardedAdReady());
     FallBelowTheLimit();
     EXPECT_FALSE(IsActive("SecondChance"));
     EXPECT_TRUE(IsActive("TapToRestart"));
@@ -238,6 +243,49 @@ TEST_F(SecondChanceTest, TheDiamondsOfferWaitsThreeHundredSecondsAcrossSceneLoad
     GameManager::UpdateLastRewardedAdCoinsTime();
     LoadGame();
     EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
+}
+
+// The diamonds offer's outcomes: only an earned reward adds 20; the control shows from saved
+// level 3 with a rewarded ad loaded; the interval starts whatever the outcome.
+TEST_F(SecondChanceTest, TheDiamondsOfferAddsTwentyOnlyForAnEarnedReward) {
+    struct Case {
+        const char* name;
+        int level;
+        bool adLoads;
+        sdk::ads::ShowPlan plan;
+        bool offered;
+        int added;
+    };
+    const Case cases[] = {
+        {"earned", 3, true, {2.0, 1.5, std::nullopt}, true, 20},
+        {"closed early", 3, true, {1.0, std::nullopt, std::nullopt}, true, 0},
+        {"failed to show", 3, true, {std::nullopt, std::nullopt, "Internal"}, true, 0},
+        {"nothing loaded", 3, false, {}, false, 0},
+        {"saved level 2", 2, true, {}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndSession();
+        StartSession();
+        AdsStandIn()->SetLoadOutcomes(AdKind::Rewarded, std::vector<std::string>(c.adLoads ? 0 : 3, "No fill"));
+        LoadAt(c.level);
+        LoadGame();  // the control is decided at the scene's first frame, now with the ad loaded
+        gm = Find<GameManager>();
+        EXPECT_EQ(IsActive("RewardedAdCoinsButton"), c.offered);
+        if (!c.offered && c.adLoads) continue;  // nothing to press
+        AdsStandIn()->SetNextShow(AdKind::Rewarded, c.plan);
+        int coins = GameData::GetCoins();
+        engine::Time::time = 50.0;
+        gm->ShowRewardedAdForCoins();
+        StepSeconds(4.0f);
+        EXPECT_EQ(GameData::GetCoins(), coins + c.added);
+        EXPECT_EQ(gm->diamondCount->text(), std::to_string(coins + c.added));
+        EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
+        engine::Time::time = 349.0;  // the interval runs from the press whatever came of it
+        EXPECT_FALSE(GameManager::IsRewardedAdCoinsReady());
+        engine::Time::time = 351.0;
+        EXPECT_EQ(GameManager::IsRewardedAdCoinsReady(), c.adLoads);
+    }
 }
 
 // The SDK does not order the reward and the close: a reward that comes after the close, when a tap
@@ -280,6 +328,41 @@ TEST_F(SecondChanceTest, EachLoadAsksForAnInterstitialAfterAThirdOfASecond) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NEAR(requests[0]["t"].get<double>() - loadedAt, 0.3, 0.02);
     EXPECT_EQ(requests[0]["shown"], false);  // saved level 0
+}
+
+// 0.3 s after a load: the review dialog when one is ready and no attempt failed since the last
+// completed level, else the interstitial rules; never both.
+TEST_F(SecondChanceTest, AfterALoadTheReadyReviewOrElseTheInterstitialRules) {
+    struct Case {
+        const char* name;
+        bool reviewReady;
+        int failures;
+        bool review;
+    };
+    const Case cases[] = {
+        {"review ready, no failure", true, 0, true},
+        {"review ready, after a failure", true, 1, false},
+        {"no review requested", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndSession();
+        StartSession();
+        SetSavedLevel(20);
+        if (c.reviewReady) {
+            GameManager::SetSessionCountsForTests(2, 0);  // the third completion of the run asks
+            DorvPlatform::AppReviewManager::RequestReviewDialog();
+            StepSeconds(0.5f);
+            ASSERT_TRUE(DorvPlatform::AppReviewManager::IsReviewDialogReady());
+        }
+        GameManager::SetSessionCountsForTests(3, c.failures);
+        LoadGame();
+        StepSeconds(0.4f);
+        size_t launches = 0;
+        for (auto& line : Events("review")) launches += line["step"] == "launch";
+        EXPECT_EQ(launches, c.review ? 1u : 0u);
+        EXPECT_EQ(Events("interstitial_request").size(), c.review ? 0u : 1u);
+    }
 }
 
 }  // namespace

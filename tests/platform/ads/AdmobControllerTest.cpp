@@ -100,6 +100,34 @@ TEST_F(AdmobControllerTest, NoFillFallsDownTheUnitsAtOnceThenRetriesTheLastUnitL
     EXPECT_EQ(Controller().GetCurrentRetryInterstitial(), 0);
 }
 
+// Both kinds, every fall-back code and two others, read as the unit ids the SDK was asked for.
+TEST_F(AdmobControllerTest, EachFallBackCodeAsksTheNextUnitAtOnceAndAnyOtherTheSameUnitLater) {
+    struct Case {
+        const char* message;
+        bool fallsBack;
+    };
+    const Case cases[] = {
+        {"No fill", true}, {" internal ERROR", true}, {"Invalid request", true},
+        {"Network Error", false}, {"No fill yet", false},
+    };
+    for (sdk::ads::AdKind kind : {sdk::ads::AdKind::Interstitial, sdk::ads::AdKind::Rewarded}) {
+        const std::string name = sdk::ads::AdKindName(kind);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name + ": " + c.message);
+            EndSession();
+            StartSession();
+            StandIn().SetLoadOutcomes(kind, {c.message});
+            Start();
+            Step(40);
+            EXPECT_EQ(RequestIndices(name), c.fallsBack ? (std::vector<int>{2, 1}) : (std::vector<int>{2}));
+            FrameAt(Now() + 30.5);
+            Step(40);
+            EXPECT_EQ(RequestIndices(name), c.fallsBack ? (std::vector<int>{2, 1}) : (std::vector<int>{2, 2}));
+            EXPECT_EQ(kind == sdk::ads::AdKind::Rewarded ? Controller().IsRewardedAdReady() : Controller().IsInterstitialAdReady(), true);
+        }
+    }
+}
+
 TEST_F(AdmobControllerTest, OtherFailuresRetryTheSameUnitExceptUnitZeroWhichGoesBackToTheTop) {
     // Unit 2 fails with a network error, is retried; then no fill takes it to 1, a network error
     // there retries 1; no fill to 0, and a network error at 0 retries unit 2.

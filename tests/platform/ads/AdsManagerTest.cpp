@@ -102,6 +102,47 @@ TEST_F(AdsManagerTest, PacingFollowsTheWorkedExample) {
     EXPECT_EQ(Lines("ads_count").back()["total"], 3);
 }
 
+// The three ways an interstitial falls due, each threshold on both sides, from a fresh run
+// (nextAdLevel 1, nextAdTime 120) and after an ad at 200 with two levels completed (nextAdLevel 3,
+// nextAdTime 320).
+TEST_F(AdsManagerTest, AnInterstitialIsDueByLevelsOrAfterTheTimeWithTwoLevelsOrThreeFailures) {
+    struct Case {
+        const char* name;
+        bool afterAnAd;
+        double t;
+        int C, F;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no level, no failure, late", false, 500, 0, 0, false},
+        {"one level: the level rule", false, 10, 1, 0, true},
+        {"three failures, 129 s", false, 129, 0, 3, false},
+        {"three failures, 130 s", false, 130, 0, 3, true},
+        {"two failures, 130 s", false, 130, 0, 2, false},
+        {"level rule after an ad: C 2", true, 300, 2, 0, false},
+        {"level rule after an ad: C 3", true, 300, 3, 0, true},
+        {"time rule, two levels, 329 s", true, 329, 2, 0, false},
+        {"time rule, two levels, 330 s", true, 330, 2, 0, true},
+        {"time rule, one level, 330 s", true, 330, 1, 0, false},
+        {"time rule, three failures, 329 s", true, 329, 1, 3, false},
+        {"time rule, three failures, 330 s", true, 330, 1, 3, true},
+        {"time rule, two failures, 330 s", true, 330, 1, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndSession();
+        StartSession();
+        SetSavedLevel(5);
+        Start();
+        if (c.afterAnAd) {
+            ASSERT_TRUE(RequestAt(200, 2, 0));
+            ASSERT_EQ(Ads().nextAdLevel, 3);
+            ASSERT_FLOAT_EQ(Ads().nextAdTime, 320.0f);
+        }
+        EXPECT_EQ(RequestAt(c.t, c.C, c.F), c.shown);
+    }
+}
+
 TEST_F(AdsManagerTest, SpacingIsNinetySecondsAndTheSavedLevelMustReachTwo) {
     SetSavedLevel(1);
     Start();

@@ -85,29 +85,38 @@ TEST_F(AnalyticsManagerTest, EventsBeforeReadinessAndAfterAFailedCheckAreDropped
     EXPECT_FALSE(std::filesystem::exists(analytics->logPath()));
 }
 
+// Every milestone and its neighbours on both sides: the milestone event only at its count, before
+// the level-up event that every completed level sends.
 TEST_F(AnalyticsManagerTest, MilestonesOfLevelsAndAdsAreSentAtTheirCountsOnly) {
     StartReady();
-    struct Case {
-        int levels;
-        std::vector<std::string> sent;
-    };
-    const Case levels[] = {{1, {"level_up"}},
-                           {10, {"completed_levels_10", "level_up"}},
-                           {11, {"level_up"}},
-                           {25, {"completed_levels_25", "level_up"}},
-                           {100, {"completed_levels_100", "level_up"}},
-                           {101, {"level_up"}}};
-    for (const Case& c : levels) {
-        events.clear();
-        AnalyticsManager::LogEvent_LevelComplete(c.levels);
-        EXPECT_EQ(Sent(), c.sent) << c.levels;
-        EXPECT_EQ(Events("analytics_event").back()["params"], nlohmann::json::parse("[[\"level\"," + std::to_string(c.levels) + "]]"));
+    for (int milestone : {10, 25, 50, 75, 100}) {
+        for (int levels : {milestone - 1, milestone, milestone + 1}) {
+            events.clear();
+            AnalyticsManager::LogEvent_LevelComplete(levels);
+            std::vector<std::string> expected;
+            if (levels == milestone) expected.push_back("completed_levels_" + std::to_string(milestone));
+            expected.push_back("level_up");
+            EXPECT_EQ(Sent(), expected) << levels;
+            EXPECT_EQ(Events("analytics_event").back()["params"],
+                      nlohmann::json::parse("[[\"level\"," + std::to_string(levels) + "]]"));
+        }
     }
-    const Case ads[] = {{10, {"ads_count_10"}}, {15, {}}, {60, {"ads_count_60"}}, {70, {}}, {0, {}}};
-    for (const Case& c : ads) {
+    events.clear();
+    AnalyticsManager::LogEvent_LevelComplete(1);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"level_up"});
+    for (int milestone : {10, 20, 30, 40, 50, 60}) {
+        for (int count : {milestone - 1, milestone, milestone + 1}) {
+            events.clear();
+            AnalyticsManager::LogEvent_AdsCount(count);
+            std::vector<std::string> expected;
+            if (count == milestone) expected.push_back("ads_count_" + std::to_string(milestone));
+            EXPECT_EQ(Sent(), expected) << count;
+        }
+    }
+    for (int count : {0, 15, 70}) {
         events.clear();
-        AnalyticsManager::LogEvent_AdsCount(c.levels);
-        EXPECT_EQ(Sent(), c.sent) << c.levels;
+        AnalyticsManager::LogEvent_AdsCount(count);
+        EXPECT_TRUE(Sent().empty()) << count;
     }
 }
 

@@ -116,4 +116,30 @@ TEST_F(ConsentDialogTest, AChoiceIsStoredToldToSubscribersThenTheDialogCloses) {
     }
 }
 
+// Two presses in one frame (a double tap, both buttons at once) reach the dialog before it is
+// gone at the end of the frame: only the first choice counts, told and closed once.
+TEST_F(ConsentDialogTest, ASecondChoiceInTheSameFrameIsIgnored) {
+    const std::pair<bool, bool> cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (auto [first, second] : cases) {
+        EndSession();
+        StartSession();
+        std::vector<ConsentStatus> told;
+        ConsentManager::SubscribeAdvertisementConsentUpdated([&](ConsentStatus s) { told.push_back(s); });
+        ConsentDialog* dialog = Open();
+        ASSERT_NE(dialog, nullptr);
+        int closed = 0;
+        dialog->onClose.AddListener([&] { ++closed; });
+        for (bool accept : {first, second}) {
+            if (accept) dialog->SetConsentYes();
+            else dialog->SetConsentNo();
+        }
+        Step();
+        ConsentStatus chosen = first ? ConsentStatus::Accept : ConsentStatus::Deny;
+        EXPECT_EQ(told, std::vector<ConsentStatus>{chosen}) << first << second;
+        EXPECT_EQ(closed, 1) << first << second;
+        EXPECT_EQ(ConsentManager::GetAdvertisementConsent(), chosen) << first << second;
+        EXPECT_EQ(Find<ConsentDialog>(), nullptr);
+    }
+}
+
 }  // namespace

@@ -65,6 +65,7 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
         {http.Url("/big"), "", false, "larger than 1048576"},
         {"file://" + bigFile, "", false, "larger than 1048576"},
         {http.Url("/missing"), "", false, "404"},
+        {http.Url("/redirect"), "", false, "302"},  // not followed
         {http.Url("/slow"), "", false, "timed out"},
         {trickle.Url(), "", false, "timed out"},
         {"file://" + fifo, "", false, "no regular file"},

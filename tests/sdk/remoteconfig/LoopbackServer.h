@@ -1,7 +1,8 @@
 #pragma once
 // A real configuration server on the loopback address for tests: http, or https with a
 // self-signed certificate for 127.0.0.1 made here with OpenSSL. Each path gives one kind of
-// answer: a good one, a slow one, an oversized one, a malformed one, one of the wrong shape.
+// answer: a good one, a slow one, an oversized one, a malformed one, one of the wrong shape, a
+// redirect.
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -78,6 +79,10 @@ public:
         server_->Get("/big", json(std::string(R"({"assignmentId": "big", "settings": {"pad": ")") +
                                   std::string(1024 * 1024, 'x') + "\"}}"));
         server_->Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        // A redirect to a good answer: the client must not follow it to wherever it points.
+        server_->Get("/redirect", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(Url("/good"), 302);
+        });
         server_->Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
             while (!released_ && std::chrono::steady_clock::now() < until)
