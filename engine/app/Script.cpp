@@ -43,7 +43,8 @@ glm::vec2 Point(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; 
 
 // Members of an object beyond `known`, the first one, or none.
 std::optional<std::string> UnknownMember(const json& v, std::initializer_list<const char*> known) {
-    for (auto& [key, value] : v.items()) {
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const std::string& key = it.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) return key;
     }
     return std::nullopt;
@@ -62,7 +63,7 @@ bool IsInput(const std::string& name) { return name == "tap" || name == "press" 
 std::optional<std::string> DuplicateKey(const std::string& line) {
     std::vector<std::vector<std::string>> open;
     std::optional<std::string> duplicate;
-    json::parse(line, [&](int, json::parse_event_t event, json& parsed) {
+    [[maybe_unused]] json whole = json::parse(line, [&](int, json::parse_event_t event, json& parsed) {
         if (event == json::parse_event_t::object_start) open.emplace_back();
         if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
         if (event == json::parse_event_t::key && !open.empty() && !duplicate) {
