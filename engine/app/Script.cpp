@@ -62,7 +62,7 @@ bool IsInput(const std::string& name) { return name == "tap" || name == "press" 
 std::optional<std::string> DuplicateKey(const std::string& line) {
     std::vector<std::vector<std::string>> open;
     std::optional<std::string> duplicate;
-    json::parse(line, [&](int, json::parse_event_t event, json& parsed) {
+    [[maybe_unused]] json whole = json::parse(line, [&](int, json::parse_event_t event, json& parsed) {
         if (event == json::parse_event_t::object_start) open.emplace_back();
         if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
         if (event == json::parse_event_t::key && !open.empty() && !duplicate) {

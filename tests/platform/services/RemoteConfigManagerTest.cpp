@@ -169,7 +169,9 @@ TEST_F(RemoteConfigManagerTest, SettingsOutsideTheirRangeAreRefusedAndTheValueIn
             EXPECT_DOUBLE_EQ(k.inForce(), inside ? value : before) << value;
             // A value outside is refused once, here or (too large for its type) by the getter.
             EXPECT_EQ(warnings.size(), inside ? 0u : 1u) << value;
-            if (!inside && !warnings.empty()) EXPECT_NE(warnings[0].find(k.key), std::string::npos) << warnings[0];
+            if (!inside && !warnings.empty()) {
+                EXPECT_NE(warnings[0].find(k.key), std::string::npos) << warnings[0];
+            }
         }
     }
     engine::Debug::RemoveLogCallback(id);

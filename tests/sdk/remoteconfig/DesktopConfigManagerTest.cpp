@@ -136,7 +136,7 @@ TEST(DesktopConfigManagerTest, AddressesSplitIntoOriginAndPathAndOverlongOnesAre
         EXPECT_EQ(address->path, c.path);
     }
     // Far longer addresses, of every kind, are refused before anything looks into them.
-    for (const std::string& scheme : {"http://h/", "file:///", "x"}) {
+    for (const char* scheme : {"http://h/", "file:///", "x"}) {
         FetchOutcome outcome = DesktopConfigManager::Fetch(Settings(scheme + std::string(30000, 'a')));
         EXPECT_FALSE(outcome.ok);
         EXPECT_NE(outcome.error.find("longer than 4096"), std::string::npos) << outcome.error;
