@@ -165,11 +165,16 @@ TEST_F(SecondChanceTest, WithoutTheRewardOrOnASecondFallTheAttemptEnds) {
     BestBounceOn(7);
     AdsStandIn()->SetNextShow(AdKind::Rewarded, {1.0, std::nullopt, std::nullopt});  // closed before a reward
     FallBelowTheLimit();
+    int failures = GameManager::GetLevelsFailedSessionCount();
     Press("SecondChanceButton");
     ASSERT_TRUE(RunUntilLog("NoSecondChance", 4.0f));
     EXPECT_FALSE(IsActive("TapToRestart"));
     StepSeconds(0.12f);
     EXPECT_TRUE(IsActive("TapToRestart"));
+    StepSeconds(0.5f);  // the attempt stays over: one failure, one end
+    EXPECT_TRUE(gm->isGameOver());
+    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), failures + 1);
+    EXPECT_EQ(Events("level_end").size(), 1u);
 
     Tap(OpenPoint());  // the next attempt: an earned second chance, then a second fall
     Step();
