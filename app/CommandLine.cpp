@@ -13,7 +13,8 @@ const char* const kUsage =
     "  --frames N            stop after N frames (headless)\n"
     "  --autoplay [MODE]     let the bot play (steers by dragging); MODE win (default) or human\n"
     "  --levels N            stop after N completed levels, once the last is saved\n"
-    "  --script FILE         scripted input and test commands (JSON lines, headless)\n"
+    "  --script FILE         scripted input and test commands (JSON lines; headless, or in a window\n"
+    "                        with --screenshot, for pictures)\n"
     "  --trace FILE          write what the game did as JSON lines\n"
     "  --seed N              seed the random numbers\n"
     "  --data-dir DIR        keep saved data in DIR\n"
@@ -124,7 +125,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     if (!cl.screenshotPath.empty() && cl.headless) return error = "--screenshot needs a window, not --headless", std::nullopt;
     if (glesOption && cl.headless) return error = "--gles needs a window, not --headless", std::nullopt;
     if (!cl.screenshotPath.empty() && cl.seconds <= 0.0) return error = "--screenshot needs --seconds S", std::nullopt;
-    if (!cl.headless && (!cl.scriptPath.empty() || cl.frames > 0))
-        return error = "--script and --frames need --headless", std::nullopt;
+    // A script in a window only for a picture, so the run ends with --seconds.
+    if (!cl.headless && ((!cl.scriptPath.empty() && cl.screenshotPath.empty()) || cl.frames > 0))
+        return error = "--script needs --headless or --screenshot, --frames needs --headless", std::nullopt;
     return cl;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "engine/device/AtomicFile.h"
+#include "engine/device/DataFile.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
 #include "platform/services/RemoteConfigManager.h"
@@ -103,12 +104,13 @@ ServiceSettings TestServiceSettings(const std::string& dataFolder) {
 
 sdk::Host EngineHost(const std::string& dataFolder) {
     sdk::Host host;
-    host.gameTime = [] { return engine::Time::time; };
+    host.gameTime = [] { return engine::Time::unscaledTime; };
     host.postToMainThread = [](sdk::Host::Work work) { engine::MainThread::Post(std::move(work)); };
     host.everyFrame = [](sdk::Host::Work step) { return engine::MainThread::AddFrameStep(std::move(step)); };
     host.stopEveryFrame = [](int id) { engine::MainThread::RemoveFrameStep(id); };
     host.dataFolder = dataFolder;
     host.replaceDataFile = engine::ReplaceFile;
+    host.readDataFile = engine::ReadDataFileInto;
     return host;
 }
 

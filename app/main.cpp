@@ -47,12 +47,14 @@ struct LevelTally {
     int completed = 0;
     int failed = 0;
     bool saving = false;  // a level was completed and its save is not written yet
+    std::string saveError;  // the save of a completed level failed: why
     double lastCompleted = 0.0;  // game time of the last completed level, or of the start
     size_t platforms = 0;        // of the tower built last
     int listener = 0;
     LevelTally() {
         listener = engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
             if (line["event"] == "save_written") saving = false;
+            if (line["event"] == "save_failed" && saving && saveError.empty()) saveError = line["error"].get<std::string>();
             if (line["event"] == "level_built" && line["platforms"].is_array()) platforms = line["platforms"].size();
             if (line["event"] != "level_end") return;
             bool success = line["success"] == true;
@@ -109,6 +111,9 @@ void PrintSummary(const LevelTally& tally, std::chrono::steady_clock::time_point
 // A run with --levels that reached its limit first (--seconds, --frames, or else a stretch without
 // a completed level, so a bot that cannot win never runs forever).
 constexpr int kLevelsNotReachedExitCode = 4;
+// A run with --levels in which a completed level could not be saved: it stops there, since no
+// later level can count either.
+constexpr int kLevelNotSavedExitCode = 5;
 
 int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
     auto started = std::chrono::steady_clock::now();
@@ -122,13 +127,20 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     bool unlimited = options.seconds <= 0.0 && options.frames <= 0 && !options.script;
     if (cl.levels > 0) {
         bool guard = unlimited;
-        options.shouldStop = [&tally, &cl, guard] { return tally.Done(cl.levels) || (guard && tally.Stalled()); };
+        options.shouldStop = [&tally, &cl, guard] {
+            return tally.Done(cl.levels) || !tally.saveError.empty() || (guard && tally.Stalled());
+        };
     } else if (unlimited) {
         options.seconds = 10.0;  // never endless
     }
     engine::HeadlessResult result = engine::RunHeadless(engine, options);
     if (result.exitCode != 0) std::fprintf(stderr, "eggscend: %s\n", result.message.c_str());
     if (cl.autoplay || cl.levels > 0) PrintSummary(tally, started);
+    if (result.exitCode == 0 && cl.levels > 0 && !tally.saveError.empty()) {
+        std::fprintf(stderr, "eggscend: level %d was completed but could not be saved: %s\n", tally.completed,
+                     tally.saveError.c_str());
+        return kLevelNotSavedExitCode;
+    }
     if (result.exitCode == 0 && cl.levels > 0 && !tally.Done(cl.levels)) {
         std::fprintf(stderr, "eggscend: the run's limit came after %.1f game seconds, before %d completed levels\n",
                      engine::Time::time, cl.levels);
@@ -137,7 +149,7 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     return result.exitCode;
 }
 
-int RunWindowed(engine::Engine& engine, const CommandLine& cl) {
+int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
     engine::WindowOptions options;
     options.width = cl.windowWidth;
     options.height = cl.windowHeight;
@@ -145,7 +157,15 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl) {
     options.seconds = static_cast<float>(cl.seconds);
     options.mute = cl.mute;
     options.gles = cl.gles;
-    return engine::RunWindowed(engine, options, BotsBeforeFrame);
+    if (!script) return engine::RunWindowed(engine, options, BotsBeforeFrame);
+    // For pictures: the script's input and commands before each frame, at the headless run's
+    // fixed step, so a headless run with the same seed and screen finds the moments to take;
+    // the script's end does not end the run (the screenshot does).
+    options.fixedStep = 1.0f / 60.0f;
+    return engine::RunWindowed(engine, options, [&script] {
+        BotsBeforeFrame();
+        script->Advance();
+    });
 }
 
 }  // namespace
@@ -204,7 +224,7 @@ int main(int argc, char** argv) {
     if (cl->headless) {
         code = RunHeadless(engine, *cl, std::move(script));
     } else {
-        code = RunWindowed(engine, *cl);
+        code = RunWindowed(engine, *cl, std::move(script));
     }
     EndServices();
     engine::Trace::Close();

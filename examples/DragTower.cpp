@@ -38,7 +38,7 @@ public:
         glm::vec2 now = Input::mousePosition();
         float dx = now.x - last_.x;
         last_ = now;
-        // Dragging right turns the front of the tower right, as if pushing it round.
+        // Dragging right turns the tower to smaller angles, as the game's own drag does.
         transform().Rotate({0.0f, -dx / static_cast<float>(Screen::width()) * degreesPerScreen, 0.0f});
     }
 

@@ -1,8 +1,7 @@
 #pragma once
-// What every example shares: it plays its scene headless for a few game seconds by default, or in
-// a window with --window (until the window is closed, or for --seconds S; --screenshot FILE saves
-// the last frame of those seconds as PNG). The scene is built by
-// the example; a check after a headless run says whether it did what it shows.
+// What the examples that can show a window share: each plays its scene headless for a few game
+// seconds by default, then checks that it did what it shows; with --window it plays in a window
+// until the window is closed (or for --seconds S; --screenshot FILE saves the last frame as PNG).
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -16,7 +15,7 @@ namespace example {
 
 struct Run {
     bool window = false;
-    double seconds = 0.0;  // 0: the example's own length headless, until closed in a window
+    double seconds = 0.0;  // in a window: play this long (0: until it is closed)
     std::string screenshot;
 };
 
@@ -24,10 +23,17 @@ inline Run ParseRun(int argc, char** argv) {
     Run run;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
-        if (option == "--window") run.window = true;
-        else if (option == "--seconds" && i + 1 < argc) run.seconds = std::atof(argv[++i]);
-        else if (option == "--screenshot" && i + 1 < argc) run.window = true, run.screenshot = argv[++i];
-        else std::fprintf(stderr, "usage: %s [--window] [--seconds S] [--screenshot FILE]\n", argv[0]), std::exit(2);
+        if (option == "--window") {
+            run.window = true;
+        } else if (option == "--seconds" && i + 1 < argc) {
+            run.seconds = std::atof(argv[++i]);
+        } else if (option == "--screenshot" && i + 1 < argc) {
+            run.window = true;
+            run.screenshot = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--window] [--seconds S] [--screenshot FILE]\n", argv[0]);
+            std::exit(2);
+        }
     }
     return run;
 }
@@ -43,7 +49,7 @@ inline int Play(engine::Engine& engine, const Run& run, double headlessSeconds, 
         return engine::RunWindowed(engine, options, std::move(beforeFrame));
     }
     engine::HeadlessOptions options;
-    options.seconds = run.seconds > 0.0 ? run.seconds : headlessSeconds;
+    options.seconds = headlessSeconds;  // the length the check is made for
     options.beforeFrame = std::move(beforeFrame);
     engine::HeadlessResult result = engine::RunHeadless(engine, options);
     if (result.exitCode != 0) return result.exitCode;

@@ -54,6 +54,7 @@ public:
             return;
         }
         done_ = std::move(done);
+        earned_ = false;  // the outcome is settled at the close: a reward raised after it is not counted
         ad_->Show();
     }
 

@@ -5,6 +5,7 @@
 #include "platform/ads/AdsManager.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/NativeAndroidAPI.h"
 #include "platform/services/RemoteConfigManager.h"
 #include "platform/services/ConsentManager.h"
@@ -20,6 +21,7 @@ void ResetForTests() {
     AppReviewManager::ResetForTests();
     RemoteConfigManager::ResetForTests();
     Android::NativeAndroidAPI::ResetForTests();
+    Haptics::ResetForTests();
 }
 
 }  // namespace DorvPlatform

@@ -36,7 +36,7 @@ AdCardPresenter::AdCardPresenter(bool autoClose) : autoClose_(autoClose) {
 AdCardPresenter::~AdCardPresenter() { engine::ModalOverlays::Remove(overlay_); }
 
 void AdCardPresenter::Present(const sdk::ads::AdCard& card, sdk::ads::AdCardResult result) {
-    shown_ = Shown{card, std::move(result), engine::Time::time, false};
+    shown_ = Shown{card, std::move(result), engine::Time::unscaledTime, false};
 }
 
 void AdCardPresenter::SetBanners(std::vector<sdk::ads::VisibleBanner> banners) { banners_ = std::move(banners); }
@@ -83,7 +83,7 @@ void AdCardPresenter::DrawBanners() {
 
 bool AdCardPresenter::DrawCard(Shown& shown) {
     const sdk::ads::AdCard& card = shown.card;
-    const double elapsed = engine::Time::time - shown.openedAt;
+    const double elapsed = engine::Time::unscaledTime - shown.openedAt;
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const float unit = overlay::Unit(screen);
     const float cx = screen.x * 0.5f;

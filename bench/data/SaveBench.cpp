@@ -54,20 +54,22 @@ private:
     std::string m_path;
 };
 
-// The thread's user CPU time over a benchmark's loop, per iteration, as the counter "user_us": the
-// CPU time Google Benchmark reports also holds the kernel's work in a save's fsyncs.
-class UserCpu {
+// The CPU time of the whole process (user and kernel, every thread: a save's work may run on a
+// writer thread) over a benchmark's loop, per iteration, as the counter "cpu_all_us". Read from
+// getrusage, whose user time alone swung 1.1 to 3.3 times between runs.
+class AllCpu {
 public:
-    explicit UserCpu(benchmark::State& state) : m_state(state), m_start(Now()) {}
-    ~UserCpu() {
-        m_state.counters["user_us"] = benchmark::Counter(Now() - m_start, benchmark::Counter::kAvgIterations);
+    explicit AllCpu(benchmark::State& state) : m_state(state), m_start(Now()) {}
+    ~AllCpu() {
+        m_state.counters["cpu_all_us"] = benchmark::Counter(Now() - m_start, benchmark::Counter::kAvgIterations);
     }
 
 private:
     static double Now() {
         rusage usage{};
-        getrusage(RUSAGE_THREAD, &usage);
-        return static_cast<double>(usage.ru_utime.tv_sec) * 1e6 + static_cast<double>(usage.ru_utime.tv_usec);
+        getrusage(RUSAGE_SELF, &usage);
+        auto us = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec); };
+        return us(usage.ru_utime) + us(usage.ru_stime);
     }
     benchmark::State& m_state;
     double m_start;
@@ -78,7 +80,7 @@ void BM_DeriveSaveKey(benchmark::State& state) {
     using namespace DorvPlatform::Data;
     const Bytes password = AsciiBytes("bench-device-0001");
     const Bytes salt(kSaveKeyLength, 0x5a);
-    UserCpu user(state);
+    AllCpu cpu(state);
     for (auto _ : state) benchmark::DoNotOptimize(DeriveKey(password, salt, kSaveKeyIterations, kSaveKeyLength));
 }
 BENCHMARK(BM_DeriveSaveKey)->Unit(benchmark::kMicrosecond);
@@ -97,6 +99,7 @@ void BM_SaveFloor(benchmark::State& state) {
     const std::string check(64, 'c'), file(144, 'f');  // the sizes of a typical save's two files
     std::vector<std::string> paths{FinalSaveFilename("gamedata.dat"), FinalSaveFilename("gamedata.dat.bak")};
     paths.resize(static_cast<size_t>(state.range(0)));
+    AllCpu cpu(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(DeriveKey(password, salt, kSaveKeyIterations, kSaveKeyLength));
         for (const std::string& path : paths) {
@@ -114,7 +117,7 @@ void BM_SaveTypicalRecord(benchmark::State& state) {
     DataFolder folder;
     EncryptedJsonSaver<GameDataStore> saver("gamedata.dat");
     GameDataStore store = TypicalRecord();
-    UserCpu user(state);
+    AllCpu cpu(state);
     for (auto _ : state) saver.Save(store);
 }
 BENCHMARK(BM_SaveTypicalRecord)->Unit(benchmark::kMicrosecond);
@@ -126,6 +129,7 @@ void BM_GameSave(benchmark::State& state) {
     GameDataStore& store = GameData::gameDataStore();
     store = TypicalRecord();
     int level = store.level;
+    AllCpu cpu(state);
     for (auto _ : state) GameData::SetLevel(++level);
     GameData::ResetForTests();
 }

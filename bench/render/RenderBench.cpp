@@ -1,13 +1,15 @@
 // The windowed game's frame against its floor, on desktop OpenGL 3.3 and on OpenGL ES 3.0: the
 // real Game scene at level 100 (a tower of 245 platforms), the bot climbing at a fixed step,
 // against a bare loop in the same window that draws the same meshes
-// (those the game's last frame drew) with the same shader and nothing else. Mesa's rasteriser
+// (those the game's last frame drew) with the same shader, then the HUD's pixels (its flat bands
+// and the last frame's ImGui lists as they were), and nothing else. Mesa's rasteriser
 // dominates both, so the ratio shows what our renderer, UI, effects and game logic add.
 //
 //   render_bench                          the benchmarks, both contexts (offscreen unless
 //                                         SDL_VIDEODRIVER says otherwise)
 //   render_bench --screenshot FILE [--gles]  writes the first measured frame instead
 #include <benchmark/benchmark.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <chrono>
@@ -170,6 +172,8 @@ void BM_FloorFrame(benchmark::State& state, bool gles) {
     const Transform& ct = camera->transform();
     glm::vec3 eye = ct.position(), key = glm::normalize(ct.right() * 0.45f + ct.up() * 0.8f - ct.forward() * 0.4f);
     Color bg = camera->backgroundColor;
+    const FlatLayers flat = rig.game->flatLayers();
+    ImDrawData* hud = ImGui::GetDrawData();  // valid until the next GUI frame: the game's own run
 
     std::vector<double> times;
     const double cpuStart = ProcessCpuMs();
@@ -197,6 +201,9 @@ void BM_FloorFrame(benchmark::State& state, bool gles) {
             api.DrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         }
         api.BindVertexArray(0);
+        // The HUD's pixels: its flat bands, then the last frame's UI as ImGui drew it.
+        renderer.DrawFlatLayers(kWidth, kHeight, flat);
+        rig.game->window().RenderGui(hud);
         rig.game->window().Swap();
         api.Finish();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -233,6 +240,7 @@ void BM_GameFrame(benchmark::State& state, bool gles) {
     state.counters["draws"] = stats.drawCalls;
     state.counters["culled"] = stats.culled;
     state.counters["particles"] = stats.particles;
+    state.counters["flat_layers"] = static_cast<double>(rig.game->flatLayers().quads.size());
 }
 
 int Screenshot(const char* path, bool gles) {

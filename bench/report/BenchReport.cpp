@@ -15,10 +15,10 @@ using json = nlohmann::json;
 
 namespace {
 
-// What a row compares: wall time, the thread's CPU time (user and kernel), or its user CPU time
-// alone (the benchmark's "user_us" counter: the kernel's share of a save is its fsyncs, which the
-// wall rows weigh against a floor that makes the same fsyncs).
-enum class Clock { Wall, Cpu, User };
+// What a row compares: wall time, the thread's CPU time (user and kernel), or the CPU time of all
+// the process's threads per iteration (the benchmarks' "cpu_all_us" counter, or the render
+// bench's "cpu_ms": llvmpipe rasterises on threads of its own, a save may be written on one).
+enum class Clock { Wall, Cpu, AllCpu };
 
 // A row: the measured benchmark, the floor it is compared with (none: an absolute aim in
 // microseconds), and the aim for the ratio (or the time).
@@ -39,19 +39,23 @@ constexpr Row kRows[] = {
     {"generation of level 100 (2 frames)", "BM_GenerateLevel/100", nullptr, 1000.0, Clock::Wall},
     {"generation of level 1000 (2 frames)", "BM_GenerateLevel/1000", nullptr, 10000.0, Clock::Wall},
     {"load of the save", "BM_LoadTypicalRecord", "BM_DeriveSaveKey", 1.2, Clock::Wall},
-    {"save (user CPU)", "BM_SaveTypicalRecord", "BM_DeriveSaveKey", 1.2, Clock::User},
-    // The same save beside one derivation plus the bare crash-safe write of its two files.
-    {"save (CPU), floor with the fsyncs", "BM_SaveTypicalRecord", "BM_SaveFloor/1", 1.2, Clock::Cpu},
+    // A save beside one derivation plus the bare crash-safe write of its two files.
+    {"save (CPU, all threads)", "BM_SaveTypicalRecord", "BM_SaveFloor/1", 1.2, Clock::AllCpu},
     {"save (wall), floor with the fsyncs", "BM_SaveTypicalRecord", "BM_SaveFloor/1", 1.2, Clock::Wall},
     {"game save: file + last good copy", "BM_GameSave", "BM_SaveFloor/2", 1.2, Clock::Wall},
+    {"game save (CPU, all threads)", "BM_GameSave", "BM_SaveFloor/2", 1.2, Clock::AllCpu},
     {"render frame 720x1280, GL 3.3", "BM_GameFrame/GL33", "BM_FloorFrame/GL33", 2.0, Clock::Wall},
+    {"render CPU/frame, GL 3.3", "BM_GameFrame/GL33", "BM_FloorFrame/GL33", 1.2, Clock::AllCpu},
     {"render frame 720x1280, GLES 3.0", "BM_GameFrame/GLES3", "BM_FloorFrame/GLES3", 2.0, Clock::Wall},
+    {"render CPU/frame, GLES 3.0", "BM_GameFrame/GLES3", "BM_FloorFrame/GLES3", 1.2, Clock::AllCpu},
     {"render frame, 2 llvmpipe threads, GL 3.3", "lp2:BM_GameFrame/GL33", "lp2:BM_FloorFrame/GL33", 2.0, Clock::Wall},
+    {"render CPU/frame, 2 threads, GL 3.3", "lp2:BM_GameFrame/GL33", "lp2:BM_FloorFrame/GL33", 1.2, Clock::AllCpu},
     {"render frame, 2 llvmpipe threads, GLES", "lp2:BM_GameFrame/GLES3", "lp2:BM_FloorFrame/GLES3", 2.0, Clock::Wall},
+    {"render CPU/frame, 2 threads, GLES", "lp2:BM_GameFrame/GLES3", "lp2:BM_FloorFrame/GLES3", 1.2, Clock::AllCpu},
 };
 
 struct Median {
-    double real = 0.0, cpu = 0.0, user = 0.0;  // microseconds
+    double real = 0.0, cpu = 0.0, allCpu = 0.0;  // microseconds
 };
 
 double ToMicroseconds(double value, const std::string& unit) {
@@ -79,8 +83,9 @@ void Read(std::string path, std::map<std::string, Median>& medians) {
         bool median = b.value("aggregate_name", "") == "median";
         if (!median && (b.value("run_type", "") == "aggregate" || medians.count(name))) continue;
         std::string unit = b.value("time_unit", "ns");
+        double allCpu = b.contains("cpu_ms") ? 1000.0 * b.value("cpu_ms", 0.0) : b.value("cpu_all_us", 0.0);
         medians[name] = {ToMicroseconds(b.value("real_time", 0.0), unit), ToMicroseconds(b.value("cpu_time", 0.0), unit),
-                         b.value("user_us", 0.0)};
+                         allCpu};
     }
 }
 
@@ -89,7 +94,9 @@ std::optional<double> Time(const std::map<std::string, Median>& medians, const c
     if (it == medians.end()) return std::nullopt;
     switch (clock) {
         case Clock::Cpu: return it->second.cpu;
-        case Clock::User: return it->second.user;
+        case Clock::AllCpu:
+            if (it->second.allCpu <= 0.0) return std::nullopt;  // not counted by that benchmark
+            return it->second.allCpu;
         case Clock::Wall: break;
     }
     return it->second.real;
@@ -106,8 +113,8 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) Read(argv[i], medians);
 
     json report = json::array();
-    std::printf("| %-36s | %12s | %12s | %7s | %6s |\n", "cost", "median (us)", "floor (us)", "ratio", "aim");
-    std::printf("|%s|%s|%s|%s|%s|\n", std::string(38, '-').c_str(), std::string(14, '-').c_str(),
+    std::printf("| %-40s | %12s | %12s | %7s | %6s |\n", "cost", "median (us)", "floor (us)", "ratio", "aim");
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(14, '-').c_str(),
                 std::string(14, '-').c_str(), std::string(9, '-').c_str(), std::string(8, '-').c_str());
     for (const Row& row : kRows) {
         std::optional<double> median = Time(medians, row.benchmark, row.clock);
@@ -125,7 +132,7 @@ int main(int argc, char** argv) {
         } else {
             std::snprintf(aimText, sizeof aimText, "<%.0f", row.aim);
         }
-        std::printf("| %-36s | %12.2f | %12s | %7s | %6s |\n", row.name, *median, floorText, ratioText, aimText);
+        std::printf("| %-40s | %12.2f | %12s | %7s | %6s |\n", row.name, *median, floorText, ratioText, aimText);
         report.push_back(entry);
     }
     std::ofstream(argv[1]) << report.dump(2) << "\n";

@@ -1,7 +1,9 @@
 #include "engine/app/EngineReset.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Pause.h"
 #include "engine/core/Time.h"
+#include "engine/device/Application.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
@@ -12,6 +14,9 @@ namespace engine {
 
 void ResetForTests() {
     Time::Reset();
+    Pause::Reset();
+    Application::SetFocused(true);
+    Application::TakeQuit();
     Input::Reset();
     EventSystem::Reset();
     Screen::SetSize(1080, 1920);

@@ -11,7 +11,7 @@ HeadlessResult RunHeadless(Engine& engine, HeadlessOptions& options) {
     bool limited = options.seconds > 0.0 || options.frames > 0;
     long long framesRun = 0;
     for (;;) {
-        if (options.seconds > 0.0 && Time::time + 1e-9 >= options.seconds) break;
+        if (options.seconds > 0.0 && Time::unscaledTime + 1e-9 >= options.seconds) break;
         if (options.frames > 0 && framesRun >= options.frames) break;
         if (options.script) {
             Script::Status status = options.script->Advance();
@@ -28,6 +28,7 @@ HeadlessResult RunHeadless(Engine& engine, HeadlessOptions& options) {
         if (options.beforeFrame) options.beforeFrame();
         engine.Frame(options.step);
         ++framesRun;
+        if (Application::TakeQuit() && Application::RequestQuit()) return {};
         if (options.shouldStop && options.shouldStop()) break;
     }
     Application::RequestQuit();

@@ -14,6 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/device/Application.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -40,9 +41,39 @@ bool IsCoordinate(const json& v) { return IsNumberIn(v, -kMaxCoordinate, kMaxCoo
 bool IsPoint(const json& v) { return v.is_array() && v.size() == 2 && IsCoordinate(v[0]) && IsCoordinate(v[1]); }
 glm::vec2 Point(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; }
 
+// Members of an object beyond `known`, the first one, or none.
+std::optional<std::string> UnknownMember(const json& v, std::initializer_list<const char*> known) {
+    for (auto& [key, value] : v.items()) {
+        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) return key;
+    }
+    return std::nullopt;
+}
+
 bool IsStroke(const json& v) {
     return v.is_object() && v.contains("from") && IsPoint(v["from"]) && v.contains("to") && IsPoint(v["to"]) &&
            v.contains("seconds") && IsSeconds(v["seconds"]) && (!v.contains("hold") || IsSeconds(v["hold"]));
+}
+
+// Commands that put a finger or the pointer down: each takes a frame to itself to go down, and
+// the next one goes down a frame after the last went up, so no two presses share a frame.
+bool IsInput(const std::string& name) { return name == "tap" || name == "press" || name == "drag" || name == "touch"; }
+
+// The first key that an object of the line holds twice (JSON readers keep only one of them).
+std::optional<std::string> DuplicateKey(const std::string& line) {
+    std::vector<std::vector<std::string>> open;
+    std::optional<std::string> duplicate;
+    json::parse(line, [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) open.emplace_back();
+        if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
+        if (event == json::parse_event_t::key && !open.empty() && !duplicate) {
+            std::string key = parsed.get<std::string>();
+            auto& keys = open.back();
+            if (std::find(keys.begin(), keys.end(), key) != keys.end()) duplicate = key;
+            keys.push_back(std::move(key));
+        }
+        return true;
+    }, false);
+    return duplicate;
 }
 
 std::string CheckWait(const json& v) {
@@ -50,6 +81,9 @@ std::string CheckWait(const json& v) {
 }
 std::string CheckTap(const json& v) { return IsPoint(v) ? "" : "tap needs [x, y]" + kLimits; }
 std::string CheckStroke(const json& v) {
+    if (v.is_object()) {
+        if (auto member = UnknownMember(v, {"from", "to", "seconds", "hold"})) return "has no member \"" + *member + "\"";
+    }
     return IsStroke(v) ? "" : "needs {\"from\": [x, y], \"to\": [x, y], \"seconds\": S} (and \"hold\": S)" + kLimits;
 }
 std::string CheckName(const json& v) { return v.is_string() ? "" : "needs a name"; }
@@ -67,6 +101,8 @@ std::string CheckSceneName(const json& v) {
     return "";
 }
 std::string CheckQuit(const json& v) { return v == true ? "" : "quit needs true"; }
+std::string CheckBack(const json& v) { return v == true ? "" : "back needs true"; }
+std::string CheckFocus(const json& v) { return v.is_boolean() ? "" : "focus needs true or false"; }
 std::string CheckUntil(const json& v) {
     return v.is_object() && v.contains("event") && v["event"].is_string() ? ""
                                                                           : "until needs {\"event\": NAME, ...fields}";
@@ -98,6 +134,8 @@ const Script::BuiltIn* Script::FindBuiltIn(const std::string& name) {
         {"set_pref", &CheckSetPref, &Script::BeginSetPref, nullptr},
         {"load_scene", &CheckSceneName, &Script::BeginLoadScene, nullptr},
         {"quit", &CheckQuit, &Script::BeginQuit, nullptr},
+        {"back", &CheckBack, &Script::BeginBack, nullptr},
+        {"focus", &CheckFocus, &Script::BeginFocus, nullptr},
         {"until", &CheckUntil, &Script::BeginUntil, &Script::NextUntil},
     };
     for (const BuiltIn& row : table) {
@@ -153,6 +191,10 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             error = where("not a JSON object; each line is one command, such as {\"wait\": 1}");
             return std::nullopt;
         }
+        if (auto key = DuplicateKey(line)) {
+            error = where("\"" + *key + "\" appears twice");
+            return std::nullopt;
+        }
         Command command{number, "", json(), 0.0};
         for (auto& [key, v] : value.items()) {
             if (key == "timeout") continue;
@@ -191,6 +233,8 @@ Script::Script(Script&& other) noexcept { *this = std::move(other); }
 Script& Script::operator=(Script&& other) noexcept {
     if (this != &other) {
         StopListening();
+        if (recorder_) Trace::RemoveListener(recorder_);
+        recorder_ = 0;
         commands_ = std::move(other.commands_);
         next_ = other.next_;
         running_ = nullptr;
@@ -200,11 +244,25 @@ Script& Script::operator=(Script&& other) noexcept {
     return *this;
 }
 
-Script::~Script() { StopListening(); }
+Script::~Script() {
+    StopListening();
+    if (recorder_) Trace::RemoveListener(recorder_);
+}
 
 void Script::StopListening() {
     if (listener_) Trace::RemoveListener(listener_);
     listener_ = 0;
+}
+
+// The lines of the frame under way (the frame the last command finished in), for an until that
+// begins after them in the same frame.
+void Script::RecordLine(const Trace::Fields& line) {
+    long long frame = line.value("frame", -1LL);
+    if (frame != recordedFrame_) {
+        recordedLines_.clear();
+        recordedFrame_ = frame;
+    }
+    recordedLines_.push_back(line);
 }
 
 void Script::ReportError(const Command& command, const std::string& message) {
@@ -214,9 +272,15 @@ void Script::ReportError(const Command& command, const std::string& message) {
 
 Script::Status Script::Advance() {
     if (!failure_.empty()) return Status::TimedOut;
+    if (!recorder_ && std::any_of(commands_.begin(), commands_.end(), [](const Command& c) { return c.name == "until"; })) {
+        recorder_ = Trace::AddListener([this](const Trace::Fields& line) { RecordLine(line); });
+    }
     if (running_) {
         if (!Continue()) return failure_.empty() ? Status::Running : Status::TimedOut;
+        bool released = IsInput(running_->name);
         running_ = nullptr;
+        // The release needs a frame of its own before the next press, and before the script ends.
+        if (released && (next_ == commands_.size() || IsInput(commands_[next_].name))) return Status::Running;
     }
     while (next_ < commands_.size()) {
         const Command& command = commands_[next_++];
@@ -229,7 +293,7 @@ Script::Status Script::Advance() {
 }
 
 bool Script::Begin(const Command& c) {
-    startTime_ = Time::time;
+    startTime_ = Time::unscaledTime;
     step_ = 0;
     if (const BuiltIn* row = FindBuiltIn(c.name)) {
         step = row->next;
@@ -248,7 +312,7 @@ bool Script::BeginWait(const Command& c) {
     return duration_ <= 0.0;
 }
 
-bool Script::NextWait() { return Time::time - startTime_ + 1e-6 >= duration_; }
+bool Script::NextWait() { return Time::unscaledTime - startTime_ + 1e-6 >= duration_; }
 
 bool Script::BeginTap(const Command& c) {
     touch_ = false;
@@ -285,7 +349,7 @@ bool Script::BeginStroke(const Command& c) {
 // Strokes (taps and presses too): down (begin), held still for the hold, moves until the end
 // point is reached and held for a frame, then up.
 bool Script::NextStroke() {
-    double elapsed = Time::time - startTime_ - hold_;
+    double elapsed = Time::unscaledTime - startTime_ - hold_;
     if (elapsed + 1e-6 < 0.0) return false;  // the finger rests where it went down
     if (step_ == 0 && elapsed + 1e-6 < duration_) {
         float t = duration_ > 0.0 ? static_cast<float>(elapsed / duration_) : 1.0f;
@@ -320,14 +384,30 @@ bool Script::BeginQuit(const Command&) {
     return true;
 }
 
+bool Script::BeginBack(const Command&) {
+    Input::InjectBack();
+    return true;
+}
+
+bool Script::BeginFocus(const Command& c) {
+    Application::SetFocused(c.value.get<bool>());
+    return true;
+}
+
 bool Script::BeginUntil(const Command& c) {
     matched_ = false;
     json wanted = c.value;
     std::string event = wanted["event"].get<std::string>();
     wanted.erase("event");
-    listener_ = Trace::AddListener([this, event, wanted](const Trace::Fields& line) {
+    auto match = [this, event, wanted](const Trace::Fields& line) {
         if (line["event"] == event && Matches(wanted, line)) matched_ = true;
-    });
+    };
+    // A line of this same frame, raised before this command began (by the command before it)
+    // counts as well; lines of earlier frames do not.
+    if (recordedFrame_ == Time::frameCount) {
+        for (const Trace::Fields& line : recordedLines_) match(line);
+    }
+    listener_ = Trace::AddListener(match);
     return false;
 }
 
@@ -337,7 +417,7 @@ bool Script::NextUntil() {
         StopListening();
         return true;
     }
-    if (Time::time - startTime_ > c.timeout) {
+    if (Time::unscaledTime - startTime_ > c.timeout) {
         StopListening();
         failure_ = "timed out after " + std::to_string(static_cast<int>(c.timeout)) + " s waiting for " +
                    c.value.dump();

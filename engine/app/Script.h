@@ -11,6 +11,8 @@
 //   {"load_scene": "Game"}
 //   {"until": {"event": "level_end", "success": true}, "timeout": 30}
 //   {"quit": true}
+//   {"back": true}                                  the platform's back key
+//   {"focus": false}                                the app loses (false) or regains (true) the focus
 // plus the commands the game registers (ScriptCommands). docs/scripting.md lists them all.
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
@@ -67,12 +69,15 @@ private:
     bool BeginSetPref(const Command& command);
     bool BeginLoadScene(const Command& command);
     bool BeginQuit(const Command& command);
+    bool BeginBack(const Command& command);
+    bool BeginFocus(const Command& command);
     bool BeginUntil(const Command& command);
     bool Continue();
     bool NextWait();
     bool NextStroke();
     bool NextUntil();
     void StopListening();
+    void RecordLine(const nlohmann::ordered_json& line);
     void ReportError(const Command& command, const std::string& message);
 
     std::vector<Command> commands_;
@@ -89,6 +94,10 @@ private:
     bool touch_ = false;
     int listener_ = 0;
     bool matched_ = false;
+    // Scripts with an until keep the trace lines of the current frame (see BeginUntil).
+    int recorder_ = 0;
+    long long recordedFrame_ = -1;
+    std::vector<nlohmann::ordered_json> recordedLines_;
 
     bool quitRequested_ = false;
     std::string failure_;

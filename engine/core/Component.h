@@ -43,6 +43,10 @@ public:
     // UI controls report their object's activation in the trace.
     virtual bool IsUiControl() const { return false; }
 
+    // A part that works over a paused game (a pause card, a dialog) keeps its Update, LateUpdate
+    // and routines while the game is paused (see Pause); every other part waits.
+    bool runsWhilePaused = false;
+
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Pause.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
@@ -41,15 +42,18 @@ Engine& Engine::Current() {
 Engine* Engine::TryCurrent() { return current; }
 
 void Engine::Frame(float dt) {
-    Time::Advance(dt);
+    bool paused = Pause::Decide();
+    Time::Advance(dt, paused);
     Input::BeginFrame();
     EventSystem::ProcessPointer();
     MainThread::Drain();
-    physics_->Simulate(dt);
+    if (!paused) physics_->Simulate(dt);
     RunStarts();
-    RunPass(updaters_, &Component::inUpdates_, [](Component& c) { c.Update(); });
-    RunRoutines();
-    RunPass(lateUpdaters_, &Component::inLateUpdates_, [](Component& c) { c.LateUpdate(); });
+    // Paused, only the parts over the game run; the others keep their place in the passes.
+    auto running = [paused](Component& c) { return !paused || c.runsWhilePaused; };
+    RunPass(updaters_, &Component::inUpdates_, [&](Component& c) { if (running(c)) c.Update(); });
+    RunRoutines(paused);
+    RunPass(lateUpdaters_, &Component::inLateUpdates_, [&](Component& c) { if (running(c)) c.LateUpdate(); });
     if (beginDraw) beginDraw();
     RunPass(guiDrawers_, nullptr, [](Component& c) { c.OnGUI(); });
     if (endDraw) endDraw();
@@ -120,10 +124,11 @@ void Engine::RunPass(std::vector<Component*>& parts, bool Component::*listed, F&
     parts.erase(parts.begin() + static_cast<long>(kept), parts.begin() + static_cast<long>(count));
 }
 
-void Engine::RunRoutines() {
+void Engine::RunRoutines(bool paused) {
     size_t count = routineOwners_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = routineOwners_[i];
+        if (paused && !c->runsWhilePaused) continue;
         if (!c->owner_->destroyed()) c->routines_.RunDue(c->owner_->activeInHierarchy());
     }
     std::erase_if(routineOwners_, [](Component* c) {

@@ -25,7 +25,7 @@ public:
     static Engine& Current();
     static Engine* TryCurrent();
 
-    // One frame of `dt` seconds, in this order:
+    // One frame of `dt` seconds (of which the game clock takes none while paused: see Pause), in this order:
     //   input → work handed over from other threads → physics steps and trigger contacts → Start of new parts → Update →
     //   due routines and delayed calls → LateUpdate → drawing and OnGUI →
     //   end-of-frame destruction → a pending scene load.
@@ -86,7 +86,7 @@ private:
     void RunStarts();
     template <class F>
     void RunPass(std::vector<Component*>& parts, bool Component::*listed, F&& call);
-    void RunRoutines();
+    void RunRoutines(bool paused);
     void ProcessDestroys();
     void ProcessSceneLoad();
     void DestroyNow(GameObject* object);

@@ -27,6 +27,8 @@ struct AppState {
     std::map<int, Application::QuitHandler> quitHandlers;
     int nextId = 1;
     bool opensUrls = false;
+    bool quitAsked = false;
+    bool focused = true;  // Quit() since the driver last looked
 };
 AppState& State() {
     static AppState state;
@@ -73,6 +75,13 @@ bool Application::RequestQuit() {
     for (auto& [id, handler] : handlers) allowed = handler() && allowed;
     return allowed;
 }
+
+bool Application::isFocused() { return State().focused; }
+void Application::SetFocused(bool focused) { State().focused = focused; }
+
+void Application::Quit() { State().quitAsked = true; }
+
+bool Application::TakeQuit() { return std::exchange(State().quitAsked, false); }
 
 void Application::SetOpensUrls(bool opens) { State().opensUrls = opens; }
 

@@ -22,6 +22,16 @@ public:
     static void RemoveQuitHandler(int id);
     // Raises the quit request; true when no handler refused (the caller then ends the run).
     static bool RequestQuit();
+    // The game asks to quit (its back key on the Game scene): after this frame the driver raises
+    // the quit request as for a closed window, and ends the run unless a handler refuses.
+    static void Quit();
+    // Takes the game's quit request, if any (the drivers call it after each frame).
+    static bool TakeQuit();
+
+    // Whether the app has the input focus (the window driver, or a script, says when it changes;
+    // a phone's app in the background has lost it). True at start.
+    static bool isFocused();
+    static void SetFocused(bool focused);
 
     // Opens an address with the system: logged and traced, and handed to xdg-open only when
     // SetOpensUrls(true) (the windowed game). Only http, https and market (the store app's own)

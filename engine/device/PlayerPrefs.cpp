@@ -1,7 +1,5 @@
 #include "engine/device/PlayerPrefs.h"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -12,6 +10,7 @@
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
 #include "engine/device/AtomicFile.h"
+#include "engine/device/DataFile.h"
 
 namespace engine {
 namespace {
@@ -33,9 +32,13 @@ bool IsInt32(const nlohmann::json& value) {
 // warning rather than read as some other value.
 std::map<std::string, int> ReadFile() {
     std::map<std::string, int> values;
-    std::ifstream file(PrefsPath(), std::ios::binary);
-    if (!file) return values;
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    DataFileRead file = ReadDataFile(PrefsPath(), kPreferencesFileCap);
+    if (file.status == DataFileRead::Status::Missing) return values;
+    if (file.status == DataFileRead::Status::Refused) {
+        Debug::LogWarning("The preferences file is " + file.why + " and was read as empty");
+        return values;
+    }
+    const std::string& text = file.bytes;
     // A preferences file is one flat object; anything nested deeper is no such file.
     if (JsonNestingDepth(text) > 8) {
         Debug::LogWarning("The preferences file nests too deeply and was read as empty");

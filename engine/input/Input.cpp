@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -21,6 +22,8 @@ struct TouchRecord {
 
 struct InputState {
     PointerState pointer;
+    bool back = false;         // this frame
+    bool pendingBack = false;  // since the last frame
     std::vector<TouchRecord> touches;  // as of this frame
     std::vector<Touch> pendingTouches;
 };
@@ -35,6 +38,8 @@ bool Input::GetMouseButtonDown(int button) { return button == 0 && State().point
 bool Input::GetMouseButton(int button) { return button == 0 && State().pointer.held; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && State().pointer.up; }
 glm::vec2 Input::mousePosition() { return State().pointer.position; }
+
+bool Input::GetBackDown() { return State().back; }
 
 int Input::touchCount() { return static_cast<int>(State().touches.size()); }
 
@@ -64,8 +69,11 @@ void Input::InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position) {
     else InjectPointerMove(position);
 }
 
+void Input::InjectBack() { State().pendingBack = true; }
+
 void Input::BeginFrame() {
     auto& s = State();
+    s.back = std::exchange(s.pendingBack, false);
     auto& p = s.pointer;
     p.down = p.pendingDown;
     p.up = p.pendingUp;

@@ -22,6 +22,9 @@ public:
     static bool GetMouseButtonUp(int button);    // went up in this frame
     static glm::vec2 mousePosition();            // screen pixels from the top-left
 
+    // The platform's back key (Escape on the desktop, the Android back key) went down in this frame.
+    static bool GetBackDown();
+
     static int touchCount();
     static Touch GetTouch(int index);
 
@@ -30,6 +33,7 @@ public:
     static void InjectPointerMove(glm::vec2 position);
     static void InjectPointerUp(glm::vec2 position);
     static void InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position);
+    static void InjectBack();
 
     static void BeginFrame();  // the frame loop calls it first
     static void Reset();

@@ -14,6 +14,9 @@ class MeshRenderer : public Component, public InstanceList<MeshRenderer> {
 public:
 
     MeshPtr mesh;
+    // Drawn after the rest of the world, over it, while still hiding its own far side (the
+    // player's egg passing through the platform above it).
+    bool drawOnTop = false;
 
     // The renderer's own material (copied from the shared one on first use).
     Material& material();

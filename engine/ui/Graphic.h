@@ -32,7 +32,9 @@ private:
     std::string text_;
 };
 
-enum class ImageShape { Rectangle, RoundedRectangle, Circle, Ring, Diamond, Hand };
+// VerticalGradient: a rectangle whose colour runs smoothly from `color` at its top to
+// `gradientEnd` at its bottom (no steps for the eye to see).
+enum class ImageShape { Rectangle, RoundedRectangle, Circle, Ring, Diamond, Hand, VerticalGradient };
 enum class FillMethod { Simple, Horizontal, Radial360 };
 
 class Image : public Graphic {
@@ -42,6 +44,7 @@ public:
     float fillAmount = 1.0f;     // 0..1, for Horizontal and Radial360
     float cornerRadius = 0.0f;   // reference pixels, for RoundedRectangle
     float ringThickness = 0.15f; // fraction of the size, for Ring
+    Color gradientEnd = Colors::clear;  // the bottom colour, for VerticalGradient
 };
 
 }  // namespace engine

@@ -16,7 +16,8 @@ namespace engine::gl {
     X(GetIntegerv) X(GetProgramInfoLog) X(GetProgramiv) X(GetShaderInfoLog) X(GetShaderiv) X(GetString)      \
     X(GetUniformLocation) X(LinkProgram) X(PixelStorei) X(ReadPixels) X(ShaderSource) X(Uniform1f)           \
     X(Uniform1i) X(Uniform3fv) X(Uniform4fv) X(UniformMatrix3fv) X(UniformMatrix4fv) X(UseProgram)           \
-    X(VertexAttribPointer) X(Viewport) X(BindAttribLocation) X(BindFramebuffer)
+    X(VertexAttribPointer) X(Viewport) X(BindAttribLocation) X(BindFramebuffer) X(BlendEquation)            \
+    X(DrawArrays) X(Uniform2f) X(GenTextures) X(DeleteTextures) X(TexImage2D) X(TexParameteri)
 
 struct Api {
 #define EGGSCEND_GL_MEMBER(name) decltype(&::gl##name) name = nullptr;

@@ -53,9 +53,11 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [key, gpu] : meshes_) Release(gpu);
     if (mesh_.id) api.DeleteProgram(mesh_.id);
     if (particleProgram_) api.DeleteProgram(particleProgram_);
+    if (flatProgram_) api.DeleteProgram(flatProgram_);
     if (particleVao_) api.DeleteVertexArrays(1, &particleVao_);
-    GLuint buffers[] = {particleVertexBuffer_, particleIndexBuffer_};
-    api.DeleteBuffers(2, buffers);
+    if (flatVao_) api.DeleteVertexArrays(1, &flatVao_);
+    GLuint buffers[] = {particleVertexBuffer_, particleIndexBuffer_, flatVertexBuffer_};
+    api.DeleteBuffers(3, buffers);
 }
 
 bool SceneRenderer::MeshProgram::Build() {
@@ -96,7 +98,50 @@ bool SceneRenderer::Init() {
     api.EnableVertexAttribArray(2);
     api.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
     api.BindVertexArray(0);
+    return InitFlatLayers();
+}
+
+bool SceneRenderer::InitFlatLayers() {
+    flatProgram_ = gl::BuildProgram(shaders::kFlatVertex, shaders::kFlatFragment, "flat layers");
+    if (!flatProgram_) return false;
+    flatScreen_ = api.GetUniformLocation(flatProgram_, "uScreen");
+    api.GenVertexArrays(1, &flatVao_);
+    api.GenBuffers(1, &flatVertexBuffer_);
+    api.BindVertexArray(flatVao_);
+    api.BindBuffer(GL_ARRAY_BUFFER, flatVertexBuffer_);
+    const GLsizei stride = sizeof(FlatVertex);
+    api.EnableVertexAttribArray(0);
+    api.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, position)));
+    api.EnableVertexAttribArray(2);
+    api.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, color)));
+    api.BindVertexArray(0);
     return true;
+}
+
+void SceneRenderer::DrawFlatLayers(int width, int height, const FlatLayers& layers) {
+    if (layers.quads.empty() || width <= 0 || height <= 0) return;
+    flatVertices_.clear();
+    for (const FlatLayers::Quad& q : layers.quads) {
+        // Two triangles, as ImGui makes a rectangle.
+        const glm::vec2 corners[6] = {q.min, {q.max.x, q.min.y}, q.max, q.min, q.max, {q.min.x, q.max.y}};
+        for (const glm::vec2& c : corners) flatVertices_.push_back({c, q.color});
+    }
+    api.Viewport(0, 0, width, height);
+    api.UseProgram(flatProgram_);
+    api.Uniform2f(flatScreen_, static_cast<float>(width), static_cast<float>(height));
+    api.BindVertexArray(flatVao_);
+    api.BindBuffer(GL_ARRAY_BUFFER, flatVertexBuffer_);
+    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(FlatVertex)),
+                   flatVertices_.data(), GL_STREAM_DRAW);
+    api.Disable(GL_DEPTH_TEST);
+    api.Disable(GL_CULL_FACE);
+    api.Enable(GL_BLEND);
+    api.BlendEquation(GL_FUNC_ADD);
+    api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    api.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(flatVertices_.size()));
+    api.Disable(GL_BLEND);
+    api.BindVertexArray(0);
+    ++stats_.drawCalls;
 }
 
 glm::mat4 SceneRenderer::ViewMatrix(const Camera& camera) {
@@ -195,6 +240,7 @@ void SceneRenderer::DrawWorld(int width, int height) {
 
     opaque_.clear();
     blended_.clear();
+    onTop_.clear();
     for (MeshRenderer* r : MeshRenderer::All()) {
         if (!r->mesh || r->mesh->indices.empty() || !Running(*r)) continue;
         glm::mat4 model = r->transform().localToWorldMatrix();
@@ -208,7 +254,7 @@ void SceneRenderer::DrawWorld(int width, int height) {
             continue;
         }
         Item item{r, &Upload(r->mesh), model, glm::dot(centre - eye, forward)};
-        (r->sharedMaterial()->color().a < 0.999f ? blended_ : opaque_).push_back(item);
+        (r->drawOnTop ? onTop_ : r->sharedMaterial()->color().a < 0.999f ? blended_ : opaque_).push_back(item);
     }
 
     api.Enable(GL_DEPTH_TEST);
@@ -236,6 +282,12 @@ void SceneRenderer::DrawWorld(int width, int height) {
         api.DepthMask(GL_FALSE);
         for (const Item& item : blended_) DrawItem(item);
         api.DepthMask(GL_TRUE);
+    }
+    if (!onTop_.empty()) {
+        // A fresh depth buffer: over everything drawn so far, in front of itself as usual.
+        api.Disable(GL_BLEND);
+        api.Clear(GL_DEPTH_BUFFER_BIT);
+        for (const Item& item : onTop_) DrawItem(item);
     }
     api.BindVertexArray(0);
 

@@ -13,6 +13,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/window/ClearTint.h"
+#include "engine/window/FlatLayers.h"
 #include "engine/window/GL.h"
 
 namespace engine {
@@ -47,6 +48,8 @@ public:
     // clear colour is the background under `tint` (full-screen flat backdrop layers).
     void Clear(int width, int height, const ClearTint& tint = {});
     void DrawWorld(int width, int height);
+    // The flat UI layers over the world, blended as ImGui blends (see FlatLayers.h).
+    void DrawFlatLayers(int width, int height, const FlatLayers& layers);
     const Stats& stats() const { return stats_; }
 
     // The camera matrices Draw uses (also for benches that draw the same picture by hand).
@@ -92,6 +95,7 @@ private:
         glm::vec4 color;
     };
 
+    bool InitFlatLayers();
     void DrawItem(const Item& item);
     void DrawParticles(const glm::mat4& viewProjection, glm::vec3 right, glm::vec3 up);
     void PruneUnusedMeshes();
@@ -102,9 +106,18 @@ private:
     GLuint particleVao_ = 0, particleVertexBuffer_ = 0, particleIndexBuffer_ = 0;
     size_t particleVertexCapacity_ = 0, particleQuadCapacity_ = 0;
 
+    struct FlatVertex {
+        glm::vec2 position;
+        uint32_t color;
+    };
+    GLuint flatProgram_ = 0;
+    GLint flatScreen_ = -1;
+    GLuint flatVao_ = 0, flatVertexBuffer_ = 0;
+    std::vector<FlatVertex> flatVertices_;
+
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     // Reused every frame so steady play allocates nothing.
-    std::vector<Item> opaque_, blended_;
+    std::vector<Item> opaque_, blended_, onTop_;
     std::vector<ParticleVertex> particleVertices_;
     std::vector<uint32_t> particleIndices_;
     Stats stats_;

@@ -130,4 +130,24 @@ void main() {
 }
 )";
 
+// Flat UI layers: screen pixels (y down) to clip space, one colour per vertex, nothing sampled.
+inline constexpr const char* kFlatVertex = R"(
+in vec2 aPosition;
+in vec4 aColor;
+uniform vec2 uScreen;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kFlatFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 }  // namespace engine::shaders

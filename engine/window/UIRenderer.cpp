@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/window/ClearTint.h"
+#include "engine/window/FlatLayers.h"
 
 namespace engine {
 
@@ -96,6 +97,8 @@ void DrawShape(ImDrawList* list, const Image& image, ImVec2 min, ImVec2 max, ImU
         case ImageShape::Hand:
             DrawHand(list, min, w, h, col);
             break;
+        case ImageShape::VerticalGradient:  // drawn by DrawImage
+            break;
     }
 }
 
@@ -163,8 +166,12 @@ bool UIFonts::Load() {
         for (int i = 0; i < kSizes; ++i) regular_[i] = bold_[i] = fallback;
         return false;
     }
+    // The large sizes draw the game's titles, numbers and buttons, all in ASCII; Latin-1 at
+    // every size would double the atlas (most of it the large sizes' accented letters).
+    static const ImWchar kAscii[] = {0x0020, 0x007E, 0};
     for (int i = 0; i < kSizes; ++i) {
         ImFontConfig config;
+        if (kBakedSizes[i] >= 72.0f) config.GlyphRanges = kAscii;
         // Large sizes are sharp enough without horizontal oversampling, which triples the atlas.
         config.OversampleH = kBakedSizes[i] < 30.0f ? 2 : 1;
         config.OversampleV = 1;
@@ -211,9 +218,11 @@ void LayoutText(const ImFont* font, float size, const std::string& text, float w
     }
 }
 
-void UIRenderer::Draw(ImDrawList* front, ImDrawList* behindWorld, ClearTint* clearTint) {
+void UIRenderer::Draw(ImDrawList* front, ImDrawList* behindWorld, ClearTint* clearTint, FlatLayers* flat) {
     clearTint_ = behindWorld ? clearTint : nullptr;
     if (clearTint_) *clearTint_ = ClearTint{};
+    flat_ = flat;
+    if (flat_) flat_->quads.clear();
     // Only the objects that carry a graphic, in the scenes' order. The tower's thousands of
     // parts are never touched: a walk through their parts each frame costs more in cache misses
     // than all of the UI's drawing, so the scenes' lists are only searched for these pointers.
@@ -253,8 +262,9 @@ void UIRenderer::DrawObject(ImDrawList* front, ImDrawList* behindWorld, const Ga
         if (!graphic) continue;
         ImDrawList* list = behindWorld && (inherited || graphic->behindWorld) ? behindWorld : front;
         if (auto* image = dynamic_cast<const Image*>(graphic)) {
-            if (list != behindWorld || !FoldIntoClear(*list, *image, rect, tint, fade))
-                DrawImage(list, *image, rect, tint, fade);
+            bool taken = list == behindWorld ? FoldIntoClear(*list, *image, rect, tint, fade)
+                                             : TakeAsFlat(*list, *image, rect, tint, fade);
+            if (!taken) DrawImage(list, *image, rect, tint, fade);
         }
         else if (auto* text = dynamic_cast<const Text*>(graphic)) DrawText(list, *text, rect, tint, fade);
     }
@@ -272,12 +282,34 @@ bool UIRenderer::FoldIntoClear(const ImDrawList& list, const Image& image, const
     return true;
 }
 
+// Like the fold, only while nothing has been drawn into the front list, so the layers keep their
+// order: every flat layer lies under all of that list.
+bool UIRenderer::TakeAsFlat(const ImDrawList& list, const Image& image, const Rect& rect, float tint, float fade) {
+    if (!flat_ || list.VtxBuffer.Size > 0) return false;
+    if (image.shape != ImageShape::Rectangle || image.fillMethod != FillMethod::Simple) return false;
+    if (image.color.a <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return true;
+    ImVec2 clipMin = list.GetClipRectMin(), clipMax = list.GetClipRectMax();
+    glm::vec2 a(std::max(rect.x, clipMin.x), std::max(rect.y, clipMin.y));
+    glm::vec2 b(std::min(rect.x + rect.width, clipMax.x), std::min(rect.y + rect.height, clipMax.y));
+    if (a.x < b.x && a.y < b.y) flat_->quads.push_back({a, b, ToImColor(image.color, tint, fade)});
+    return true;
+}
+
 void UIRenderer::DrawImage(ImDrawList* list, const Image& image, const Rect& rect, float tint, float fade) {
     if (image.color.a <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return;
     ImU32 col = ToImColor(image.color, tint, fade);
     ImVec2 min(rect.x, rect.y), max(rect.x + rect.width, rect.y + rect.height);
     float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
     float scale = RectTransform::ScaleFactor();
+    if (image.shape == ImageShape::VerticalGradient) {
+        // Colours interpolated per pixel, drawn once: stacked flat bands show their steps.
+        ImVec2 clipMin = list->GetClipRectMin(), clipMax = list->GetClipRectMax();
+        if (min.x >= clipMax.x || max.x <= clipMin.x || min.y >= clipMax.y || max.y <= clipMin.y) return;
+        ImU32 bottom = ToImColor(image.gradientEnd, tint, fade);
+        list->AddRectFilledMultiColor(ImVec2(std::max(min.x, clipMin.x), min.y), ImVec2(std::min(max.x, clipMax.x), max.y),
+                                      col, col, bottom, bottom);
+        return;
+    }
     switch (image.fillMethod) {
         case FillMethod::Simple:
             DrawShape(list, image, min, max, col, scale);

@@ -8,7 +8,8 @@
 // diamond and a pointing hand; fill Horizontal (from the left) and Radial360 (from the top,
 // clockwise). A pressed button darkens its object's graphics; a non-interactable one fades them.
 // A full-screen flat rectangle at the start of the behind-world list is not drawn but folded
-// into the clear colour (see ClearTint.h): the same picture without a screen of blending.
+// into the clear colour (see ClearTint.h): the same picture without a screen of blending. Flat
+// rectangles at the start of the front list go to FlatLayers instead, drawn by a cheaper shader.
 // Texts: DejaVu Sans (bold when asked) at the layout's size, wrapped to the rect's width,
 // aligned left, centre or right and centred vertically.
 #include <string>
@@ -22,6 +23,7 @@ namespace engine {
 class GameObject;
 class Image;
 struct ClearTint;
+struct FlatLayers;
 class Text;
 struct Rect;
 
@@ -53,17 +55,22 @@ public:
     explicit UIRenderer(const UIFonts& fonts) : fonts_(fonts) {}
     // Draws every active Text and Image of the running scenes: the behind-world ones into
     // `behindWorld` (into `front` too when it is null), the others into `front`. With
-    // `clearTint`, the behind-world layers that can be are folded into it instead (reset here).
-    void Draw(ImDrawList* front, ImDrawList* behindWorld = nullptr, ClearTint* clearTint = nullptr);
+    // `clearTint`, the behind-world layers that can be are folded into it instead (reset here);
+    // with `flat`, the flat rectangles that come before anything else of `front` go there
+    // instead (cleared here).
+    void Draw(ImDrawList* front, ImDrawList* behindWorld = nullptr, ClearTint* clearTint = nullptr,
+              FlatLayers* flat = nullptr);
 
 private:
     bool FoldIntoClear(const ImDrawList& list, const Image& image, const Rect& rect, float tint, float fade);
+    bool TakeAsFlat(const ImDrawList& list, const Image& image, const Rect& rect, float tint, float fade);
     void DrawText(ImDrawList* list, const Text& text, const Rect& rect, float tint, float fade);
     void DrawImage(ImDrawList* list, const Image& image, const Rect& rect, float tint, float fade);
     void DrawObject(ImDrawList* front, ImDrawList* behindWorld, const GameObject& object);
 
     const UIFonts& fonts_;
     ClearTint* clearTint_ = nullptr;  // during Draw
+    FlatLayers* flat_ = nullptr;      // during Draw
     std::vector<TextLine> lines_;  // reused
     std::vector<const GameObject*> withGraphics_;  // reused: the objects that carry a graphic, by address
 };

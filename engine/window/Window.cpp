@@ -123,6 +123,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 
 Window::~Window() {
     backdrop_.reset();
+    if (fontTexture_) api.DeleteTextures(1, &fontTexture_);
     if (imgui_) {
         if (ImGui::GetIO().BackendRendererUserData) Gui(gles_).shutdown();
         if (ImGui::GetIO().BackendPlatformUserData) ImGui_ImplSDL2_Shutdown();
@@ -219,12 +220,57 @@ void Window::HandleInput(const SDL_Event& e) {
             if (e.type == SDL_FINGERUP) fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
             break;
         }
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) Input::InjectBack();
+            break;
         default:
             break;
     }
 }
 
+// The font atlas as one 8-bit channel, read as white with that alpha (what ImGui's shader expects
+// of its RGBA copy, at a quarter of the memory), and its pixels freed once the driver has them.
+// ImGui's renderer makes and uploads an RGBA copy of whatever atlas pixels it finds at its first
+// frame: it is handed a one-pixel stand-in, and the atlas's own texture replaces that after.
+// WebGL 2 has no texture swizzle: there ImGui's renderer keeps making its RGBA copy.
+bool Window::UploadFontAtlas() {
+#if defined(__EMSCRIPTEN__)
+    return false;
+#else
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    if (!pixels) return false;
+    api.GenTextures(1, &fontTexture_);
+    api.BindTexture(GL_TEXTURE_2D, fontTexture_);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    api.BindTexture(GL_TEXTURE_2D, 0);
+    // The stand-in: one white pixel, freed with the atlas's pixels below.
+    atlas.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(sizeof(unsigned int)));
+    *atlas.TexPixelsRGBA32 = 0xFFFFFFFFu;
+    atlas.TexWidth = atlas.TexHeight = 1;
+    Gui(gles_).newFrame();
+    atlas.TexWidth = width;
+    atlas.TexHeight = height;
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
+    atlas.ClearTexData();
+    return true;
+#endif
+}
+
 void Window::BeginGuiFrame() {
+    if (!fontsUploaded_) {
+        fontsUploaded_ = true;
+        UploadFontAtlas();
+    }
     Gui(gles_).newFrame();
     ImGui_ImplSDL2_NewFrame();
     // Work in drawable pixels, like the engine's Screen and UI.
@@ -254,6 +300,10 @@ void Window::RenderBackdrop() {
     data.DisplaySize = ImGui::GetIO().DisplaySize;
     data.FramebufferScale = ImVec2(1.0f, 1.0f);
     Gui(gles_).render(&data);
+}
+
+void Window::RenderGui(ImDrawData* data) {
+    if (data && data->Valid) Gui(gles_).render(data);
 }
 
 void Window::EndGuiFrame() {

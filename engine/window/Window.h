@@ -8,6 +8,7 @@
 #include <string>
 
 struct ImDrawList;
+struct ImDrawData;
 struct SDL_Window;
 union SDL_Event;
 
@@ -49,6 +50,8 @@ public:
     ImDrawList& backdrop() { return *backdrop_; }
     // Renders the backdrop list now, over whatever the back buffer holds; nothing when empty.
     void RenderBackdrop();
+    // Renders ImGui draw data (such as the last frame's, ImGui::GetDrawData()) again, as it is.
+    void RenderGui(ImDrawData* data);
 
     // Writes the current back buffer as PNG (call before Swap).
     bool SaveScreenshot(const std::string& path, std::string& error) const;
@@ -65,6 +68,7 @@ private:
     void ReleaseGameInput();
     int FingerSlot(long long sdlFinger, bool allocate);
     glm::vec2 ToDrawable(float windowX, float windowY) const;
+    bool UploadFontAtlas();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -74,6 +78,8 @@ private:
     bool mouseHeld_ = false;
     std::map<long long, int> fingers_;  // SDL finger id -> engine finger id
     std::unique_ptr<ImDrawList> backdrop_;
+    unsigned int fontTexture_ = 0;  // the font atlas, one channel (0: ImGui's renderer made it)
+    bool fontsUploaded_ = false;
 };
 
 }  // namespace engine

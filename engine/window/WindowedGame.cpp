@@ -8,6 +8,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "engine/device/Application.h"
 #include "engine/device/Screen.h"
 #include "engine/window/ModalOverlay.h"
@@ -68,10 +69,11 @@ bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
         window_->BeginGuiFrame();
         gui_.BeginFrame();
         ClearTint clearTint;
-        ui_.Draw(ImGui::GetBackgroundDrawList(), &window_->backdrop(), &clearTint);
+        ui_.Draw(ImGui::GetBackgroundDrawList(), &window_->backdrop(), &clearTint, &flatLayers_);
         scene_->Clear(size.x, size.y, clearTint);
         window_->RenderBackdrop();
         scene_->DrawWorld(size.x, size.y);
+        scene_->DrawFlatLayers(size.x, size.y, flatLayers_);
     };
     engine_.endDraw = [this] {
         overlayUp_ = ModalOverlays::DrawAll();
@@ -121,6 +123,7 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     }
     glm::ivec2 size = window_->drawableSize();
     Screen::SetSize(size.x, size.y);
+    Application::SetFocused(!pause_.paused());  // the game shows its pause card when it loses the focus
     if (pause_.paused()) {
         engine_.Frame(0.0f);
         window_->Swap();
@@ -130,6 +133,16 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     if (beforeFrame) beforeFrame();
     engine_.Frame(dt);
     elapsed_ += dt;
+    if (Application::TakeQuit() && Application::RequestQuit()) {
+        Close();
+        return false;
+    }
+    if (!firstFrameDrawn_) {
+        // The start-up's end, as seen from outside: the first frame drawn to the last pixel.
+        firstFrameDrawn_ = true;
+        gl::api.Finish();
+        Trace::Emit("first_frame_drawn");
+    }
     // A call outside what the context offers (a desktop-only enum on ES, say) leaves an error
     // behind: said once per window.
     if (GLenum glError = gl::api.GetError(); glError != GL_NO_ERROR && !glErrorLogged_) {

@@ -34,6 +34,7 @@ public:
 
     Window& window() { return *window_; }
     SceneRenderer& sceneRenderer() { return *scene_; }
+    const FlatLayers& flatLayers() const { return flatLayers_; }  // of the last frame
 
 private:
     void Close();
@@ -44,11 +45,13 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     UIFonts fonts_;
     UIRenderer ui_{fonts_};
+    FlatLayers flatLayers_;  // the UI's flat layers of the frame being drawn
     DebugGUI gui_{fonts_};
     std::unique_ptr<OpenALAudio> audio_;
     std::function<void()> oldBeginDraw_, oldEndDraw_;
     unsigned long long lastCounter_ = 0;
     double elapsed_ = 0.0;
+    bool firstFrameDrawn_ = false;
     int exitCode_ = 0;
     bool open_ = false;
     bool overlayUp_ = false;  // a modal overlay was up in the last frame: it has the input

@@ -88,8 +88,9 @@ void GameData::SaveData() {
     OneSaveKey key;
     try {
         m_gameDataSaver->Save(*m_gameDataStore);
-    } catch (...) {
+    } catch (const std::exception& error) {
         s_saveFailing = true;
+        engine::Trace::Emit("save_failed", {{"error", error.what()}});
         throw;
     }
     s_saveFailing = false;

@@ -70,13 +70,18 @@ bool HoldsCheck(std::string_view checks, const Bytes& check) {
 }
 
 // The check of the file now on the disk, when it passes (files of earlier versions have none).
+// An odd file there (a folder, a FIFO, a link) is no good file, and is simply replaced.
 std::optional<Bytes> CheckOfGoodFile(const std::string& path, std::span<const std::uint8_t> key) {
-    auto bytes = ReadFileIfPresent(path);
-    if (!bytes) return std::nullopt;
-    Bytes check = FileCheck(key, *bytes);
-    auto checks = ReadFileIfPresent(CheckFilePath(path));
-    if (checks && !HoldsCheck(*checks, check)) return std::nullopt;
-    return check;
+    try {
+        auto bytes = ReadFileIfPresent(path);
+        if (!bytes) return std::nullopt;
+        Bytes check = FileCheck(key, *bytes);
+        auto checks = ReadFileIfPresent(CheckFilePath(path));
+        if (checks && !HoldsCheck(*checks, check)) return std::nullopt;
+        return check;
+    } catch (const SaveFileError&) {
+        return std::nullopt;
+    }
 }
 
 class EncryptingFileWriter final : public TextWriter {

@@ -1,13 +1,11 @@
 #include "game/data/SaveFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/device/Application.h"
+#include "engine/device/DataFile.h"
 
 namespace DorvPlatform::Data {
 namespace {
@@ -82,24 +80,10 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::optional<std::string> ReadFileIfPresent(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) return std::nullopt;
-    if (fd < 0) RaiseSystemError("Cannot open", path, errno);
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            ::close(fd);
-            RaiseSystemError("Cannot read", path, error);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+    engine::DataFileRead file = engine::ReadDataFile(path, engine::kSaveFileCap);
+    if (file.status == engine::DataFileRead::Status::Missing) return std::nullopt;
+    if (!file.read()) throw SaveFileError("Cannot read " + path + ": it is " + file.why);
+    return std::move(file.bytes);
 }
 
 void StripByteOrderMark(std::string& text) {

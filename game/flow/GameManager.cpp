@@ -29,6 +29,7 @@
 #include "platform/ads/AdsManager.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/NativeAndroidAPI.h"
 
 using DorvPlatform::AdsManager;
@@ -108,6 +109,7 @@ void GameManager::Jumped(glm::vec3 playerPos, int platformIndex, float platformP
     }
     jumpAudio->pitch = jumpAudio->pitch * kJumpPitchStep;
     jumpAudio->Play();
+    DorvPlatform::Haptics::Vibrate("new_best");
     lastHeight = playerPos.y;
     bestHeightThisRun = std::max(bestHeightThisRun, lastHeight);
     lastPlatformIndex = platformIndex;
@@ -144,6 +146,7 @@ void GameManager::HideTitle() {
 void GameManager::GameOver(bool success) {
     engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::GetLevel()}});
     if (success) {
+        levelComplete = true;
         progressIndicator->SetActive(false);
         confetti->Play();
         rightCircle->color = leftCircle->color;
@@ -153,6 +156,7 @@ void GameManager::GameOver(bool success) {
         StartCoroutine(LevelCompletedSaveDataAsync());
         return;
     }
+    DorvPlatform::Haptics::Vibrate("failure");
     if (!StartSecondChanceTimer()) ShowGameOverButtons();
 }
 
@@ -205,6 +209,10 @@ void GameManager::StopSecondChanceTimer() {
     secondChance->SetActive(false);
     countingSecondChance = false;
     ShowGameOverButtons();
+}
+
+void GameManager::SecondChanceDeclined() {
+    if (countingSecondChance) StopSecondChanceTimer();
 }
 
 void GameManager::SecondChanceButtonClicked() {
@@ -305,10 +313,14 @@ void GameManager::OpenPlayerShopScene() { engine::SceneManager::LoadScene(SceneN
 
 void GameManager::OpenLeaderboard() {
     char height[32];
-    std::snprintf(height, sizeof height, "%.1f", bestHeightThisRun);
-    leaderboardText->SetText("Level " + std::to_string(GameData::GetLevel()) + "\nDiamonds " +
+    std::snprintf(height, sizeof height, "%.1f m", bestHeightThisRun);
+    // Each number says what it counts: the level in play is the HUD's left circle, the number
+    // of levels completed (levels count from 0).
+    const long long level = GameData::GetLevel();
+    leaderboardText->SetText("Playing level " + std::to_string(level) + ", next " + std::to_string(level + 1) +
+                             "\nLevels completed " + std::to_string(level) + "\nDiamonds " +
                              std::to_string(GameData::GetCoins()) + "\nHats owned " +
-                             std::to_string(GameData::GetUnlockedHatCount()) + "\nBest height " + height);
+                             std::to_string(GameData::GetUnlockedHatCount()) + "\nSession best height " + height);
     leaderboardPanel->SetActive(true);
 }
 

@@ -80,6 +80,7 @@ private:
     static inline bool hideTitleOnStart = false;
     static inline float bestHeightThisRun = 0.0f;  // the highest new best bounce since the game started
     bool titleHidden = false;
+    bool levelComplete = false;  // for the looks of the finish and the complete card
 
 public:
     // Shows the saved level numbers (before the first frame).
@@ -105,6 +106,8 @@ public:
 
     // Second chance and rewarded diamonds (controls of the scene call the public ones).
     void SecondChanceButtonClicked();
+    // "No thanks": the countdown ends at once, as when it runs out.
+    void SecondChanceDeclined();
     void OnRewardedAdSecondChanceCompleteMethod(bool userEarnedReward);
     void ShowRewardedAdForCoins();
     static bool IsRewardedAdCoinsReady();
@@ -122,7 +125,10 @@ public:
 
     // Read-only views for tests, the bot and the trace.
     bool isGameOver() const { return gameOver; }
+    // The title has gone and the attempt is on (the pause control shows).
+    bool isInPlay() const { return titleHidden && !gameOver; }
     bool isWaitingForTap() const { return waitingForTapToLoadLevel; }
+    bool isLevelComplete() const { return levelComplete; }  // the attempt ended in success
     float GetLastHeight() const { return lastHeight; }
     int GetLastPlatformIndex() const { return lastPlatformIndex; }
     float GetBackgroundAlpha() const { return backgroundAlpha; }

@@ -46,16 +46,27 @@ void PlusNumber::BuildDigit(char digit, float x) {
         bool across;
     } bars[7] = {{0, h, true}, {w, h * 0.5f, false}, {w, -h * 0.5f, false}, {0, -h, true},
                  {-w, -h * 0.5f, false}, {-w, h * 0.5f, false}, {0, 0, true}};
-    unsigned char mask = kSegments[digit - '0'];
-    // A one stands in the middle of its cell rather than at its right edge, so "+1" reads as one.
-    const float centre = digit == '1' ? -w : 0.0f;
-    for (int bar = 0; bar < 7; ++bar) {
-        if (!(mask & (1 << bar))) continue;
+    auto addBar = [&](float barX, float barY, float turn, float length) {
         engine::GameObject* object = engine::GameObject::Create("DigitBar", &transform());
-        object->transform().localPosition = {-x + bars[bar].x + centre, bars[bar].y, 0.0f};
-        if (bars[bar].across) object->transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+        object->transform().localPosition = {-x + barX, barY, 0.0f};
+        if (turn != 0.0f) object->transform().SetLocalEulerAngles({0.0f, 0.0f, turn});
+        object->transform().localScale = {1.0f, length, 1.0f};
         auto* renderer = object->AddComponent<engine::MeshRenderer>();
         renderer->mesh = segment;
         renderer->SetMaterial(material);
+    };
+    if (digit == '1') {
+        // A bar digit's one is a lone stroke that reads as "|": this one has its flag and its
+        // foot, in the middle of its cell. The flag leans down to the viewer's left (+x here).
+        addBar(0.0f, h * 0.5f, 0.0f, 1.0f);
+        addBar(0.0f, -h * 0.5f, 0.0f, 1.0f);
+        addBar(-w * 0.55f, h * 0.72f, 45.0f, 0.6f);
+        addBar(0.0f, -h, 90.0f, 0.8f);
+        return;
+    }
+    unsigned char mask = kSegments[digit - '0'];
+    for (int bar = 0; bar < 7; ++bar) {
+        if (!(mask & (1 << bar))) continue;
+        addBar(bars[bar].x, bars[bar].y, bars[bar].across ? 90.0f : 0.0f, 1.0f);
     }
 }

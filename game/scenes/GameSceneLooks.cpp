@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -16,6 +18,7 @@
 #include "game/flow/SoundToggle.h"
 #include "game/level/BlobShadow.h"
 #include "game/level/FailureFeedback.h"
+#include "game/level/FinishCelebration.h"
 #include "game/level/SwipeHint.h"
 #include "game/scenes/GameTuning.h"
 #include "game/scenes/UiBuilders.h"
@@ -27,7 +30,6 @@ using namespace UiBuilders;
 namespace {
 
 constexpr float kScrimHeight = 520.0f;  // reference pixels: down past the rewarded-diamonds offer
-constexpr int kScrimBands = 16;
 constexpr float kScrimAlpha = 0.42f;
 
 GameObject* FindChild(GameObject* parent, const std::string& name) {
@@ -52,41 +54,116 @@ ParticleSystem* AddBurst(GameObject* object, int count, Color from, Color to, fl
     return particles;
 }
 
+// Relative luminance of a colour (sRGB), for the contrast of a digit on its circle.
+float Luminance(Color c) {
+    auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+
+// Keeps a level number readable on its circle: the light digit on a deep circle, the dark one
+// on a light circle (the next level's circle takes the current level's colour at the finish).
+class CircleInk : public Component {
+public:
+    Image* circle = nullptr;
+    Text* digit = nullptr;
+    void LateUpdate() override {
+        Color ink = Luminance(circle->color) > 0.3f ? kUiInkColor : Colors::white;
+        ink.a = digit->color.a;
+        digit->color = ink;
+    }
+};
+
+// Draws the egg and its hat over the platforms: rising, the egg passes up through the slab above
+// it, which would otherwise cut it in two.
+class EggOverPlatforms : public Component {
+public:
+    void LateUpdate() override {
+        renderers_.clear();
+        gameObject().GetComponentsInChildren(renderers_);
+        for (MeshRenderer* renderer : renderers_) renderer->drawOnTop = true;
+    }
+
+private:
+    std::vector<MeshRenderer*> renderers_;
+};
+
 }  // namespace
 
 void AddHudScrim(GameObject* canvas) {
-    // The UI draws flat shapes: a stack of bands, each fainter than the one above it, steps down
-    // to clear. Each band has the alpha that the bands hanging from the top edge used to add up
-    // to there, but every pixel is blended once instead of up to sixteen times.
+    // One smooth gradient, drawn once: a stack of flat bands showed its steps on the sky.
     GameObject* scrim = Control("HudScrim", canvas, kTopLeft, {540, kScrimHeight * 0.5f}, {4000, kScrimHeight});
-    const float bandHeight = kScrimHeight / kScrimBands;
-    for (int i = 0; i < kScrimBands; ++i) {
-        Color color = kOverlayColor;
-        color.a = 1.0f - std::pow(1.0f - kScrimAlpha, static_cast<float>(kScrimBands - i) / kScrimBands);
-        AddImage(Control("ScrimBand", scrim, {0.5f, 0.0f}, {0, bandHeight * (static_cast<float>(i) + 0.5f)},
-                         {4000, bandHeight}),
-                 ImageShape::Rectangle, color);
-    }
+    Color top = kOverlayColor, bottom = kOverlayColor;
+    top.a = kScrimAlpha;
+    bottom.a = 0.0f;
+    AddImage(scrim, ImageShape::VerticalGradient, top)->gradientEnd = bottom;
 }
 
 void AddFinishDiscLooks(GameObject* finish) {
-    // The rings never change, so every scene load shares one set of meshes.
-    auto ringMesh = [](float inner, float outer, float thickness) {
-        return Meshes::RingSector(inner, outer, thickness, 0.0f, 360.0f, 48);
+    // The rings never change, so every scene load shares one set of meshes. The disc and its
+    // stripe leave a gap where the egg climbs through; the gate fills it once the level is done.
+    auto ringMesh = [](float inner, float outer, float thickness, float from, float to) {
+        return Meshes::RingSector(inner, outer, thickness, from, to, 48);
     };
-    static const MeshPtr disc = ringMesh(kPoleRadius, kSectorOuterRadius + 0.2f, 0.06f);
-    static const MeshPtr rim = ringMesh(kSectorOuterRadius + 0.2f, kSectorOuterRadius + 0.4f, 0.1f);
-    static const MeshPtr stripe = ringMesh(1.35f, 1.5f, 0.08f);
+    constexpr float gap = kFinishGapHalfWidth, outer = kSectorOuterRadius + 0.2f;
+    static const MeshPtr disc = ringMesh(kPoleRadius, outer, 0.06f, gap, 360.0f - gap);
+    static const MeshPtr rim = ringMesh(outer, kSectorOuterRadius + 0.4f, 0.1f, 0.0f, 360.0f);
+    static const MeshPtr stripe = ringMesh(1.35f, 1.5f, 0.08f, gap, 360.0f - gap);
+    static const MeshPtr gateDisc = ringMesh(kPoleRadius, outer, 0.06f, -gap, gap);
+    static const MeshPtr gateStripe = ringMesh(1.35f, 1.5f, 0.08f, -gap, gap);
+    static const MeshPtr halo = ringMesh(kSectorOuterRadius + 0.5f, kSectorOuterRadius + 0.7f, 0.04f, 0.0f, 360.0f);
     auto ring = [](GameObject* object, const MeshPtr& mesh, Color color) {
         auto* renderer = object->AddComponent<MeshRenderer>();
         renderer->mesh = mesh;
         auto material = std::make_shared<Material>(object->name, color);
         material->shading = Shading::Unlit;
         renderer->SetMaterial(std::move(material));
+        return renderer;
     };
-    ring(finish, disc, kFinishColor);
-    ring(GameObject::Create("FinishRim", &finish->transform()), rim, Colors::white);
-    ring(GameObject::Create("FinishStripe", &finish->transform()), stripe, Colors::white);
+    auto* celebration = finish->AddComponent<FinishCelebration>();
+    GameObject* looks = GameObject::Create("FinishDisc", &finish->transform());
+    celebration->disc = looks;
+    celebration->face = ring(GameObject::Create("FinishFace", &looks->transform()), disc, kFinishColor);
+    ring(GameObject::Create("FinishRim", &looks->transform()), rim, Colors::white);
+    ring(GameObject::Create("FinishStripe", &looks->transform()), stripe, Colors::white);
+    GameObject* gate = GameObject::Create("FinishGate", &looks->transform());
+    ring(gate, gateDisc, kFinishLitColor);
+    ring(GameObject::Create("FinishGateStripe", &gate->transform()), gateStripe, Colors::white);
+    gate->SetActive(false);
+    celebration->gate = gate;
+    GameObject* glow = GameObject::Create("FinishHalo", &looks->transform());
+    ring(glow, halo, kFinishLitColor);
+    glow->SetActive(false);
+    celebration->halo = glow;
+    celebration->sound = finish->AddComponent<AudioSource>();
+    celebration->sound->clip = "celebrate";
+    celebration->sparkle = AddBurst(GameObject::Create("FinishSparkle", &looks->transform()), 70, kFinishLitColor,
+                                    Rgb(255, 255, 255, 0), 4.5f, 0.12f, 1.1f, {0.0f, -3.0f, 0.0f});
+    celebration->eggHalfHeight = kEggHeight * 0.5f;
+}
+
+void BuildCompleteCard(GameObject* canvas, GameManager& gm) {
+    // Built see-through: the controller's "Show" fades every part of it in.
+    constexpr Color clear{1, 1, 1, 0};
+    GameObject* card = Control("LevelDoneText", canvas, kTopLeft, {540, 1230}, {760, 460});
+    AddImage(card, ImageShape::RoundedRectangle, {kPanelColor.r, kPanelColor.g, kPanelColor.b, 0.0f})->cornerRadius =
+        48.0f;
+    AddText(Control("CompleteTitle", card, kCentre, {0, -150}, {720, 100}), "LEVEL COMPLETE!", 76, true,
+            {kFinishColor.r, kFinishColor.g, kFinishColor.b, 0.0f});
+    Text* diamonds = AddText(Control("CompleteDiamonds", card, kCentre, {-20, -30}, {200, 100}), "+0", 84, true, clear);
+    diamonds->alignment = TextAlignment::Right;
+    AddImage(Control("CompleteDiamondIcon", card, kCentre, {120, -30}, {60, 70}), ImageShape::Diamond,
+             {kDiamondColor.r, kDiamondColor.g, kDiamondColor.b, 0.0f});
+    Text* next = AddText(Control("CompleteNext", card, kCentre, {0, 70}, {720, 70}), "", 46, true, clear);
+    gm.levelDoneText = card->AddComponent<Animator>();
+    gm.levelDoneText->clips.push_back(AlphaClip("Show", 0.0f, 1.0f, 0.3f, false));
+    auto* numbers = card->AddComponent<CompleteCard>();
+    numbers->manager = &gm;
+    numbers->diamondsText = diamonds;
+    numbers->nextLevelText = next;
+
+    // Over the card's foot, shown when a tap may load the next level.
+    gm.tapToContinue = Control("TapToContinue", canvas, kTopLeft, {540, 1400}, {720, 90});
+    AddText(gm.tapToContinue, "TAP TO CONTINUE", 58);
 }
 
 GameObject* BuildFailureCard(GameObject* canvas) {
@@ -142,6 +219,17 @@ void AddGameSceneLooks(GameManager& gm, CameraController* cameraController) {
     blob->innerRadius = kSectorInnerRadius;
     blob->outerRadius = kSectorOuterRadius;
     blob->platformTop = kSectorThickness * 0.5f;
+
+    for (auto [circle, digit] : {std::pair{gm.leftCircle, gm.leftText}, std::pair{gm.rightCircle, gm.rightText}}) {
+        auto* ink = digit->gameObject().AddComponent<CircleInk>();
+        ink->circle = circle;
+        ink->digit = digit;
+    }
+
+    gm.player->AddComponent<EggOverPlatforms>();
+
+    auto* celebration = gm.finishLine->GetComponent<FinishCelebration>();
+    celebration->manager = &gm;
 
     // The hint's hand swipes.
     if (GameObject* hand = FindChild(gm.holdToRotate, "Hand")) hand->AddComponent<SwipeHint>();

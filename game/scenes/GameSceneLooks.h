@@ -14,8 +14,14 @@ class GameManager;
 void AddHudScrim(engine::GameObject* canvas);
 
 // The finish line's disc: unlit gold with white rings, so it reads as the goal from below (where
-// a lit disc is in its own shade) as well as from above.
+// a lit disc is in its own shade) as well as from above; a gap in front lets the egg through, and
+// its FinishCelebration lights it and catches the egg on it once the level is complete.
 void AddFinishDiscLooks(engine::GameObject* finish);
+
+// The complete card over the tower's foot: "LEVEL COMPLETE!", the diamonds picked up in the level
+// and the next level's number, with "TAP TO CONTINUE" at its foot. Hands the controller its
+// levelDoneText and tapToContinue.
+void BuildCompleteCard(engine::GameObject* canvas, GameManager& manager);
 
 // The tap-to-restart prompt as a card: how far the climb got, over "TAP TO RESTART".
 engine::GameObject* BuildFailureCard(engine::GameObject* canvas);

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/data/GameData.h"
 #include "game/flow/GameManager.h"
+#include "game/scenes/GameSceneCards.h"
 #include "game/scenes/GameSceneLooks.h"
 #include "game/scenes/GameTuning.h"
 #include "game/scenes/UiBuilders.h"
@@ -103,25 +104,10 @@ void BuildGameSceneUi(GameManager& gm) {
                                  Rgb(255, 255, 255, 160), [&gm] { gm.ShowConsentDialog(); });
 
     gm.tapToRestart = BuildFailureCard(canvas);
-    gm.tapToContinue = Control("TapToContinue", canvas, kTopLeft, {540, 1150}, {1000, 120});
-    AddShadowedText(gm.tapToContinue, "TAP TO CONTINUE", 76);
-
-    GameObject* done = Control("LevelDoneText", canvas, kTopLeft, {540, 760}, {1000, 160});
-    AddShadowedText(done, "LEVEL COMPLETE", 100, true, {1, 1, 1, 0});
-    gm.levelDoneText = done->AddComponent<Animator>();
-    gm.levelDoneText->clips.push_back(AlphaClip("Show", 0.0f, 1.0f, 0.3f, false));
+    BuildCompleteCard(canvas, gm);
 
     // The panels that advertisements and review prompts fill.
-    GameObject* second = Control("SecondChance", canvas, kTopLeft, {540, 900}, {820, 720});
-    AddImage(second, ImageShape::RoundedRectangle, kPanelColor);
-    AddText(Control("SecondChanceTitle", second, kCentre, {0, -250}, {760, 100}), "SECOND CHANCE?", 72);
-    Image* ring = AddImage(Control("SecondChanceTimer", second, kCentre, {0, -20}, {300, 300}), ImageShape::Ring,
-                           Colors::white);
-    ring->fillMethod = FillMethod::Radial360;
-    gm.secondChanceTimerImage = ring;
-    AddButton("SecondChanceButton", second, kCentre, {0, 250}, {520, 130}, "CONTINUE", 56, Rgb(120, 230, 140),
-              [&gm] { gm.SecondChanceButtonClicked(); });
-    gm.secondChance = second;
+    gm.secondChance = BuildSecondChanceCard(canvas, gm);
 
     GameObject* rateUs = Control("RateUsPanel", canvas, kTopLeft, {540, 900}, {860, 620});
     AddImage(rateUs, ImageShape::RoundedRectangle, kPanelColor);
@@ -144,6 +130,8 @@ void BuildGameSceneUi(GameManager& gm) {
               [&gm] { gm.CloseLeaderboard(); });
     records->SetActive(false);
     gm.leaderboardPanel = records;
+
+    BuildPauseMenu(canvas, gm);
 
     // Above the level circles, out of the way of play.
     GameObject* saveNotice = Control("SaveNotice", canvas, kTopLeft, {540, 40}, {1000, 60});

@@ -113,7 +113,12 @@ inline constexpr engine::Color kLandingRingColor = engine::Rgb(140, 155, 200);
 inline constexpr engine::Color kDiamondColor = engine::Rgb(80, 220, 255);
 inline constexpr engine::Color kBouncePadColor = engine::Rgb(255, 70, 70);
 inline constexpr engine::Color kFinishColor = engine::Rgb(255, 214, 80);
-inline constexpr engine::Color kCurrentLevelColor = engine::Rgb(240, 84, 112);
+inline constexpr engine::Color kFinishLitColor = engine::Rgb(255, 248, 200);  // the disc once the level is done
+// Degrees either side of the finish disc's gap in front, where the egg climbs through it (the
+// egg is about 12 degrees either side of its line at its distance from the axis).
+inline constexpr float kFinishGapHalfWidth = 24.0f;
+// Deep enough for a white digit to read on it (contrast above 4.5 to 1).
+inline constexpr engine::Color kCurrentLevelColor = engine::Rgb(210, 50, 90);
 inline constexpr engine::Color kNextLevelColor = engine::Rgb(250, 250, 252);
 inline constexpr engine::Color kUiInkColor = engine::Rgb(60, 60, 90);  // dark text on light controls
 inline constexpr engine::Color kTextShadowColor = engine::Rgb(40, 30, 80, 150);

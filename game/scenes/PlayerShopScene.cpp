@@ -92,7 +92,10 @@ void BuildStage(int mannequins) {
 void BuildShopUi(PlayerShop& shop) {
     GameObject* canvas = Control("Canvas", nullptr, kCentre, {0, 0}, RectTransform::kReferenceResolution);
 
-    AddShadowedText(Control("ShopTitle", canvas, kTopLeft, {400, 150}, {700, 120}), "HAT SHOP", 96);
+    // Back to the game at the top-left, where players look for it; the title beside it.
+    AddButton("ShopBackButton", canvas, kTopLeft, {100, 150}, {130, 120}, "<", 72, kButtonColor,
+              [&shop] { shop.Back(); });
+    AddShadowedText(Control("ShopTitle", canvas, kTopLeft, {470, 150}, {560, 120}), "HAT SHOP", 96);
     Text* name = AddShadowedText(Control("HatName", canvas, kTopLeft, {540, 330}, {1000, 90}), "", 64);
     shop.nameLabel = name;
     shop.diamonds = AddDiamondCounter(canvas, {900, 150});

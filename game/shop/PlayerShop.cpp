@@ -23,6 +23,7 @@
 #include "game/shop/PlayerHat.h"
 #include "game/shop/PlayerOutFit.h"
 #include "platform/ads/AdsManager.h"
+#include "platform/services/Haptics.h"
 
 void PlayerShop::Awake() {
     if (!playerPrefab) {
@@ -63,6 +64,10 @@ void PlayerShop::Update() {
     float distance = glm::length(toTarget);
     holder.SetPosition(distance <= step ? camTarget : holder.position() + toTarget * (step / distance));
 
+    if (engine::Input::GetBackDown()) {
+        Back();
+        return;
+    }
     float x = engine::Input::mousePosition().x;
     float now = engine::Time::timeSinceStartup();
     if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began) {
@@ -110,6 +115,7 @@ void PlayerShop::Unlock() {
         if (priceShake) priceShake->Refuse();
         return;
     }
+    DorvPlatform::Haptics::Vibrate("purchase");
     unlockButton->SetActive(false);
     ShowDiamondsRolledFrom(before);
 }
@@ -119,6 +125,11 @@ void PlayerShop::Select() {
     const std::string& hatId = PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).hatId;
     GameData::SetSelectedHat(hatId);
     engine::Trace::Emit("hat_selected", {{"hatId", hatId}});
+    engine::SceneManager::LoadScene(SceneName::Game);
+}
+
+void PlayerShop::Back() {
+    engine::Trace::Emit("shop_back", {{"hatId", GameData::gameDataStore().selectedHat}});
     engine::SceneManager::LoadScene(SceneName::Game);
 }
 

@@ -50,7 +50,7 @@ public:
     void Awake() override;
     // Decides the rewarded control once, lines up the mannequins, opens on the selected hat.
     void Start() override;
-    // The camera holder's move, then swipe recognition.
+    // The camera holder's move, then the back key and swipe recognition.
     void Update() override;
 
     // left = true: the next hat; false: the previous one. Nothing past either end.
@@ -60,6 +60,8 @@ public:
     void Unlock();
     // The hat in view becomes the selected one (in memory) and the Game scene loads.
     void Select();
+    // The back control and the back key: the Game scene loads, the hat worn unchanged.
+    void Back();
     void ShowRewardedAdForCoins();
 
     int GetCurrent() const { return current; }

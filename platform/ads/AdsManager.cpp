@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Pause.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -29,8 +30,13 @@ std::string Text(T value) {
 }
 }  // namespace
 
-AdsManager::AdsManager() = default;
-AdsManager::~AdsManager() = default;
+// A full-screen ad covers the game as another app would: the game pauses while one is shown.
+AdsManager::AdsManager()
+    : pauseSource(engine::Pause::AddSource("full_screen_ad", [this] {
+          return adController && adController->IsShowingFullScreenAd();
+      })) {}
+
+AdsManager::~AdsManager() { engine::Pause::RemoveSource(pauseSource); }
 
 AdsManager& AdsManager::Instance() {
     if (!instance || !go || go->destroyed()) {
@@ -56,13 +62,18 @@ void AdsManager::Initialize() {
 }
 
 void AdsManager::SetRemoteConfigurationToSettings() {
-    adsMinimalTimeInterval = RemoteConfigManager::GetFloat("adsMinimalTimeInterval", adsMinimalTimeInterval);
-    adsMinimalLevelsCompleted = RemoteConfigManager::GetInt("adsMinimalLevelsCompleted", adsMinimalLevelsCompleted);
-    adsTimeInterval_1 = RemoteConfigManager::GetFloat("adsTimeInterval_1", adsTimeInterval_1);
-    adsTimeInterval_2 = RemoteConfigManager::GetFloat("adsTimeInterval_2", adsTimeInterval_2);
-    adsNextLevelInterval_1 = RemoteConfigManager::GetInt("adsNextLevelInterval_1", adsNextLevelInterval_1);
-    adsNextLevelInterval_2 = RemoteConfigManager::GetInt("adsNextLevelInterval_2", adsNextLevelInterval_2);
-    adsCountChangeInterval_1_2 = RemoteConfigManager::GetInt("adsCountChangeInterval_1_2", adsCountChangeInterval_1_2);
+    // Each key within a sane range (docs/remote-settings.md): seconds up to a day, levels and
+    // counts up to a hundred thousand, nothing below zero.
+    constexpr float kDay = 86400.0f;
+    constexpr int kMany = 100000;
+    adsMinimalTimeInterval = RemoteConfigManager::GetFloat("adsMinimalTimeInterval", adsMinimalTimeInterval, 0.0f, kDay);
+    adsMinimalLevelsCompleted = RemoteConfigManager::GetInt("adsMinimalLevelsCompleted", adsMinimalLevelsCompleted, 0, kMany);
+    adsTimeInterval_1 = RemoteConfigManager::GetFloat("adsTimeInterval_1", adsTimeInterval_1, 0.0f, kDay);
+    adsTimeInterval_2 = RemoteConfigManager::GetFloat("adsTimeInterval_2", adsTimeInterval_2, 0.0f, kDay);
+    adsNextLevelInterval_1 = RemoteConfigManager::GetInt("adsNextLevelInterval_1", adsNextLevelInterval_1, 0, kMany);
+    adsNextLevelInterval_2 = RemoteConfigManager::GetInt("adsNextLevelInterval_2", adsNextLevelInterval_2, 0, kMany);
+    adsCountChangeInterval_1_2 =
+        RemoteConfigManager::GetInt("adsCountChangeInterval_1_2", adsCountChangeInterval_1_2, 0, kMany);
     if (!debug) return;
     engine::Debug::Log("+++ SetRemoteConfigurationToSettings  +++++++");
     engine::Debug::Log("adsMinimalTimeInterval = " + Text(adsMinimalTimeInterval));

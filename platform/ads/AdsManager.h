@@ -54,7 +54,8 @@ public:
     // The stored total of advertisements shown on this installation (0 when none).
     static int GetAdsCountTotal();
 
-    // An interstitial or rewarded ad is on the screen now (the bot waits while one is).
+    // An interstitial or rewarded ad is on the screen now (the bot waits while one is, and the
+    // game is paused).
     static bool IsShowingFullScreenAd();
 
     bool isInitialized() const { return initialized; }
@@ -76,6 +77,7 @@ private:
     void UpdateUserConsent(ConsentStatus consent);
 
     AdmobController* adController = nullptr;
+    int pauseSource = 0;
     std::unique_ptr<RemoteConfigManager> remoteConfigManager;
 
     static inline AdsManager* instance = nullptr;

@@ -17,8 +17,10 @@ void TraceStep(const char* step, std::optional<int> code = std::nullopt) {
 }  // namespace
 
 void AppReviewManager::SetRemoteConfigurationToSettings() {
-    reviewMinimalLevelsCompleted = RemoteConfigManager::GetInt("reviewMinimalLevelsCompleted", reviewMinimalLevelsCompleted);
-    reviewLevelInterval = RemoteConfigManager::GetInt("reviewLevelInterval", reviewLevelInterval);
+    // Levels, never below zero, at most a hundred thousand (docs/remote-settings.md).
+    reviewMinimalLevelsCompleted =
+        RemoteConfigManager::GetInt("reviewMinimalLevelsCompleted", reviewMinimalLevelsCompleted, 0, 100000);
+    reviewLevelInterval = RemoteConfigManager::GetInt("reviewLevelInterval", reviewLevelInterval, 0, 100000);
 }
 
 void AppReviewManager::RequestReviewDialog() {

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Trace.h"
+#include "engine/input/Input.h"
 #include "platform/services/ConsentManager.h"
 
 namespace DorvPlatform {
@@ -13,7 +14,12 @@ void ConsentDialog::Start() {
     else ShowConsentNo();
 }
 
+void ConsentDialog::Update() {
+    if (engine::Input::GetBackDown() && !closed && shown != consentMain) ShowMainConsent();
+}
+
 void ConsentDialog::Show(engine::GameObject* screen, const char* name) {
+    shown = screen;
     for (engine::GameObject* each : {consentMain, partnerList, consentYes, consentNo}) {
         if (each && each != screen) each->SetActive(false);
     }

@@ -33,8 +33,14 @@ public:
     engine::GameObject* consentYes = nullptr;
     engine::GameObject* consentNo = nullptr;
 
+    // Works over a paused game (it opens from the pause card).
+    ConsentDialog() { runsWhilePaused = true; }
+
     // First frame: the question while a choice is due, else the screen of the stored choice.
     void Start() override;
+    // The back key: from any other screen back to the question; on the question nothing, since
+    // the dialog closes only with a choice.
+    void Update() override;
 
     // Exactly one screen is active after each of these.
     void ShowMainConsent();
@@ -51,6 +57,7 @@ private:
     // Raises onClose, then destroys the dialog's object.
     void Close();
     bool closed = false;
+    engine::GameObject* shown = nullptr;  // the screen on view
 };
 
 }  // namespace DorvPlatform

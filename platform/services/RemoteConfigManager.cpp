@@ -1,5 +1,9 @@
 #include "platform/services/RemoteConfigManager.h"
 
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
 #include "platform/ads/AdsManager.h"
 #include "platform/services/AppReviewManager.h"
@@ -44,6 +48,26 @@ int RemoteConfigManager::GetInt(const std::string& key, int defaultValue) {
 
 float RemoteConfigManager::GetFloat(const std::string& key, float defaultValue) {
     return client ? client->appConfig().GetFloat(key, defaultValue) : defaultValue;
+}
+
+namespace {
+template <typename T>
+T InRange(const std::string& key, T value, T defaultValue, T min, T max) {
+    if (std::isfinite(static_cast<double>(value)) && value >= min && value <= max) return value;
+    std::ostringstream warning;
+    warning << "Remote configuration: " << key << " = " << value << " is outside its range [" << min << ", " << max
+            << "] and was refused; " << defaultValue << " stays in force";
+    engine::Debug::LogWarning(warning.str());
+    return defaultValue;
+}
+}  // namespace
+
+int RemoteConfigManager::GetInt(const std::string& key, int defaultValue, int min, int max) {
+    return InRange(key, GetInt(key, defaultValue), defaultValue, min, max);
+}
+
+float RemoteConfigManager::GetFloat(const std::string& key, float defaultValue, float min, float max) {
+    return InRange(key, GetFloat(key, defaultValue), defaultValue, min, max);
 }
 
 void RemoteConfigManager::SetClient(sdk::remoteconfig::ConfigManager* c) { client = c; }

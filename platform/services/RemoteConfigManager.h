@@ -35,6 +35,10 @@ public:
     // `defaultValue` when there is none (or no client), or when it has the wrong type.
     static int GetInt(const std::string& key, int defaultValue);
     static float GetFloat(const std::string& key, float defaultValue);
+    // The same, for a setting with a sane range: a value outside [min, max] (or not finite) is
+    // refused with a warning, and `defaultValue`, the value in force, stays.
+    static int GetInt(const std::string& key, int defaultValue, int min, int max);
+    static float GetFloat(const std::string& key, float defaultValue, float min, float max);
 
     // The composition hands in the client (null takes it away).
     static void SetClient(sdk::remoteconfig::ConfigManager* client);

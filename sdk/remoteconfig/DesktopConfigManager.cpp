@@ -1,12 +1,17 @@
 #include "sdk/remoteconfig/DesktopConfigManager.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <regex>
 
 namespace sdk::remoteconfig {
 namespace {
@@ -19,17 +24,70 @@ FetchOutcome Failure(std::string why) {
     return outcome;
 }
 
+// A file address is read as a server's answer would be: never waited on (a FIFO or a device at
+// the path is refused at once) and never beyond the size cap.
 FetchOutcome FetchFile(const std::string& path, size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Failure("cannot read " + path);
-    std::string text(maxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > maxBytes) return Failure("the answer is larger than " + std::to_string(maxBytes) + " bytes");
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Failure("cannot read " + path + ": " + std::strerror(errno));
+    struct stat info {};
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string text;
+    ssize_t n = 0;
+    if (regular && static_cast<unsigned long long>(info.st_size) <= maxBytes) {
+        text.resize(maxBytes + 1);
+        size_t size = 0;
+        while (size < text.size() && (n = ::read(fd, text.data() + size, text.size() - size)) != 0) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            size += static_cast<size_t>(n);
+        }
+        text.resize(size);
+    }
+    ::close(fd);
+    if (!regular) return Failure("cannot read " + path + ": no regular file");
+    if (n < 0) return Failure("cannot read " + path);
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes || text.size() > maxBytes)
+        return Failure("the answer is larger than " + std::to_string(maxBytes) + " bytes");
     return DesktopConfigManager::Parse(text);
 }
 
-FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const DesktopConfigSettings& settings) {
+// httplib's time-outs bound each read, so a server that trickles its headers a byte at a time
+// would hold a fetch for ever: a watchdog shuts the connection at the deadline, or as soon as the
+// client stops. It keeps shutting it until the request is over, in case the connection was not
+// open yet the first time.
+class FetchWatchdog {
+public:
+    FetchWatchdog(httplib::Client& client, Clock::time_point deadline, std::shared_ptr<DesktopConfigManager::StopSignal> stop)
+        : stop_(stop ? std::move(stop) : std::make_shared<DesktopConfigManager::StopSignal>()),
+          thread_([this, &client, deadline] {
+              std::unique_lock lock(stop_->mutex);
+              stop_->changed.wait_until(lock, deadline, [&] { return finished_ || stop_->stopping; });
+              while (!finished_) {
+                  client.stop();
+                  stop_->changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished_; });
+              }
+          }) {}
+    ~FetchWatchdog() {
+        {
+            std::lock_guard lock(stop_->mutex);
+            finished_ = true;
+        }
+        stop_->changed.notify_all();
+        thread_.join();
+    }
+    bool stopped() {
+        std::lock_guard lock(stop_->mutex);
+        return stop_->stopping;
+    }
+
+private:
+    std::shared_ptr<DesktopConfigManager::StopSignal> stop_;
+    bool finished_ = false;  // under stop_->mutex
+    std::thread thread_;
+};
+
+FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const DesktopConfigSettings& settings,
+                       std::shared_ptr<DesktopConfigManager::StopSignal> stop) {
     auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(settings.timeoutSeconds));
     auto deadline = Clock::now() + timeout;
     httplib::Client client(origin);
@@ -43,6 +101,7 @@ FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const
     std::string body;
     std::string why;
     int status = 0;
+    FetchWatchdog watchdog(client, deadline, std::move(stop));
     auto result = client.Get(
         path, httplib::Headers{{"Accept", "application/json"}},
         [&](const httplib::Response& response) {
@@ -62,12 +121,12 @@ FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const
             return true;
         });
     if (!why.empty()) return Failure(why);
+    if (!result && watchdog.stopped()) return Failure("stopped");
     if (!result) {
         auto error = result.error();
         if (error == httplib::Error::SSLServerVerification) return Failure("the server's certificate is not trusted");
-        if (error == httplib::Error::Read || error == httplib::Error::Connection || error == httplib::Error::ConnectionTimeout) {
-            if (Clock::now() >= deadline - std::chrono::milliseconds(50)) return Failure("timed out");
-        }
+        // Whatever broke the request at the deadline (a read time-out, the watchdog's shutdown).
+        if (Clock::now() >= deadline - std::chrono::milliseconds(50)) return Failure("timed out");
         return Failure(httplib::to_string(error));
     }
     if (Clock::now() > deadline) return Failure("timed out");
@@ -96,21 +155,38 @@ FetchOutcome DesktopConfigManager::Parse(const std::string& text) {
     return outcome;
 }
 
-FetchOutcome DesktopConfigManager::Fetch(const DesktopConfigSettings& settings) {
+FetchOutcome DesktopConfigManager::Fetch(const DesktopConfigSettings& settings, std::shared_ptr<StopSignal> stop) {
     const std::string& url = settings.url;
     if (url.empty()) return Failure("no address is configured");
+    if (url.size() > kMaxAddressLength)
+        return Failure("the address is longer than " + std::to_string(kMaxAddressLength) + " characters");
     if (url.rfind("file://", 0) == 0) {
         std::string path = url.substr(7);
         if (path.rfind("localhost/", 0) == 0) path = path.substr(9);
         if (path.empty() || path[0] != '/') return Failure("a file address needs an absolute path: " + url);
         return FetchFile(path, settings.maxBytes);
     }
-    static const std::regex http(R"(^(https?://[^/?#]+)([/?][^#]*)?$)", std::regex::icase);
-    std::smatch match;
-    if (!std::regex_match(url, match, http)) return Failure("not an http, https or file address: " + url);
-    std::string path = match[2].matched ? match[2].str() : "/";
-    if (path[0] == '?') path = "/" + path;
-    return FetchHttp(match[1].str(), path, settings);
+    auto address = ParseHttpAddress(url);
+    if (!address) return Failure("not an http, https or file address: " + url);
+    return FetchHttp(address->origin, address->path, settings, std::move(stop));
+}
+
+std::optional<HttpAddress> DesktopConfigManager::ParseHttpAddress(std::string_view url) {
+    auto startsWithNoCase = [&](std::string_view prefix) {
+        return url.size() >= prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), url.begin(), [](char a, char b) {
+                   return a == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    std::size_t hostStart = startsWithNoCase("https://") ? 8 : startsWithNoCase("http://") ? 7 : 0;
+    if (hostStart == 0 || url.size() > kMaxAddressLength) return std::nullopt;
+    // The host (with its port) runs to the first "/", "?" or "#"; a fragment is never sent.
+    std::size_t hostEnd = url.find_first_of("/?#", hostStart);
+    if (hostEnd == std::string_view::npos) hostEnd = url.size();
+    if (hostEnd == hostStart || url.find('#', hostEnd) != std::string_view::npos) return std::nullopt;
+    HttpAddress address{std::string(url.substr(0, hostEnd)), std::string(url.substr(hostEnd))};
+    if (address.path.empty() || address.path[0] == '?') address.path.insert(0, "/");
+    return address;
 }
 
 DesktopConfigManager::DesktopConfigManager(Host host, DesktopConfigSettings settings)
@@ -118,6 +194,11 @@ DesktopConfigManager::DesktopConfigManager(Host host, DesktopConfigSettings sett
 
 DesktopConfigManager::~DesktopConfigManager() {
     alive_.reset();
+    {
+        std::lock_guard lock(stop_->mutex);
+        stop_->stopping = true;
+    }
+    stop_->changed.notify_all();
     std::vector<std::thread> threads;
     {
         std::lock_guard lock(threadsMutex_);
@@ -147,8 +228,8 @@ void DesktopConfigManager::UnsubscribeFetchCompleted(int id) {
 void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/, const nlohmann::json& /*appAttributes*/) {
     // The attribute records would go to a targeting service; this one answers everyone alike.
     std::weak_ptr<int> alive = alive_;
-    auto work = [this, alive, settings = settings_, cache = cachePath()] {
-        FetchOutcome outcome = Fetch(settings);
+    auto work = [this, alive, settings = settings_, cache = cachePath(), stop = stop_] {
+        FetchOutcome outcome = Fetch(settings, stop);
         std::string cacheProblem;
         ConfigOrigin origin = ConfigOrigin::Default;
         RuntimeConfig config;
@@ -159,9 +240,7 @@ void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/
             if (!host_.replaceDataFile || !host_.replaceDataFile(cache, answer.dump(), cacheProblem))
                 cacheProblem = "the answer was not cached: " + (cacheProblem.empty() ? "no file access" : cacheProblem);
         } else {
-            std::ifstream in(cache, std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            FetchOutcome cached = in.is_open() ? Parse(text) : FetchOutcome{};
+            FetchOutcome cached = ReadCache(cache, settings.maxBytes, cacheProblem);
             if (cached.ok) {
                 origin = ConfigOrigin::Cached;
                 config = RuntimeConfig(cached.assignmentId, cached.settings);
@@ -175,6 +254,20 @@ void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/
     };
     std::lock_guard lock(threadsMutex_);
     threads_.emplace_back(std::move(work));
+}
+
+// The last good answer, read through the host (no link followed, never blocking, at most a few
+// times the largest answer). Anything else there counts as no cache, with a warning.
+FetchOutcome DesktopConfigManager::ReadCache(const std::string& path, size_t maxAnswerBytes, std::string& problem) const {
+    std::string text;
+    std::string why;
+    if (!host_.readDataFile || !host_.readDataFile(path, 4 * maxAnswerBytes, text, why)) {
+        if (!why.empty()) problem = "the cache " + path + " is " + why + " and was ignored";
+        return {};
+    }
+    FetchOutcome cached = Parse(text);
+    if (!cached.ok) problem = "the cache " + path + " was ignored: " + cached.error;
+    return cached;
 }
 
 void DesktopConfigManager::Complete(const FetchOutcome& outcome, ConfigOrigin origin, const RuntimeConfig& config) {

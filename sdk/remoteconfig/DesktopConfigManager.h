@@ -6,9 +6,12 @@
 // (origin Remote, status Success) and is cached in the data folder, written atomically; any
 // failure gives status Failed with the cached answer in force (origin Cached) when there is one,
 // else the built-in defaults (origin Default). The completion is raised on the main thread.
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,6 +28,13 @@ struct DesktopConfigSettings {
     std::string cacheFile = "remoteconfig.json";  // in the data folder
 };
 
+// An http or https address split for the client: the scheme with the host and port, and the
+// path with the query ("/" when there is none).
+struct HttpAddress {
+    std::string origin;
+    std::string path;
+};
+
 // What one fetch came to, before it is put in force; for tests and the log.
 struct FetchOutcome {
     bool ok = false;
@@ -36,7 +46,7 @@ struct FetchOutcome {
 class DesktopConfigManager : public ConfigManager {
 public:
     DesktopConfigManager(Host host, DesktopConfigSettings settings);
-    ~DesktopConfigManager() override;  // waits for fetches under way (at most their time-out)
+    ~DesktopConfigManager() override;  // ends fetches under way at once
 
     int SubscribeFetchCompleted(FetchCompletedHandler handler) override;
     void UnsubscribeFetchCompleted(int id) override;
@@ -46,14 +56,28 @@ public:
     // Where the getters' warnings and the failures' reasons go (the host's log).
     void SetLog(RuntimeConfig::WarningSink warning);
 
-    // Reads and checks one answer from `settings.url`, on the calling thread.
-    static FetchOutcome Fetch(const DesktopConfigSettings& settings);
+    // Ends the fetches under way at once: set by the client's destruction, so a quit never waits
+    // on a server.
+    struct StopSignal {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool stopping = false;
+    };
+
+    // Reads and checks one answer from `settings.url`, on the calling thread, within the time-out
+    // as a whole (connection, headers and body), or until `stop` is raised.
+    static FetchOutcome Fetch(const DesktopConfigSettings& settings, std::shared_ptr<StopSignal> stop = nullptr);
+    // Addresses longer than this are bad input, whatever their kind.
+    static constexpr size_t kMaxAddressLength = 4096;
+    // http:// or https:// (any case), a host, then a path or query without a fragment.
+    static std::optional<HttpAddress> ParseHttpAddress(std::string_view url);
     // Checks the shape of an answer's text.
     static FetchOutcome Parse(const std::string& text);
 
     std::string cachePath() const;
 
 private:
+    FetchOutcome ReadCache(const std::string& path, size_t maxAnswerBytes, std::string& problem) const;
     void Complete(const FetchOutcome& outcome, ConfigOrigin origin, const RuntimeConfig& config);
 
     Host host_;
@@ -63,6 +87,7 @@ private:
     std::vector<std::pair<int, FetchCompletedHandler>> handlers_;  // main thread only
     int nextHandler_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // posted completions check it
+    std::shared_ptr<StopSignal> stop_ = std::make_shared<StopSignal>();
     std::mutex threadsMutex_;
     std::vector<std::thread> threads_;
 };

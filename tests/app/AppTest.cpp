@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,7 +26,8 @@ struct RunResult {
 };
 
 RunResult Eggscend(const std::string& arguments) {
-    std::string command = std::string(EGGSCEND_BINARY) + " " + arguments + " 2>&1";
+    // A run that hangs is ended (exit 124) rather than holding the suite.
+    std::string command = "timeout -s KILL 120 " + std::string(EGGSCEND_BINARY) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
@@ -130,6 +133,23 @@ TEST_F(AppTest, AScreenshotRunClosedBeforeItsTimeFailsSayingWhy) {
     EXPECT_FALSE(fs::exists(shot));
 }
 
+// For pictures, a script drives the window up to the screenshot: here it opens the shop, and the
+// trace says so before the picture is written.
+TEST_F(AppTest, AScriptDrivesTheWindowUpToTheScreenshot) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::ofstream(Path("shop.jsonl")) << "{\"load_scene\": \"PlayerShop\"}\n";
+    RunResult run = Eggscend("--scene Game --script " + Path("shop.jsonl") + " --screenshot " + Path("s.png") +
+                             " --seconds 0.3 --mute --trace " + Path("t.jsonl") + " --data-dir " + Path("data"));
+    if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL window here: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(fs::exists(Path("s.png")));
+    std::ifstream trace(Path("t.jsonl"));
+    bool shop = false;
+    for (std::string line; std::getline(trace, line);)
+        shop = shop || line.find("\"scene_loaded\",\"name\":\"PlayerShop\"") != std::string::npos;
+    EXPECT_TRUE(shop);
+}
+
 TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
     std::ofstream(Path("bad.jsonl")) << "{\"wait\": 1}\n{\"fly\": true}\n";
     struct Case {
@@ -145,6 +165,7 @@ TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
         {"--headless --script " + Path("missing.jsonl"), "cannot read the script"},
         {"--headless --script " + Path("bad.jsonl"), "script line 2: unknown command \"fly\""},
         {"--headless --scene Nowhere", "no scene named Nowhere"},
+        {"--script " + Path("bad.jsonl"), "--script needs --headless or --screenshot"},
         {"--headless --trace " + Path("no/such/folder/t.jsonl"), "cannot write the trace"},
     };
     for (const Case& c : cases) {
@@ -186,6 +207,46 @@ TEST_F(AppTest, DataFolderProblemsNeverCrash) {
         << environment.output;
 }
 
+// Every file of the data folder replaced by something odd: the game starts, plays, saves and ends
+// by itself as usual, and writes nothing through a planted link.
+TEST_F(AppTest, OddDataFilesNeitherCrashNorHangNorWriteThroughALink) {
+    const std::string seed = Path("seed");
+    RunResult first = Eggscend("--headless --autoplay --levels 1 --seconds 1000 --seed 1 --scene Game --data-dir " + seed);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::ofstream(seed + "/remoteconfig.json") << R"({"assignmentId":"a-1","settings":{}})";
+    std::ofstream(seed + "/prefs.json") << R"({"DORV_Consent_Ads":2})";
+    std::ofstream(seed + "/analytics.jsonl") << R"({"name":"first","params":[]})" "\n";
+    const char* files[] = {"gamedata.dat", "gamedata.dat.check", "gamedata.dat.bak", "gamedata.dat.bak.check",
+                           "prefs.json", "remoteconfig.json", "analytics.jsonl"};
+    const std::string victim = Path("victim");
+    const struct {
+        const char* name;
+        std::function<void(const std::string& path)> plant;
+    } kinds[] = {
+        {"folder", [](const std::string& path) { fs::create_directory(path); }},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"link to an endless device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+        {"link to a victim", [&](const std::string& path) { fs::create_symlink(victim, path); }},
+    };
+    const std::string victimText = "victim line\nunterminated";
+    for (const char* file : files) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(file) + " as " + kind.name);
+            const std::string data = Path("data");
+            fs::remove_all(data);
+            fs::copy(seed, data);
+            const std::string path = data + "/" + file;
+            fs::remove(path);
+            std::ofstream(victim, std::ios::trunc) << victimText;
+            kind.plant(path);
+            RunResult run = Eggscend("--headless --autoplay --seed 1 --seconds 30 --data-dir " + data);
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            std::ifstream in(victim);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), victimText);
+        }
+    }
+}
+
 // --levels N ends the run once the last level's new level is saved, so the next start goes on
 // from there; a long --seconds is a limit, not an error.
 TEST_F(AppTest, LevelsStopsAfterTheLastLevelIsSaved) {
@@ -202,6 +263,17 @@ TEST_F(AppTest, LevelsStopsAfterTheLastLevelIsSaved) {
         if (json["event"] == "level_built") builtLevel = json["level"].get<int>();
     }
     EXPECT_EQ(builtLevel, 1);
+}
+
+// A folder where the save file belongs: the first completed level cannot be saved, so the run
+// stops there with five instead of counting levels that the next start would not see.
+TEST_F(AppTest, LevelsWhoseSaveFailsEndTheRunWithFiveAndTheReason) {
+    fs::create_directories(Path("data/gamedata.dat"));
+    RunResult run = Eggscend("--headless --autoplay --levels 3 --seed 1 --scene Game --data-dir " + Path("data"));
+    EXPECT_EQ(run.exitCode, 5) << run.output;
+    EXPECT_NE(run.output.find("levels completed 1,"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("level 1 was completed but could not be saved: Cannot replace"), std::string::npos)
+        << run.output;
 }
 
 TEST_F(AppTest, LevelsNotReachedBeforeTheLimitEndWithFour) {

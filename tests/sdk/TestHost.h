@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/device/AtomicFile.h"
+#include "engine/device/DataFile.h"
 #include "sdk/Host.h"
 
 namespace sdktest {
@@ -42,6 +43,7 @@ public:
         h.stopEveryFrame = [this](int id) { steps_.erase(id); };
         h.dataFolder = folder_;
         h.replaceDataFile = engine::ReplaceFile;
+        h.readDataFile = engine::ReadDataFileInto;
         return h;
     }
 

@@ -37,6 +37,14 @@ TEST(ScriptParseTest, MalformedLinesAndUnknownCommandsNameTheirLine) {
         {"{\"wait\": 1, \"timeout\": 3}\n", "script line 1: timeout belongs to until"},
         {"{\"until\": {\"event\": \"level_end\"}, \"timeout\": 5}\n", ""},
         {"{\"quit\": true}\n", ""},
+        {"{\"wait\": 1}\n{\"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 1, \"speed\": 2}}\n",
+         "script line 2: drag has no member \"speed\""},
+        {"{\"touch\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 1, \"hold\": 0, \"finger\": 1}}\n",
+         "script line 1: touch has no member \"finger\""},
+        {"{\"wait\": 1, \"wait\": 2}\n", "script line 1: \"wait\" appears twice"},
+        {"{\"until\": {\"event\": \"a\", \"event\": \"b\"}}\n", "script line 1: \"event\" appears twice"},
+        {"{\"until\": {\"event\": \"a\"}, \"timeout\": 5, \"timeout\": 9}\n", "script line 1: \"timeout\" appears twice"},
+        {"{\"until\": {\"event\": \"a\", \"x\": {\"k\": 1}, \"y\": {\"k\": 2}}}\n", ""},  // one key in two objects
     };
     for (const Case& c : cases) {
         std::string error;
@@ -134,6 +142,21 @@ TEST_F(ScriptRunTest, PressTapsTheButtonAndAMissingButtonIsAnErrorLine) {
     EXPECT_NE(errors[0].find("Nothing"), std::string::npos);
 }
 
+// Presses and taps in a row: each goes down a frame after the one before went up, so none is lost.
+TEST_F(ScriptRunTest, PressesAndTapsInARowEachCountOnce) {
+    GameObject* object = GameObject::Create("PlayButton");
+    object->AddComponent<RectTransform>()->sizeDelta = {200, 200};
+    int clicks = 0;
+    object->AddComponent<Button>()->AddListener([&] { ++clicks; });
+    std::string press = "{\"press\": \"PlayButton\"}\n";
+    Run(press + press + press + press + "{\"wait\": 0.1}\n");
+    EXPECT_EQ(clicks, 4);
+    // The release of a script's last tap still reaches a frame.
+    clicks = 0;
+    Run("{\"tap\": [540, 960]}\n{\"tap\": [540, 960]}\n");
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(ScriptRunTest, DragMovesThePointerFromStartToEnd) {
     struct DragProbe : Component {
         glm::vec2 down{-1}, last{-1};
@@ -209,6 +232,14 @@ TEST_F(ScriptRunTest, UntilWaitsForALaterMatchingEventOrTimesOut) {
     HeadlessResult ok = Run("{\"until\": {\"event\": \"landing\", \"platformIndex\": 2}, \"timeout\": 5}\n");
     EXPECT_EQ(ok.exitCode, 0);
     EXPECT_EQ(Time::frameCount, 30);
+
+    // A line raised by the command before, in the same frame, counts.
+    ScriptCommands::Register("ring", ScriptCommands::AnyValue, [](const nlohmann::json&) {
+        Trace::Emit("bell", {{"rung", true}});
+        return std::string();
+    });
+    HeadlessResult same = Run("{\"ring\": 1}\n{\"until\": {\"event\": \"bell\"}, \"timeout\": 1}\n");
+    EXPECT_EQ(same.exitCode, 0) << same.message;
 
     // The event of frame 3 came before this command began: it does not count.
     HeadlessResult late = Run("{\"until\": {\"event\": \"landing\", \"platformIndex\": 1}, \"timeout\": 1}\n");

@@ -98,9 +98,10 @@ TEST_F(ButtonTest, AListenerAddedDuringAClickRunsFromTheNextClickOn) {
         calls.push_back('a');
         if (calls.size() == 1) button->AddListener([&] { calls.push_back('b'); });
     });
+    button->AddListener([&] { calls.push_back('x'); });  // still called after the list has grown
     button->Click();
     button->Click();
-    EXPECT_EQ(calls, (std::vector<char>{'a', 'a', 'b'}));
+    EXPECT_EQ(calls, (std::vector<char>{'a', 'x', 'a', 'x', 'b'}));
 }
 
 TEST_F(ButtonTest, OnlyGraphicsThatAreRaycastTargetsBlockThePointer) {

@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/window/ClearTint.h"
+#include "engine/window/FlatLayers.h"
 #include "engine/window/UIRenderer.h"
 
 using namespace engine;
@@ -29,6 +30,21 @@ struct Layer {
     Color color = Rgb(255, 0, 0, 102);
 };
 
+// One image object for each layer, in order.
+void MakeLayers(const std::vector<Layer>& layers, bool behindWorld) {
+    for (const Layer& layer : layers) {
+        GameObject* o = GameObject::Create("Layer");
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->anchoredPosition = layer.offset;
+        rect->sizeDelta = layer.size;
+        auto* image = o->AddComponent<Image>();
+        image->shape = layer.shape;
+        image->fillMethod = layer.fill;
+        image->color = layer.color;
+        image->behindWorld = behindWorld;
+    }
+}
+
 struct Case {
     const char* name;
     std::vector<Layer> layers;
@@ -43,17 +59,7 @@ TEST_P(UIRendererFoldTest, FoldsOnlyLeadingFlatFullScreenRectangles) {
     Screen::SetSize(1080, 1920);
     ImGui::CreateContext();
     {
-        for (const Layer& layer : c.layers) {
-            GameObject* o = GameObject::Create("Layer");
-            auto* rect = o->AddComponent<RectTransform>();
-            rect->anchoredPosition = layer.offset;
-            rect->sizeDelta = layer.size;
-            auto* image = o->AddComponent<Image>();
-            image->shape = layer.shape;
-            image->fillMethod = layer.fill;
-            image->color = layer.color;
-            image->behindWorld = true;
-        }
+        MakeLayers(c.layers, true);
         ImDrawList front(ImGui::GetDrawListSharedData()), behind(ImGui::GetDrawListSharedData());
         for (ImDrawList* list : {&front, &behind}) {
             list->_ResetForNewFrame();
@@ -95,6 +101,59 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"BeforeOneThatIsDrawn", {kScreen, Layer{.size = {200, 200}}, kHaze}, 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// Which front layers go to the flat layers instead of ImGui's list: flat rectangles, in their
+// order, only while nothing has been drawn into the front list, each cut to the screen.
+struct FlatCase {
+    const char* name;
+    std::vector<Layer> layers;  // front layers (not behind the world)
+    int flat;                   // how many of the first layers go flat; the others are drawn
+};
+
+class UIRendererFlatTest : public ::testing::TestWithParam<FlatCase> {};
+
+TEST_P(UIRendererFlatTest, TakesOnlyLeadingFlatRectangles) {
+    const FlatCase& c = GetParam();
+    Engine engine;
+    Screen::SetSize(1080, 1920);
+    ImGui::CreateContext();
+    {
+        MakeLayers(c.layers, false);
+        ImDrawList front(ImGui::GetDrawListSharedData());
+        front._ResetForNewFrame();
+        front.PushClipRect(ImVec2(0, 0), ImVec2(1080, 1920));
+        UIFonts fonts;
+        UIRenderer ui(fonts);
+        FlatLayers flat;
+        flat.quads.push_back({{0, 0}, {1, 1}, 0});  // left from another frame: Draw starts afresh
+        ui.Draw(&front, nullptr, nullptr, &flat);
+
+        ASSERT_EQ(static_cast<int>(flat.quads.size()), c.flat);
+        for (int i = 0; i < c.flat; ++i) {
+            const Layer& layer = c.layers[i];
+            glm::vec2 centre = glm::vec2(540, 960) + layer.offset, half = layer.size * 0.5f;
+            glm::vec2 min = glm::max(centre - half, glm::vec2(0)), max = glm::min(centre + half, glm::vec2(1080, 1920));
+            EXPECT_EQ(flat.quads[i].min, min) << i;
+            EXPECT_EQ(flat.quads[i].max, max) << i;
+            EXPECT_EQ(flat.quads[i].color, ImGui::ColorConvertFloat4ToU32(ImVec4(layer.color.r, layer.color.g, layer.color.b, layer.color.a)));
+        }
+        EXPECT_EQ(front.VtxBuffer.Size > 0, c.flat < static_cast<int>(c.layers.size()));
+    }
+    ImGui::DestroyContext();
+}
+
+const Layer kBand{.offset = {0, -800}, .size = {4000, 100}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, UIRendererFlatTest,
+    ::testing::Values(FlatCase{"ABandWiderThanTheScreen", {kBand}, 1},
+                      FlatCase{"TwoInTheirOrder", {kBand, kHaze}, 2},
+                      FlatCase{"ASmallOne", {Layer{.size = {200, 200}}}, 1},
+                      FlatCase{"Rounded", {Layer{.shape = ImageShape::RoundedRectangle}}, 0},
+                      FlatCase{"FilledFromTheLeft", {Layer{.fill = FillMethod::Horizontal}}, 0},
+                      FlatCase{"AfterOneThatIsDrawn", {Layer{.shape = ImageShape::Circle}, kBand}, 0},
+                      FlatCase{"BeforeOneThatIsDrawn", {kBand, Layer{.shape = ImageShape::Circle}, kHaze}, 1}),
+    [](const ::testing::TestParamInfo<FlatCase>& info) { return info.param.name; });
+
 // A rectangle larger than the screen, or one cut by its fill, is drawn as only the part that
 // shows: the same pixels, without triangles several screens wide.
 TEST(UIRendererClip, RectanglesAreCutToTheClipBeforeTheyAreDrawn) {
@@ -135,3 +194,40 @@ TEST(UIRendererClip, RectanglesAreCutToTheClipBeforeTheyAreDrawn) {
 }
 
 }  // namespace
+
+// A vertical gradient is one quad whose colours run from the top colour at its top edge to the
+// bottom colour at its bottom edge, cut to the screen's width: no steps of flat bands.
+TEST(UIRendererGradient, AVerticalGradientIsOneSmoothQuadFromTopColourToBottomColour) {
+    Engine engine;
+    Screen::SetSize(1080, 1920);
+    ImGui::CreateContext();
+    {
+        GameObject* o = GameObject::Create("Scrim");
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->anchor = {0.5f, 0.0f};
+        rect->anchoredPosition = {0.0f, 260.0f};
+        rect->sizeDelta = {4000.0f, 520.0f};
+        auto* image = o->AddComponent<Image>();
+        image->shape = ImageShape::VerticalGradient;
+        image->color = Rgb(38, 22, 78, 107);
+        image->gradientEnd = Rgb(38, 22, 78, 0);
+        ImDrawList front(ImGui::GetDrawListSharedData());
+        front._ResetForNewFrame();
+        front.PushClipRect(ImVec2(0, 0), ImVec2(1080, 1920));
+        UIFonts fonts;
+        UIRenderer ui(fonts);
+        ui.Draw(&front);
+        ASSERT_EQ(front.VtxBuffer.Size, 4);
+        for (const ImDrawVert& v : front.VtxBuffer) {
+            EXPECT_GE(v.pos.x, 0.0f);
+            EXPECT_LE(v.pos.x, 1080.0f);
+            ImVec4 c = ImGui::ColorConvertU32ToFloat4(v.col);
+            if (v.pos.y < 1.0f) EXPECT_NEAR(c.w, 107.0f / 255.0f, 0.01f) << "top";
+            else {
+                EXPECT_NEAR(v.pos.y, 520.0f, 0.5f);
+                EXPECT_NEAR(c.w, 0.0f, 0.01f) << "bottom";
+            }
+        }
+    }
+    ImGui::DestroyContext();
+}

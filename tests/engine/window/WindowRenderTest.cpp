@@ -112,6 +112,16 @@ void BuildBackdropScene() {
     BehindWorldLayer("Dusk", kDusk);
 }
 
+constexpr Color kShade = Rgb(0, 0, 0, 128);  // 50 % black
+
+// The known scene under two front bands across the top half (a HUD's darkening, made before
+// anything else of the UI, so both go to the flat layers), the title's text drawn over them.
+void BuildShadedScene() {
+    for (float y : {0.05f, 0.15f}) UiObject("Shade", {0.5f, y}, {4000, 192})->AddComponent<Image>()->color = kShade;
+    UiObject("Band", {0.5f, 0.5f}, {4000, 40})->AddComponent<Image>()->color = Rgb(255, 0, 255, 128);
+    BuildScene();
+}
+
 // `color` blended over `under` at its alpha.
 Color Over(Color under, Color color) {
     Color c = under * (1.0f - color.a) + color * color.a;
@@ -244,6 +254,60 @@ TEST_P(WindowRenderTest, BehindWorldImagesTintTheBackgroundButNotTheMeshes) {
     int white = 0;
     for (float x = cx - 225; x < cx + 225; x += 1.0f) white += Brightness(p.At(x, kHeight * 0.08f)) > 720;
     EXPECT_GT(white, 20);
+}
+
+TEST_P(WindowRenderTest, FlatFrontLayersDarkenTheWorldUnderTheRestOfTheUi) {
+    Engine engine;
+    std::string why;
+    if (!Shoot(engine, BuildShadedScene, why)) GTEST_SKIP() << "no window can be opened here (" << why << ")";
+    Picture p = Load();
+    ASSERT_EQ(p.width, kWidth);
+    // Each band blends over the background once; below them the background is untouched.
+    EXPECT_TRUE(Near(p.At(2, kHeight * 0.05f), Over(kBackground, kShade), 3));
+    EXPECT_TRUE(Near(p.At(kWidth - 3, kHeight * 0.15f), Over(kBackground, kShade), 3));
+    EXPECT_TRUE(Near(p.At(2, kHeight * 0.3f), kBackground, 3));
+    // The magenta band lies over the sphere too, in the world's place under the UI.
+    glm::ivec3 onSphere = p.At(kWidth * 0.5f, kHeight * 0.5f), beside = p.At(kWidth * 0.5f, kHeight * 0.5f + 30);
+    EXPECT_GT(onSphere.x - onSphere.y, 60) << onSphere.x << " " << onSphere.y;
+    EXPECT_LT(std::abs(beside.x - beside.y), 20);
+    // The title's text, made after the bands, is drawn over them: still white.
+    int white = 0;
+    for (float x = kWidth * 0.5f - 225; x < kWidth * 0.5f + 225; x += 1.0f) white += Brightness(p.At(x, kHeight * 0.08f)) > 720;
+    EXPECT_GT(white, 20);
+}
+
+// A renderer drawn on top shows over a nearer mesh that hides it in depth, and still hides its
+// own far side (the same sphere drawn with depth: no back faces show through).
+void BuildOnTopScene() {
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->tag = "MainCamera";
+    camera->transform().localPosition = {0.0f, 0.0f, -6.0f};
+    camera->AddComponent<Camera>()->backgroundColor = kBackground;
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform().localPosition = {0.0f, 0.0f, -3.0f};  // between the camera and the ball
+    auto* wallRenderer = wall->AddComponent<MeshRenderer>();
+    wallRenderer->mesh = Meshes::Box({1.0f, 6.0f, 0.2f});
+    wallRenderer->material().SetColor("_Color", Rgb(20, 20, 200));
+    GameObject* ball = GameObject::Create("Ball");
+    auto* ballRenderer = ball->AddComponent<MeshRenderer>();
+    ballRenderer->mesh = Meshes::Sphere(1.2f, 32, 48);
+    ballRenderer->material().SetColor("_Color", Rgb(230, 200, 40));
+    ballRenderer->drawOnTop = true;
+}
+
+TEST_P(WindowRenderTest, ARendererDrawnOnTopShowsOverANearerMesh) {
+    Engine engine;
+    std::string why;
+    if (!Shoot(engine, BuildOnTopScene, why)) GTEST_SKIP() << "no window can be opened here (" << why << ")";
+    Picture p = Load();
+    ASSERT_EQ(p.width, kWidth);
+    const float cx = kWidth * 0.5f, cy = kHeight * 0.5f;
+    // The ball's middle, where the wall stands in front of it: yellow (red and green lead blue).
+    glm::ivec3 middle = p.At(cx, cy);
+    EXPECT_GT(middle.x, middle.z + 80) << middle.x << " " << middle.y << " " << middle.z;
+    // Above the ball the wall still shows: blue.
+    glm::ivec3 above = p.At(cx, kHeight * 0.12f);
+    EXPECT_GT(above.z, above.x + 80) << above.x << " " << above.y << " " << above.z;
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowRenderTest, ::testing::Values(false, true),

@@ -62,7 +62,7 @@ TEST_F(MenuHandlersTest, TheRecordsPanelShowsTheSavedRecordAndCloses) {
     Press("LeaderboardButton");
     ASSERT_TRUE(IsActive("LeaderboardPanel"));
     EXPECT_EQ(Object("RecordsText")->GetComponent<engine::Text>()->text(),
-              "Level 7\nDiamonds 12\nHats owned 1\nBest height 0.0");
+              "Playing level 7, next 8\nLevels completed 7\nDiamonds 12\nHats owned 1\nSession best height 0.0 m");
     Press("LeaderboardCloseButton");
     EXPECT_FALSE(IsActive("LeaderboardPanel"));
     EXPECT_FALSE(Find<GameManager>()->isGameOver());

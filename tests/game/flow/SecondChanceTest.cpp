@@ -108,6 +108,28 @@ TEST_F(SecondChanceTest, TheRingEmptiesOverTheCountdownThenTheAttemptEnds) {
     EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), failures + 1);
 }
 
+// "No thanks" ends the offer on the frame of the press, as the countdown's end does: the prompt
+// to restart, the failure counted, no ad; a tap then restarts the level.
+TEST_F(SecondChanceTest, NoThanksEndsTheCountdownAtOnce) {
+    LoadAt(3);
+    BestBounceOn(6);
+    FallBelowTheLimit();
+    ASSERT_TRUE(IsActive("SecondChance"));
+    int failures = GameManager::GetLevelsFailedSessionCount();
+    Step(30);
+    Press("SecondChanceNoThanksButton");
+    EXPECT_FALSE(IsActive("SecondChance"));
+    EXPECT_TRUE(IsActive("TapToRestart"));
+    EXPECT_TRUE(gm->isWaitingForTap());
+    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), failures + 1);
+    Step(400);  // past where the countdown would have ended: nothing is counted twice
+    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), failures + 1);
+    EXPECT_TRUE(Events("ad_show").empty() || Events("ad_show").back()["kind"] != "rewarded");
+    size_t loads = Events("scene_loaded").size();
+    Tap(OpenPoint());
+    EXPECT_EQ(Events("scene_loaded").size(), loads + 1);
+}
+
 // The body lands for real on a platform of a turned level, so the turn it reports is what the
 // player body hands over; the restore must bring that platform back under the body wherever the
 // level was turned since.
@@ -283,6 +305,7 @@ TEST_F(SecondChanceTest, TheDiamondsOfferAddsTwentyOnlyForAnEarnedReward) {
 TEST_F(SecondChanceTest, ARewardThatComesAfterTheSceneWasLoadedAgainStillReachesTheRecord) {
     LoadAt(3);
     LoadGame();
+    gm = Find<GameManager>();  // the scene loaded just now, not the one LoadAt found
     ASSERT_TRUE(IsActive("RewardedAdCoinsButton"));
     int coins = GameData::GetCoins();
     AdsStandIn()->SetNextShow(AdKind::Rewarded, {1.0, 1.7, std::nullopt});

@@ -3,13 +3,16 @@
 // brings the card with how far the climb got, and the sound switch is remembered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <glm/trigonometric.hpp>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
@@ -17,6 +20,8 @@
 #include "game/flow/SoundToggle.h"
 #include "game/level/BlobShadow.h"
 #include "game/level/FailureFeedback.h"
+#include "game/level/FinishCelebration.h"
+#include "game/scenes/GameTuning.h"
 #include "game/level/Platform.h"
 #include "game/level/PlusNumber.h"
 #include "game/level/SwipeHint.h"
@@ -100,6 +105,28 @@ TEST_F(GameSceneLooksTest, PlusShowsThePlatformsEachNewBestClimbed) {
     for (auto [best, gain] : bests) EXPECT_EQ(PlusNumber::ClimbGain(best, controller), gain) << best;
 }
 
+// The "+1" of a climb of one platform draws a one with its flag and foot, not a lone stroke that
+// reads as "+ |".
+TEST_F(GameSceneLooksTest, ThePlusOneDrawsAOneWithAFlagAndAFoot) {
+    LoadGame();
+    engine::GameObject* plus = engine::Instantiate(*Find<GameManager>()->plusEffect);
+    Step();
+    auto* number = plus->GetComponent<PlusNumber>();
+    ASSERT_NE(number, nullptr);
+    ASSERT_EQ(number->shown(), 1);
+    int upright = 0, across = 0, leaning = 0;
+    for (engine::Transform* child : plus->transform().children()) {
+        if (child->gameObject().name != "DigitBar") continue;
+        float turn = child->localEulerAngles().z;
+        if (std::abs(turn) < 1.0f) ++upright;
+        else if (std::abs(turn - 90.0f) < 1.0f) ++across;
+        else ++leaning;
+    }
+    EXPECT_EQ(upright, 2);  // the stem
+    EXPECT_EQ(leaning, 1);  // the flag
+    EXPECT_EQ(across, 1);   // the foot
+}
+
 TEST_F(GameSceneLooksTest, AFallCracksTheEggAndTheCardSaysHowFarTheClimbGot) {
     SetSavedLevel(1);
     LoadGame();
@@ -126,6 +153,75 @@ TEST_F(GameSceneLooksTest, AFallCracksTheEggAndTheCardSaysHowFarTheClimbGot) {
     EXPECT_EQ(TextOf("FailureTitle")->text(), FailureFeedback::Verdict(static_cast<int>(std::lround(100.0 * climbed / total))));
     EXPECT_FALSE(IsActive("StartButtons"));
     EXPECT_FALSE(IsActive("PrivacyButton"));
+}
+
+// A completed level is a moment: the egg climbs through the disc's gap, the gap closes and the disc
+// lights with its sound, the egg falls back onto the disc and stays on it, also after the body
+// is put away, and the card gives the diamonds picked up in the level and the next level.
+TEST_F(GameSceneLooksTest, TheEggLandsOnTheLitFinishDiscAndTheCardGivesTheLevelsNumbers) {
+    LoadGame();
+    const int coinsAtStart = GameData::GetCoins();
+    auto* manager = Find<GameManager>();
+    auto* celebration = Find<FinishCelebration>();
+    const float discTop = Object("FinishLine")->transform().position().y + celebration->discTop;
+    engine::GameObject* body = Object("Player");
+    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
+    for (int i = 0; i < 60 * 40 && !manager->isLevelComplete(); ++i) {
+        AutoplayBot::Instance().BeforeFrame();
+        Step();
+    }
+    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);
+    ASSERT_TRUE(manager->isLevelComplete());
+    EXPECT_TRUE(celebration->lit());  // in the frame of the finish
+    EXPECT_TRUE(IsActive("FinishGate"));
+    EXPECT_EQ(Object("FinishLine")->GetComponent<engine::AudioSource>()->playCount(), 1);
+
+    // From the finish until the body goes: once the egg is back down it never sinks into the disc.
+    float lowestAfterCatch = 1e9f;
+    for (int i = 0; i < 80; ++i) {
+        Step();
+        if (celebration->caught()) lowestAfterCatch = std::min(lowestAfterCatch, body->transform().position().y);
+    }
+    ASSERT_TRUE(celebration->caught());
+    EXPECT_NEAR(lowestAfterCatch - GameTuning::kEggHeight * 0.5f, discTop, 1e-3f);
+    StepSeconds(1.0f);
+    EXPECT_FALSE(body->activeSelf());  // put away 1.5 s after the finish, as always
+    engine::GameObject* looks = Object("Mesh");
+    ASSERT_NE(looks, nullptr);
+    EXPECT_TRUE(looks->activeInHierarchy());
+    EXPECT_NEAR(looks->transform().position().y - GameTuning::kEggHeight * 0.5f, discTop, 0.05f);
+
+    EXPECT_EQ(TextOf("CompleteDiamonds")->text(), "+" + std::to_string(GameData::GetCoins() - coinsAtStart));
+    EXPECT_EQ(TextOf("CompleteNext")->text(), "NEXT: LEVEL 1");
+    StepSeconds(1.0f);
+    EXPECT_TRUE(IsActive("TapToContinue"));
+}
+
+// Contrast of two colours as the web's accessibility rules measure it (1 to 21).
+float Contrast(engine::Color a, engine::Color b) {
+    auto lum = [](engine::Color c) {
+        auto ch = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * ch(c.r) + 0.7152f * ch(c.g) + 0.0722f * ch(c.b);
+    };
+    float la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// Both level numbers read on their circles, on the title and once the next level's circle has
+// taken the current level's colour at the finish.
+TEST_F(GameSceneLooksTest, TheLevelNumbersReadOnTheirCirclesBeforeAndAfterTheFinish) {
+    LoadGame();
+    auto* manager = Find<GameManager>();
+    auto check = [&](const char* when) {
+        for (auto [circle, digit] : {std::pair{"LeftCircle", "LeftText"}, std::pair{"RightCircle", "RightText"}})
+            EXPECT_GE(Contrast(Object(circle)->GetComponent<engine::Image>()->color, TextOf(digit)->color), 4.5f)
+                << digit << " " << when;
+    };
+    Step();
+    check("title");
+    manager->EndAttempt(true);
+    Step();
+    check("complete");
 }
 
 // The card's words follow the climb, with the steps at their edges: no "SO CLOSE!" low down.

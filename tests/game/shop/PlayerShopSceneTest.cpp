@@ -133,6 +133,27 @@ TEST_F(PlayerShopSceneTest, TheCameraSlidesBetweenHats) {
     EXPECT_GE(between, 18);  // at least 0.3 s under way at 60 frames a second
 }
 
+// The back control and the back key leave the shop for the game with the hat worn as it was,
+// whichever hat is in view and even when it was just bought; a purchase gives a pulse.
+TEST_F(PlayerShopSceneTest, BackReturnsToTheGameWithTheHatWornUnchanged) {
+    for (bool key : {false, true}) {
+        SCOPED_TRACE(key ? "back key" : "back control");
+        GameData::gameDataStore().coins = 100;
+        OpenShop();
+        const std::string worn = GameData::GetSelectedHat();
+        for (int i = 0; i <= static_cast<int>(key); ++i) Press("ShopRightButton");  // a hat still locked
+        ASSERT_TRUE(IsActive("ShopUnlockButton"));
+        Press("ShopUnlockButton");
+        EXPECT_EQ(Events("vibrate").back()["what"], "purchase");
+        if (key) engine::Input::InjectBack();
+        else Press("ShopBackButton");
+        Step(3);
+        EXPECT_EQ(engine().activeScene().name, "Game");
+        EXPECT_EQ(GameData::GetSelectedHat(), worn);
+        EXPECT_TRUE(Events("hat_selected").empty());
+    }
+}
+
 TEST_F(PlayerShopSceneTest, TheRewardedControlShowsTheAmountAndTheHatsName) {
     OpenShop();
     // Hidden without a rewarded advertisement; shown, it writes the amount at its first frame.

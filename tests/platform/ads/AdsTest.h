@@ -31,9 +31,12 @@ protected:
         Ads().Initialize();
         Step(70);
     }
-    // One frame that ends at game time `t` (a long one when `t` is far ahead).
+    // One frame that ends at game time `t` (a long one when `t` is far ahead): the SDK's clock
+    // jumps ahead with the game's, so an ad shown meanwhile has played out.
     void FrameAt(double t) {
-        engine::Time::time = t - gametest::kFrame;
+        double jump = t - gametest::kFrame - engine::Time::time;
+        engine::Time::time += jump;
+        engine::Time::unscaledTime += jump;
         Step();
     }
     // Frames until game time `t`.

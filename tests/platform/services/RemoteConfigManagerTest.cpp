@@ -3,6 +3,13 @@
 // Remote answer; end to end against a real loopback server, cache included.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "platform/ads/AdsManager.h"
 #include "platform/services/AppReviewManager.h"
 #include "platform/services/RemoteConfigManager.h"
 #include "sdk/remoteconfig/ConfigManager.h"
@@ -117,6 +124,55 @@ TEST_F(RemoteConfigManagerTest, TheAdsManagerReadsBeforeTheReviewService) {
     EXPECT_EQ(reads[6], "adsCountChangeInterval_1_2");
     EXPECT_EQ(reads[7], "reviewMinimalLevelsCompleted");
     EXPECT_EQ(reads[8], "reviewLevelInterval");
+}
+
+// Every pacing key, each at a value just outside its range and at its range's ends: the outside
+// ones are refused with a warning naming the key, and the value in force stays.
+TEST_F(RemoteConfigManagerTest, SettingsOutsideTheirRangeAreRefusedAndTheValueInForceStays) {
+    using DorvPlatform::AdsManager;
+    const struct {
+        const char* key;
+        std::function<double()> inForce;
+        double below, low, high, above;
+    } keys[] = {
+        {"adsMinimalTimeInterval", [] { return AdsManager::adsMinimalTimeInterval; }, -0.5, 0, 86400, 86401},
+        {"adsMinimalLevelsCompleted", [] { return AdsManager::adsMinimalLevelsCompleted; }, -1, 0, 100000, 100001},
+        {"adsTimeInterval_1", [] { return AdsManager::adsTimeInterval_1; }, -30, 0, 86400, 1e30},
+        {"adsTimeInterval_2", [] { return AdsManager::adsTimeInterval_2; }, -1e-3, 0, 86400, 86400.5},
+        {"adsNextLevelInterval_1", [] { return AdsManager::adsNextLevelInterval_1; }, -1, 0, 100000, 100001},
+        {"adsNextLevelInterval_2", [] { return AdsManager::adsNextLevelInterval_2; }, -7, 0, 100000, 2000000000},
+        {"adsCountChangeInterval_1_2", [] { return AdsManager::adsCountChangeInterval_1_2; }, -1, 0, 100000, 100001},
+        {"reviewMinimalLevelsCompleted", [] { return AppReviewManager::reviewMinimalLevelsCompleted; }, -1, 0, 100000, 100001},
+        {"reviewLevelInterval", [] { return AppReviewManager::reviewLevelInterval; }, -20, 0, 100000, 100001},
+    };
+    std::vector<std::string> warnings;
+    int id = engine::Debug::AddLogCallback([&](const std::string& text, const std::string&, engine::LogType type) {
+        if (type == engine::LogType::Warning) warnings.push_back(text);
+    });
+    UseFake();
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        for (double value : {k.below, k.above, k.low, k.high}) {
+            AdsManager::ResetForTests();
+            AppReviewManager::ResetForTests();
+            const double before = k.inForce();
+            // Whole numbers as JSON integers, as a server sends them.
+            nlohmann::json json = value == std::floor(value) && std::abs(value) < 1e15
+                                      ? nlohmann::json(static_cast<long long>(value))
+                                      : nlohmann::json(value);
+            fake.config = RuntimeConfig("a-1", nlohmann::json{{k.key, json}});
+            warnings.clear();
+            RemoteConfigManager manager;
+            manager.FetchRemoteConfiguration();
+            fake.Raise(ConfigOrigin::Remote, ConfigRequestStatus::Success);
+            bool inside = value >= k.low && value <= k.high;
+            EXPECT_DOUBLE_EQ(k.inForce(), inside ? value : before) << value;
+            // A value outside is refused once, here or (too large for its type) by the getter.
+            EXPECT_EQ(warnings.size(), inside ? 0u : 1u) << value;
+            if (!inside && !warnings.empty()) EXPECT_NE(warnings[0].find(k.key), std::string::npos) << warnings[0];
+        }
+    }
+    engine::Debug::RemoveLogCallback(id);
 }
 
 // End to end with the desktop client: a good answer from the server, then a run that cannot reach

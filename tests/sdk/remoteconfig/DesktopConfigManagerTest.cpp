@@ -3,6 +3,7 @@
 // certificate, file), the origin rules with the cache, the completion on the main thread, and
 // the typed getters.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -42,8 +43,12 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
     std::string bigFile = files.folder() + "/big.json";
     std::ofstream(bigFile) << std::string(1024 * 1024 + 1, ' ');
 
+    std::string fifo = files.folder() + "/fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
     sdktest::LoopbackServer http;
     sdktest::LoopbackServer https(&certificate);
+    sdktest::TrickleServer trickle(std::chrono::milliseconds(20));  // its headers: 3 s
     struct Case {
         std::string url;
         std::string caCertPath;
@@ -62,6 +67,8 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
         {http.Url("/missing"), "", false, "404"},
         {http.Url("/redirect"), "", false, "302"},  // not followed
         {http.Url("/slow"), "", false, "timed out"},
+        {trickle.Url(), "", false, "timed out"},
+        {"file://" + fifo, "", false, "no regular file"},
         {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/good", "", false, ""},
         {"file://" + files.folder() + "/none.json", "", false, "cannot read"},
         {"ftp://127.0.0.1/good", "", false, "not an http"},
@@ -77,6 +84,62 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
             EXPECT_EQ(outcome.assignmentId, "a-17");
             EXPECT_EQ(outcome.settings["reviewMinimalLevelsCompleted"], 5);
         }
+    }
+    trickle.WaitUntilDone();
+    EXPECT_TRUE(trickle.clientLeftEarly()) << "the time-out did not bound the trickled headers";
+}
+
+// Quitting the game destroys the client: a fetch under way (here one that would take seconds more
+// and has a minute's time-out) ends then, instead of holding the exit.
+TEST(DesktopConfigManagerTest, DestroyingTheClientEndsAFetchUnderWay) {
+    sdktest::TrickleServer trickle(std::chrono::milliseconds(20));
+    sdktest::TestHost host;
+    DesktopConfigSettings settings;
+    settings.url = trickle.Url();
+    settings.timeoutSeconds = 60;
+    auto client = std::make_unique<DesktopConfigManager>(host.host(), settings);
+    client->FetchConfigs(nlohmann::json::object(), nlohmann::json::object());
+    for (int i = 0; i < 5000 && !trickle.connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(trickle.connected());
+    client.reset();
+    trickle.WaitUntilDone();
+    EXPECT_TRUE(trickle.clientLeftEarly());
+    EXPECT_FALSE(trickle.finished());
+}
+
+TEST(DesktopConfigManagerTest, AddressesSplitIntoOriginAndPathAndOverlongOnesAreBadInput) {
+    const std::string longPath = "/" + std::string(DesktopConfigManager::kMaxAddressLength - 9, 'a');
+    const struct {
+        std::string url;
+        const char* origin;  // nullptr: no http address
+        std::string path;
+    } cases[] = {
+        {"http://127.0.0.1", "http://127.0.0.1", "/"},
+        {"https://config.example:8443/v1/app?id=7", "https://config.example:8443", "/v1/app?id=7"},
+        {"HTTP://Host?x=1", "HTTP://Host", "/?x=1"},
+        {"http://h" + longPath, "http://h", longPath},  // exactly the longest accepted
+        {"http://h" + longPath + "a", nullptr, ""},
+        {"http://", nullptr, ""},
+        {"http:///path", nullptr, ""},
+        {"http://h#top", nullptr, ""},
+        {"http://h/p#top", nullptr, ""},
+        {"http:/h", nullptr, ""},
+        {"ftp://h/", nullptr, ""},
+        {" http://h/", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.substr(0, 60));
+        auto address = DesktopConfigManager::ParseHttpAddress(c.url);
+        ASSERT_EQ(address.has_value(), c.origin != nullptr);
+        if (!address) continue;
+        EXPECT_EQ(address->origin, c.origin);
+        EXPECT_EQ(address->path, c.path);
+    }
+    // Far longer addresses, of every kind, are refused before anything looks into them.
+    for (const std::string& scheme : {"http://h/", "file:///", "x"}) {
+        FetchOutcome outcome = DesktopConfigManager::Fetch(Settings(scheme + std::string(30000, 'a')));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_NE(outcome.error.find("longer than 4096"), std::string::npos) << outcome.error;
     }
 }
 

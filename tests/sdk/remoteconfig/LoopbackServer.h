@@ -3,7 +3,11 @@
 // self-signed certificate for 127.0.0.1 made here with OpenSSL. Each path gives one kind of
 // answer: a good one, a slow one, an oversized one, a malformed one, one of the wrong shape, a
 // redirect.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
@@ -110,6 +114,65 @@ private:
     std::string scheme_;
     int port_ = 0;
     std::atomic<bool> released_ = false;
+    std::thread thread_;
+};
+
+// A server that trickles its headers (an empty answer, about 150 bytes) one byte every `gap`:
+// each read of the client gets a byte well within its time-out, so only a bound on the whole
+// fetch makes the client hang up before the server is done.
+class TrickleServer {
+public:
+    explicit TrickleServer(std::chrono::milliseconds gap) : gap_(gap) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 4) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen on the loopback address");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~TrickleServer() {
+        stopping_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/good"; }
+    bool connected() const { return connected_; }
+    // The client hung up before the whole answer was sent; finished: it was all sent.
+    bool clientLeftEarly() const { return leftEarly_; }
+    bool finished() const { return finished_; }
+    // Until the client hung up or the server sent everything.
+    void WaitUntilDone() const {
+        for (int i = 0; i < 10000 && !leftEarly_ && !finished_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+private:
+    void Serve() {
+        int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return;
+        connected_ = true;
+        std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\nX-Pad: " +
+                             std::string(80, 'x') + "\r\n\r\n";
+        for (char byte : answer) {
+            if (stopping_) break;
+            std::this_thread::sleep_for(gap_);
+            if (::send(client, &byte, 1, MSG_NOSIGNAL) != 1) {
+                leftEarly_ = true;
+                break;
+            }
+        }
+        finished_ = !leftEarly_ && !stopping_;
+        ::close(client);
+    }
+
+    std::chrono::milliseconds gap_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_ = false, connected_ = false, leftEarly_ = false, finished_ = false;
     std::thread thread_;
 };
 

@@ -1,0 +1,70 @@
+#include "game/flow/PauseMenu.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Pause.h"
+#include "engine/device/Application.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Graphic.h"
+#include "game/flow/GameManager.h"
+#include "platform/services/ConsentDialog.h"
+#include "platform/services/Haptics.h"
+
+void PauseMenu::Start() {
+    pauseCard->SetActive(false);
+    pauseButton->SetActive(false);
+    ShowVibration();
+}
+
+void PauseMenu::Update() {
+    bool inPlay = manager->isInPlay();
+    if (pauseButton->activeSelf() != (inPlay && !paused)) pauseButton->SetActive(inPlay && !paused);
+    bool focused = engine::Application::isFocused();
+    if (hadFocus && !focused && inPlay && !paused) Pause();
+    hadFocus = focused;
+    if (engine::Input::GetBackDown()) Back();
+}
+
+void PauseMenu::Back() {
+    // An open consent dialog takes the back key itself; it closes only with a choice.
+    if (engine::Engine::Current().FindObjectOfType<DorvPlatform::ConsentDialog>()) return;
+    if (paused) {
+        Resume();
+        return;
+    }
+    if (manager->leaderboardPanel && manager->leaderboardPanel->activeSelf()) {
+        manager->CloseLeaderboard();  // a panel over the game closes first
+        return;
+    }
+    engine::Application::Quit();
+}
+
+void PauseMenu::OnDestroy() {
+    if (paused) engine::Pause::SetPaused(false);
+}
+
+void PauseMenu::Pause() {
+    if (paused) return;
+    paused = true;
+    pauseCard->SetActive(true);
+    pauseButton->SetActive(false);
+    engine::Pause::SetPaused(true);
+}
+
+void PauseMenu::Resume() {
+    if (!paused) return;
+    paused = false;
+    pauseCard->SetActive(false);
+    engine::Pause::SetPaused(false);
+}
+
+void PauseMenu::ToggleVibration() {
+    DorvPlatform::Haptics::SetEnabled(!DorvPlatform::Haptics::IsEnabled());
+    ShowVibration();
+}
+
+void PauseMenu::OpenPrivacy() { manager->ShowConsentDialog(); }
+
+void PauseMenu::ShowVibration() {
+    if (vibrationLabel) vibrationLabel->SetText(DorvPlatform::Haptics::IsEnabled() ? "VIBRATION ON" : "VIBRATION OFF");
+}

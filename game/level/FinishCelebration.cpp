@@ -1,0 +1,76 @@
+#include "game/level/FinishCelebration.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Graphic.h"
+#include "game/flow/GameManager.h"
+#include "game/level/Platform.h"
+#include "game/level/Player.h"
+
+namespace {
+// The disc's gap faces the camera, where the egg climbs (the same turn that puts a platform
+// under the egg).
+constexpr float kGapTurn = 180.0f;
+constexpr engine::Color kLitColor = engine::Rgb(255, 248, 200);
+}  // namespace
+
+void FinishCelebration::LateUpdate() {
+    disc->transform().SetEulerAngles({0.0f, kGapTurn, 0.0f});
+    if (!lit_ && manager->isLevelComplete()) Light();
+    if (!lit_) return;
+    glow_ += engine::Time::deltaTime;
+    float pulse = 1.0f + 0.12f * std::sin(glow_ * 7.0f);
+    halo->transform().localScale = {pulse, 1.0f, pulse};
+
+    engine::GameObject* body = manager->player;
+    if (caught_ || !body->activeSelf()) return;
+    auto* player = body->GetComponent<Player>();
+    float bottom = body->transform().position().y - eggHalfHeight;
+    float top = transform().position().y + discTop;
+    bool falling = player->rb->velocity().y <= 0.0f;
+    if (falling && bottom <= top && bottom >= top - catchDepth) Catch(*player);
+}
+
+void FinishCelebration::Light() {
+    lit_ = true;
+    gate->SetActive(true);
+    halo->SetActive(true);
+    face->material().SetColor("_Color", kLitColor);
+    if (sound) sound->Play();
+    if (sparkle) sparkle->Play();
+}
+
+void FinishCelebration::Catch(Player& player) {
+    caught_ = true;
+    engine::Transform& body = player.transform();
+    player.rb->SetKinematic(true);
+    glm::vec3 at = body.position();
+    body.SetPosition({at.x, transform().position().y + discTop + eggHalfHeight, at.z});
+    // The looks stay on the disc when the body is put away 1.5 s after the finish: they move
+    // to the disc, which keeps still while the tower turns.
+    player.mesh->transform().SetParent(&disc->transform(), true);
+}
+
+int CompleteCard::DiamondsOnTower() {
+    int count = 0;
+    for (Platform* platform : engine::Engine::Current().FindObjectsOfType<Platform>())
+        if (platform->diamondHolder && platform->diamondHolder->activeSelf()) ++count;
+    return count;
+}
+
+void CompleteCard::Update() {
+    // The tower is built at the scene's first frame, before any part's first Update.
+    if (offered_ < 0) offered_ = DiamondsOnTower();
+    if (filled_ || !manager->isLevelComplete()) return;
+    filled_ = true;
+    diamondsText->SetText("+" + std::to_string(offered_ - DiamondsOnTower()));
+    nextLevelText->SetText("NEXT: LEVEL " + manager->rightText->text());
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Short vibrations for the game's big moments (a new best, a failure, a purchase), behind the
+// player's switch, which is stored. A device without a vibrator does nothing; the desktop has
+// none, so there a vibration is only logged and traced, as it would have been felt.
+#include <string>
+
+namespace DorvPlatform {
+
+class Haptics {
+public:
+    // 1 while the player has switched vibration off; missing (a fresh install): on.
+    static constexpr const char* k_hapticsOff = "DORV_Haptics_Off";
+    static constexpr int ShortPulseMilliseconds = 30;
+
+    static bool IsEnabled();
+    static void SetEnabled(bool enabled);  // stores the switch
+
+    // One pulse of `milliseconds`, when switched on; `what` names the moment in the log and trace.
+    static void Vibrate(const std::string& what, int milliseconds = ShortPulseMilliseconds);
+
+    // Whether the device can vibrate: false makes every pulse a no-op (the desktop logs instead).
+    static void SetDeviceVibrates(bool vibrates) { s_deviceVibrates = vibrates; }
+    static void ResetForTests() { s_deviceVibrates = true; }
+
+private:
+    static inline bool s_deviceVibrates = true;
+};
+
+}  // namespace DorvPlatform
