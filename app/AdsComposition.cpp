@@ -65,7 +65,7 @@ bool IsSeconds(const json& v) { return v.is_number() && v.get<double>() >= 0.0 &
 std::string OnlyMembers(const json& value, std::initializer_list<const char*> allowed) {
     if (!value.is_object()) return "needs an object";
     for (auto& [key, member] : value.items()) {
-        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
+        if (std::none_of(allowed.begin(), allowed.end(), [&k = key](const char* a) { return k == a; }))
             return "has no member " + key;
     }
     return "";

@@ -13,14 +13,16 @@ const char* const kUsage =
     "  --frames N            stop after N frames (headless)\n"
     "  --autoplay [MODE]     let the bot play (steers by dragging); MODE win (default) or human\n"
     "  --levels N            stop after N completed levels, once the last is saved\n"
-    "  --script FILE         scripted input and test commands (JSON lines; headless, or in a window\n"
-    "                        with --screenshot, for pictures)\n"
+    "  --script FILE         scripted input and test commands (JSON lines; in a window at a fixed\n"
+    "                        step, as headless, also without --screenshot)\n"
     "  --trace FILE          write what the game did as JSON lines\n"
     "  --seed N              seed the random numbers\n"
     "  --data-dir DIR        keep saved data in DIR\n"
     "  --screen WxH          headless screen size (default 1080x1920)\n"
     "  --window WxH          window size (default 540x960)\n"
     "  --screenshot FILE     play --seconds S in a window, then save the frame as PNG\n"
+    "  --step S              a window's frames each take S seconds of game time (frames repeat for a\n"
+    "                        seed, as headless); default: the measured frame time\n"
     "  --scene NAME          start in the named scene\n"
     "  --remote-config URL   fetch the remote configuration from URL (http://, https://, file://;\n"
     "                        also EGGSCEND_REMOTE_CONFIG_URL)\n"
@@ -85,6 +87,12 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         else if (option == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!ParseSeconds(v, cl.seconds)) return error = "--seconds needs a finite number of seconds above 0, not " + v, std::nullopt;
+        } else if (option == "--step") {
+            if (!value(v)) return std::nullopt;
+            double step = 0.0;
+            if (!ParseSeconds(v, step) || step > 1.0)
+                return error = "--step needs a number of seconds above 0 and at most 1, not " + v, std::nullopt;
+            cl.step = static_cast<float>(step);
         } else if (option == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, cl.frames) || cl.frames <= 0)
@@ -125,8 +133,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     if (!cl.screenshotPath.empty() && cl.headless) return error = "--screenshot needs a window, not --headless", std::nullopt;
     if (glesOption && cl.headless) return error = "--gles needs a window, not --headless", std::nullopt;
     if (!cl.screenshotPath.empty() && cl.seconds <= 0.0) return error = "--screenshot needs --seconds S", std::nullopt;
-    // A script in a window only for a picture, so the run ends with --seconds.
-    if (!cl.headless && ((!cl.scriptPath.empty() && cl.screenshotPath.empty()) || cl.frames > 0))
-        return error = "--script needs --headless or --screenshot, --frames needs --headless", std::nullopt;
+    if (!cl.headless && cl.frames > 0) return error = "--frames needs --headless", std::nullopt;
+    if (cl.headless && cl.step > 0.0f) return error = "--step is for a window; headless runs take 1/60 s", std::nullopt;
     return cl;
 }

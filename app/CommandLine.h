@@ -8,6 +8,7 @@ struct CommandLine {
     bool help = false;
     double seconds = 0.0;
     long long frames = 0;
+    float step = 0.0f;  // --step: a window's fixed frame time; 0: measured
     std::optional<unsigned long long> seed;
     std::string dataDir;
     int screenWidth = 1080, screenHeight = 1920;  // headless screen

@@ -56,7 +56,7 @@ enum class Kind { Bool, Seconds, WholeNumber };
 std::string CheckMembers(const nlohmann::json& value, std::initializer_list<std::pair<const char*, Kind>> members) {
     if (!value.is_object()) return "needs an object";
     for (auto& [key, member] : value.items()) {
-        auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return key == m.first; });
+        auto it = std::find_if(members.begin(), members.end(), [&k = key](const auto& m) { return k == m.first; });
         if (it == members.end()) return "has no member " + key;
         if (it->second == Kind::Bool && !member.is_boolean()) return key + " needs true or false";
         if (it->second == Kind::WholeNumber && !member.is_number_integer()) return key + " needs a whole number";

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/AdsComposition.h"
@@ -149,22 +150,29 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     return result.exitCode;
 }
 
+// In a window a script runs before each frame as headless, beside the player's own input; a timed
+// out `until` is logged and the play goes on.
 int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
     engine::WindowOptions options;
     options.width = cl.windowWidth;
     options.height = cl.windowHeight;
     options.screenshotPath = cl.screenshotPath;
     options.seconds = static_cast<float>(cl.seconds);
+    options.fixedStep = cl.step;
     options.mute = cl.mute;
     options.gles = cl.gles;
-    if (!script) return engine::RunWindowed(engine, options, BotsBeforeFrame);
-    // For pictures: the script's input and commands before each frame, at the headless run's
-    // fixed step, so a headless run with the same seed and screen finds the moments to take;
-    // the script's end does not end the run (the screenshot does).
-    options.fixedStep = 1.0f / 60.0f;
-    return engine::RunWindowed(engine, options, [&script] {
+    // The script's input and commands before each frame, at the headless run's fixed step unless
+    // --step says otherwise, so a headless run with the same seed and screen finds the same
+    // moments; the script's end does not end the run (the screenshot or --seconds does).
+    if (script && options.fixedStep <= 0.0f) options.fixedStep = 1.0f / 60.0f;
+    auto shared = std::make_shared<std::optional<engine::Script>>(std::move(script));
+    return engine::RunWindowed(engine, options, [shared] {
+        auto& running = *shared;
+        if (running && running->Advance() == engine::Script::Status::TimedOut) {
+            engine::Debug::LogError("script: " + running->failure());
+            running.reset();
+        }
         BotsBeforeFrame();
-        script->Advance();
     });
 }
 

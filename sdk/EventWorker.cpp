@@ -25,6 +25,12 @@ void EventWorker::Schedule(double dueAt, Event event) {
 
 void EventWorker::Advance(double now) {
     std::unique_lock lock(mutex_);
+#ifdef __EMSCRIPTEN__
+    // A browser page's main thread may never wait: what fell due runs alongside the next frames.
+    now_ = now;
+    if (HasDue()) wake_.notify_all();
+    return;
+#endif
     auto settled = [this] { return stopping_ || (!delivering_ && !HasDue()); };
     // What fell due by the last call is done before the clock moves on. Synchronous delivery
     // waited for it then; asynchronous delivery ran it alongside the frame since, and without

@@ -28,7 +28,8 @@ public:
     // Events due at the same time run in the order they were scheduled.
     void Schedule(double dueAt, Event event);
     // Main thread, once a frame: the game clock now. Unless asynchronous, returns once every
-    // event due by `now` has run (events they schedule for `now` or earlier included).
+    // event due by `now` has run (events they schedule for `now` or earlier included). In the
+    // browser it never waits (the page's thread may not block): events run a frame or so late.
     void Advance(double now);
     // Asynchronous delivery: Advance waits only for the events due by the clock of the call
     // before (they run while the main thread plays that frame), and each event starts after a

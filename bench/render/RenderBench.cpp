@@ -240,7 +240,6 @@ void BM_GameFrame(benchmark::State& state, bool gles) {
     state.counters["draws"] = stats.drawCalls;
     state.counters["culled"] = stats.culled;
     state.counters["particles"] = stats.particles;
-    state.counters["flat_layers"] = static_cast<double>(rig.game->flatLayers().quads.size());
 }
 
 int Screenshot(const char* path, bool gles) {

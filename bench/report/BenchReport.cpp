@@ -31,10 +31,10 @@ struct Row {
 };
 
 constexpr Row kRows[] = {
-    {"headless play frame, level 10", "BM_PlayFrame/10", "BM_BareBulletStep/10", 2.0, Clock::Wall},
-    {"headless play frame, level 100", "BM_PlayFrame/100", "BM_BareBulletStep/100", 2.0, Clock::Wall},
-    {"headless play frame, level 500", "BM_PlayFrame/500", "BM_BareBulletStep/500", 2.0, Clock::Wall},
-    {"headless play frame, level 1000", "BM_PlayFrame/1000", "BM_BareBulletStep/1000", 2.0, Clock::Wall},
+    {"headless play frame, level 10", "BM_PlayFrame/10", "BM_BareBulletStep/10", 1.5, Clock::Wall},
+    {"headless play frame, level 100", "BM_PlayFrame/100", "BM_BareBulletStep/100", 1.5, Clock::Wall},
+    {"headless play frame, level 500", "BM_PlayFrame/500", "BM_BareBulletStep/500", 1.5, Clock::Wall},
+    {"headless play frame, level 1000", "BM_PlayFrame/1000", "BM_BareBulletStep/1000", 1.5, Clock::Wall},
     // An attempt's first two frames: the tower generated, then its colliders joining the physics world.
     {"generation of level 100 (2 frames)", "BM_GenerateLevel/100", nullptr, 1000.0, Clock::Wall},
     {"generation of level 1000 (2 frames)", "BM_GenerateLevel/1000", nullptr, 10000.0, Clock::Wall},

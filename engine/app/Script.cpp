@@ -44,7 +44,7 @@ glm::vec2 Point(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; 
 // Members of an object beyond `known`, the first one, or none.
 std::optional<std::string> UnknownMember(const json& v, std::initializer_list<const char*> known) {
     for (auto& [key, value] : v.items()) {
-        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) return key;
+        if (std::none_of(known.begin(), known.end(), [&name = key](const char* k) { return name == k; })) return key;
     }
     return std::nullopt;
 }

@@ -18,10 +18,23 @@ void Random::SeedFromClock() {
     Generator().seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
+// Lemire's nearly divisionless mapping of the generator's 64 bits onto [min, max), written out
+// instead of std::uniform_int_distribution, whose algorithm each standard library picks for
+// itself: libc++ (the browser's, Android's) gives other numbers than libstdc++ for the same seed.
+// This is libstdc++'s own choice, so a seed keeps the towers it always had.
 int Random::Range(int min, int max) {
     if (max <= min) return min;
-    std::uniform_int_distribution<long long> dist(min, static_cast<long long>(max) - 1);
-    return static_cast<int>(dist(Generator()));
+    uint64_t range = static_cast<uint64_t>(static_cast<long long>(max) - min);
+    unsigned __int128 product = static_cast<unsigned __int128>(Generator()()) * range;
+    uint64_t low = static_cast<uint64_t>(product);
+    if (low < range) {
+        uint64_t threshold = -range % range;
+        while (low < threshold) {
+            product = static_cast<unsigned __int128>(Generator()()) * range;
+            low = static_cast<uint64_t>(product);
+        }
+    }
+    return static_cast<int>(min + static_cast<long long>(product >> 64));
 }
 
 float Random::Range(float min, float max) {

@@ -64,6 +64,8 @@ private:
 
 // Resumes the routine once `seconds` of game time have passed.
 struct WaitForSeconds {
+    // Spelled out: clang before 16 (emscripten's) has no parenthesised aggregate initialisation.
+    constexpr explicit WaitForSeconds(float s) noexcept : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;

@@ -1,6 +1,5 @@
 #include "engine/device/Application.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -16,6 +15,12 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
 #include "engine/device/AtomicFile.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <spawn.h>
+#endif
 
 extern char** environ;
 
@@ -107,6 +112,10 @@ void Application::OpenURL(const std::string& url) {
     Debug::Log("OpenURL " + url);
     Trace::Emit("url", {{"url", url}});
     if (!State().opensUrls) return;
+#ifdef __EMSCRIPTEN__
+    // In a browser tab the address opens in a new tab, cut off from this page.
+    MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, url.c_str());
+#else
     // The address is one argument of xdg-open, never passed through a shell.
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -120,6 +129,7 @@ void Application::OpenURL(const std::string& url) {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
+#endif
 }
 
 std::string SystemInfo::deviceUniqueIdentifier() {

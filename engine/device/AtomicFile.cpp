@@ -13,6 +13,10 @@
 
 #include "engine/core/Debug.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -139,6 +143,13 @@ void CreatePrivateFolders(const std::string& path) {
 }
 
 bool SyncFolder(const std::string& folder) {
+#ifdef __EMSCRIPTEN__
+    // In the browser the data folder is a copy in memory of one kept in IndexedDB, and fsync
+    // reaches neither: the page writes the folder back to IndexedDB (web/pre.js), on its thread.
+    (void)folder;
+    MAIN_THREAD_ASYNC_EM_ASM({ if (Module.syncDataFolder) Module.syncDataFolder(); });
+    return true;
+#endif
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool synced = ::fsync(fd) == 0;

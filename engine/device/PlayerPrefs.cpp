@@ -66,6 +66,11 @@ std::map<std::string, int> ReadFile() {
     return values;
 }
 
+bool& Unsaved() {
+    static bool unsaved = false;
+    return unsaved;
+}
+
 std::map<std::string, int>& Values() {
     if (!Cache()) Cache() = ReadFile();
     return *Cache();
@@ -79,12 +84,20 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
     Values()[key] = value;
+    Unsaved() = true;
     Trace::Emit("prefs_set", {{"key", key}, {"value", value}});
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) { return Values().count(key) > 0; }
-void PlayerPrefs::DeleteKey(const std::string& key) { Values().erase(key); }
-void PlayerPrefs::DeleteAll() { Values().clear(); }
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Values().erase(key);
+    Unsaved() = true;
+}
+void PlayerPrefs::DeleteAll() {
+    Values().clear();
+    Unsaved() = true;
+}
+bool PlayerPrefs::HasUnsavedChanges() { return Unsaved(); }
 
 void PlayerPrefs::Save() {
     nlohmann::json json = nlohmann::json::object();
@@ -93,8 +106,12 @@ void PlayerPrefs::Save() {
     // A key that is no valid UTF-8 is stored with replacement characters rather than lost whole.
     if (!ReplaceFile(PrefsPath(), json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), why))
         Debug::LogError("Cannot save the preferences: " + why);
+    else Unsaved() = false;
 }
 
-void PlayerPrefs::Reload() { Cache().reset(); }
+void PlayerPrefs::Reload() {
+    Cache().reset();
+    Unsaved() = false;
+}
 
 }  // namespace engine

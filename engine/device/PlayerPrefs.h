@@ -14,6 +14,9 @@ public:
     // Writes the store atomically (a temporary file on the disk, then a rename). Also run at quit; a
     // failure is logged and the values stay in memory.
     static void Save();
+    // A value was set or deleted since the last successful Save (or since the store was read):
+    // the browser, which has no quit, saves at the end of such a frame.
+    static bool HasUnsavedChanges();
     // Forgets what is in memory so the next access reads the file again (a restart, in tests).
     static void Reload();
 };

@@ -123,8 +123,9 @@ void SceneRenderer::DrawFlatLayers(int width, int height, const FlatLayers& laye
     flatVertices_.clear();
     for (const FlatLayers::Quad& q : layers.quads) {
         // Two triangles, as ImGui makes a rectangle.
-        const glm::vec2 corners[6] = {q.min, {q.max.x, q.min.y}, q.max, q.min, q.max, {q.min.x, q.max.y}};
-        for (const glm::vec2& c : corners) flatVertices_.push_back({c, q.color});
+        const FlatVertex corners[6] = {{q.min, q.color}, {{q.max.x, q.min.y}, q.color}, {q.max, q.bottom},
+                                       {q.min, q.color}, {q.max, q.bottom},           {{q.min.x, q.max.y}, q.bottom}};
+        flatVertices_.insert(flatVertices_.end(), std::begin(corners), std::end(corners));
     }
     api.Viewport(0, 0, width, height);
     api.UseProgram(flatProgram_);

@@ -286,12 +286,24 @@ bool UIRenderer::FoldIntoClear(const ImDrawList& list, const Image& image, const
 // order: every flat layer lies under all of that list.
 bool UIRenderer::TakeAsFlat(const ImDrawList& list, const Image& image, const Rect& rect, float tint, float fade) {
     if (!flat_ || list.VtxBuffer.Size > 0) return false;
-    if (image.shape != ImageShape::Rectangle || image.fillMethod != FillMethod::Simple) return false;
+    const bool gradient = image.shape == ImageShape::VerticalGradient;
+    if ((image.shape != ImageShape::Rectangle && !gradient) || image.fillMethod != FillMethod::Simple) return false;
     if (image.color.a <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return true;
     ImVec2 clipMin = list.GetClipRectMin(), clipMax = list.GetClipRectMax();
+    const ImU32 top = ToImColor(image.color, tint, fade);
+    if (gradient) {
+        // Cut at the sides only, as DrawImage draws it, so the colours run over the same rows.
+        if (rect.x >= clipMax.x || rect.x + rect.width <= clipMin.x || rect.y >= clipMax.y || rect.y + rect.height <= clipMin.y)
+            return true;
+        flat_->quads.push_back({{std::max(rect.x, clipMin.x), rect.y},
+                                {std::min(rect.x + rect.width, clipMax.x), rect.y + rect.height},
+                                top,
+                                ToImColor(image.gradientEnd, tint, fade)});
+        return true;
+    }
     glm::vec2 a(std::max(rect.x, clipMin.x), std::max(rect.y, clipMin.y));
     glm::vec2 b(std::min(rect.x + rect.width, clipMax.x), std::min(rect.y + rect.height, clipMax.y));
-    if (a.x < b.x && a.y < b.y) flat_->quads.push_back({a, b, ToImColor(image.color, tint, fade)});
+    if (a.x < b.x && a.y < b.y) flat_->quads.push_back({a, b, top, top});
     return true;
 }
 

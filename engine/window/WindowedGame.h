@@ -28,6 +28,7 @@ public:
     // false when the run is over.
     bool Frame(const std::function<void()>& beforeFrame = {});
     int exitCode() const { return exitCode_; }
+    double elapsed() const { return elapsed_; }  // game seconds played
 
     // True while the window is in the background (see WindowPause): frames draw, the clock stands.
     bool paused() const { return pause_.paused(); }

@@ -1,6 +1,7 @@
 #include "game/level/RotateLevel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 
@@ -18,7 +19,12 @@ void RotateLevel::Update() {
         startPos = pointer;
         pressSeen = true;
     } else if (!engine::Input::GetMouseButton(0)) {
+        // One line per drag that turned the tower, for QA and the browser test's touch input.
+        if (pressSeen && rotation != 0.0f) {
+            engine::Trace::Emit("tower_turn", {{"degrees", rotation * DegreesPerPixel()}, {"angle", transform().eulerAngles().y}});
+        }
         pressSeen = false;
+        rotation = 0.0f;
     } else if (pressSeen) {
         // Dragging left (decreasing x) turns the level to larger angles.
         rotation = startPos.x - pointer.x;

@@ -5,7 +5,8 @@
 // per screen width set, the sensitivity follows the screen's width: the same swipe, as a share of
 // the screen, turns the tower the same on any screen. Only a press that began while the part
 // was enabled turns anything: a finger still down from the tap that loaded the scene, or from
-// before the input was switched off, drags nothing.
+// before the input was switched off, drags nothing. A press that turned the tower ends with the
+// trace line tower_turn.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"

@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include "sdk/remoteconfig/WebFetch.h"  // the browser fetches instead of httplib
+#else
 #include <httplib.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -51,6 +55,7 @@ FetchOutcome FetchFile(const std::string& path, size_t maxBytes) {
     return DesktopConfigManager::Parse(text);
 }
 
+#ifndef __EMSCRIPTEN__
 // httplib's time-outs bound each read, so a server that trickles its headers a byte at a time
 // would hold a fetch for ever: a watchdog shuts the connection at the deadline, or as soon as the
 // client stops. It keeps shutting it until the request is over, in case the connection was not
@@ -132,6 +137,7 @@ FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const
     if (Clock::now() > deadline) return Failure("timed out");
     return DesktopConfigManager::Parse(body);
 }
+#endif
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -93,6 +94,25 @@ TEST_F(AppTest, GlesOptionOrVariableDrawsTheScreenshotOnOpenGLES) {
     unsetenv("EGGSCEND_GLES");
 }
 
+// In a window a script runs before each frame as headless does, and --step makes every frame the
+// same length: a scene load at 0.5 game seconds comes on frame 30 of 1/60 s.
+TEST_F(AppTest, ScriptDrivesAWindowAtAFixedStep) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::ofstream(Path("s.jsonl")) << "{\"wait\": 0.5}\n{\"load_scene\": \"PlayerShop\"}\n";
+    RunResult run = Eggscend("--script " + Path("s.jsonl") + " --step 0.016666667 --seconds 1 --mute --screenshot " +
+                             Path("s.png") + " --trace " + Path("t.jsonl") + " --data-dir " + Path("data"));
+    if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL window here: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream trace(Path("t.jsonl"));
+    std::optional<long long> shopFrame;
+    for (std::string line; std::getline(trace, line);) {
+        auto json = nlohmann::json::parse(line);
+        if (json["event"] == "scene_loaded" && json["name"] == "PlayerShop") shopFrame = json["frame"].get<long long>();
+    }
+    ASSERT_TRUE(shopFrame) << "the script's scene load never came";
+    EXPECT_NEAR(static_cast<double>(*shopFrame), 31.0, 1.0);
+}
+
 // A screenshot run whose window goes before its time (closed, or the process asked to stop) has
 // no picture to show: it exits non-zero and says why, never 0 without the file.
 TEST_F(AppTest, AScreenshotRunClosedBeforeItsTimeFailsSayingWhy) {
@@ -162,10 +182,12 @@ TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
         {"--headless --bogus", "unknown option --bogus"},
         {"--headless --gles", "--gles needs a window, not --headless"},
         {"--headless --screen 10by20", "--screen needs WxH"},
+        {"--headless --step 0.02", "--step is for a window"},
+        {"--step 2", "--step needs a number of seconds above 0 and at most 1"},
         {"--headless --script " + Path("missing.jsonl"), "cannot read the script"},
         {"--headless --script " + Path("bad.jsonl"), "script line 2: unknown command \"fly\""},
         {"--headless --scene Nowhere", "no scene named Nowhere"},
-        {"--script " + Path("bad.jsonl"), "--script needs --headless or --screenshot"},
+        {"--script " + Path("bad.jsonl"), "script line 2: unknown command \"fly\""},  // a window's, checked first too
         {"--headless --trace " + Path("no/such/folder/t.jsonl"), "cannot write the trace"},
     };
     for (const Case& c : cases) {

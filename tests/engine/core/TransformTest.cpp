@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 
@@ -112,6 +114,19 @@ TEST(RandomTest, IntRangeIsHalfOpenAndEmptyOrInvertedRangesGiveTheLowerBound) {
     }
     EXPECT_TRUE(sawLow && sawHigh);
     EXPECT_EQ(Random::Range(0, 1), 0);
+}
+
+// The numbers of a seed are the same with every standard library (libstdc++ here, libc++ in the
+// browser and on phones): these are what the desktop always drew for seed 3.
+TEST(RandomTest, IntRangesOfASeedAreTheSameOnEveryStandardLibrary) {
+    Random::InitState(3);
+    struct Case {
+        int min, max, expected;
+    };
+    for (const Case& c : {Case{0, 10, 5}, Case{-5, 5, -4}, Case{0, 360, 212}, Case{INT_MIN, INT_MAX, -659840511},
+                          Case{0, 2, 1}, Case{100, 1000000, 361366}}) {
+        EXPECT_EQ(Random::Range(c.min, c.max), c.expected) << "[" << c.min << ", " << c.max << ")";
+    }
 }
 
 TEST(RandomTest, FloatRangeIsInclusiveAndSeedingRepeats) {

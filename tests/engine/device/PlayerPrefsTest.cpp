@@ -150,6 +150,30 @@ TEST_F(PlayerPrefsTest, SavedFileIsPrivateAndReplacesOnlyItself) {
 }
 
 // An unwritable folder is logged; the values stay in memory.
+// Every change marks the store unsaved until a Save writes it; a failed Save leaves the mark.
+TEST_F(PlayerPrefsTest, ChangesStayUnsavedUntilASaveWritesThem) {
+    EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+    struct Case {
+        const char* what;
+        void (*change)();
+    };
+    for (const Case& c : {Case{"SetInt", [] { PlayerPrefs::SetInt("a", 1); }},
+                          Case{"DeleteKey", [] { PlayerPrefs::DeleteKey("a"); }},
+                          Case{"DeleteAll", [] { PlayerPrefs::DeleteAll(); }}}) {
+        c.change();
+        EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges()) << c.what;
+        PlayerPrefs::Save();
+        EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges()) << c.what;
+    }
+    std::ofstream(dir.string() + "-file") << "x";
+    Application::SetDataPath(dir.string() + "-file/sub");
+    Debug::SetEcho(false);
+    PlayerPrefs::SetInt("b", 2);
+    PlayerPrefs::Save();
+    EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges()) << "a failed save";
+    std::filesystem::remove(dir.string() + "-file");
+}
+
 TEST_F(PlayerPrefsTest, SaveThatCannotWriteIsAnErrorLineNotACrash) {
     std::ofstream(dir.string() + "-file") << "x";
     Application::SetDataPath(dir.string() + "-file/sub");

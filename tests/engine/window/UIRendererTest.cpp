@@ -28,6 +28,7 @@ struct Layer {
     ImageShape shape = ImageShape::Rectangle;
     FillMethod fill = FillMethod::Simple;
     Color color = Rgb(255, 0, 0, 102);
+    Color end = Colors::clear;  // a gradient's bottom colour
 };
 
 // One image object for each layer, in order.
@@ -41,6 +42,7 @@ void MakeLayers(const std::vector<Layer>& layers, bool behindWorld) {
         image->shape = layer.shape;
         image->fillMethod = layer.fill;
         image->color = layer.color;
+        image->gradientEnd = layer.end;
         image->behindWorld = behindWorld;
     }
 }
@@ -124,17 +126,27 @@ TEST_P(UIRendererFlatTest, TakesOnlyLeadingFlatRectangles) {
         UIFonts fonts;
         UIRenderer ui(fonts);
         FlatLayers flat;
-        flat.quads.push_back({{0, 0}, {1, 1}, 0});  // left from another frame: Draw starts afresh
+        flat.quads.push_back({{0, 0}, {1, 1}, 0, 0});  // left from another frame: Draw starts afresh
         ui.Draw(&front, nullptr, nullptr, &flat);
 
         ASSERT_EQ(static_cast<int>(flat.quads.size()), c.flat);
         for (int i = 0; i < c.flat; ++i) {
             const Layer& layer = c.layers[i];
+            // A gradient is cut at the sides only, so its colours run over the rows they would.
+            const bool gradient = layer.shape == ImageShape::VerticalGradient;
             glm::vec2 centre = glm::vec2(540, 960) + layer.offset, half = layer.size * 0.5f;
-            glm::vec2 min = glm::max(centre - half, glm::vec2(0)), max = glm::min(centre + half, glm::vec2(1080, 1920));
+            glm::vec2 min = centre - half, max = centre + half;
+            min.x = std::max(min.x, 0.0f);
+            max.x = std::min(max.x, 1080.0f);
+            if (!gradient) {
+                min.y = std::max(min.y, 0.0f);
+                max.y = std::min(max.y, 1920.0f);
+            }
+            auto packed = [](Color c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); };
             EXPECT_EQ(flat.quads[i].min, min) << i;
             EXPECT_EQ(flat.quads[i].max, max) << i;
-            EXPECT_EQ(flat.quads[i].color, ImGui::ColorConvertFloat4ToU32(ImVec4(layer.color.r, layer.color.g, layer.color.b, layer.color.a)));
+            EXPECT_EQ(flat.quads[i].color, packed(layer.color));
+            EXPECT_EQ(flat.quads[i].bottom, packed(gradient ? layer.end : layer.color));
         }
         EXPECT_EQ(front.VtxBuffer.Size > 0, c.flat < static_cast<int>(c.layers.size()));
     }
@@ -148,6 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlatCase{"ABandWiderThanTheScreen", {kBand}, 1},
                       FlatCase{"TwoInTheirOrder", {kBand, kHaze}, 2},
                       FlatCase{"ASmallOne", {Layer{.size = {200, 200}}}, 1},
+                      FlatCase{"AGradientTallerThanTheScreen",
+                               {Layer{.size = {4000, 4000}, .shape = ImageShape::VerticalGradient, .end = Rgb(0, 0, 40, 10)}},
+                               1},
                       FlatCase{"Rounded", {Layer{.shape = ImageShape::RoundedRectangle}}, 0},
                       FlatCase{"FilledFromTheLeft", {Layer{.fill = FillMethod::Horizontal}}, 0},
                       FlatCase{"AfterOneThatIsDrawn", {Layer{.shape = ImageShape::Circle}, kBand}, 0},

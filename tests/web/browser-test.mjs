@@ -1,0 +1,264 @@
+// The browser build played in Debian's headless chromium (WebGL 2 on ANGLE over SwiftShader),
+// driven through the DevTools protocol:
+//   - the bot clears level 0 (the console's trace has level_end with success), the save reaches
+//     IndexedDB, and a reload finds the saved level; the desktop game reads the browser's file;
+//   - the canvas after 2 game seconds at a fixed step matches the desktop's ES screenshot of the
+//     same moment (mean difference per channel);
+//   - a drag by touch events turns the tower;
+//   - without WebGL 2 the page says so.
+// Usage: node tests/web/browser-test.mjs [--desktop build/default/app/eggscend] [--out DIR]
+// It serves build/web itself (web/serve.py). Prints the sizes and the time to the first frame.
+import { spawn, spawnSync, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const args = process.argv.slice(2);
+const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
+const desktop = path.resolve(option('--desktop', path.join(root, 'build/default/app/eggscend')));
+const out = path.resolve(option('--out', fs.mkdtempSync(path.join(os.tmpdir(), 'eggscend-web-'))));
+fs.mkdirSync(out, { recursive: true });
+const web = path.join(root, 'build/web');
+const step = '0.016666667';
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+}
+
+// --- the server ---------------------------------------------------------------------------------
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [path.join(root, 'web/serve.py'), web, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    server.stdout.on('data', (chunk) => {
+      const m = String(chunk).match(/http:\/\/127\.0\.0\.1:(\d+)\//);
+      if (m) resolve({ server, origin: `http://127.0.0.1:${m[1]}` });
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
+  });
+}
+
+// --- a page of the game with its console trace ----------------------------------------------------
+async function openGame(browser, query) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true });
+  const game = { page, trace: [], lines: [], errors: [] };
+  page.on('console', (message) => {
+    const text = message.text();
+    game.lines.push(text);
+    if (text.startsWith('{')) {
+      try { game.trace.push(JSON.parse(text)); } catch (e) { /* not a trace line */ }
+    }
+  });
+  page.on('pageerror', (error) => game.errors.push(String(error)));
+  return game;
+}
+
+async function until(what, test, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out after ${seconds} s waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+// Every write of the data folder so far (if any) has reached IndexedDB, and no new one came for 0.3 s
+// (a write's request reaches the page's thread a moment after the trace line that follows it).
+async function storedAway(game) {
+  let settled = 0;
+  await until('the data folder in IndexedDB', async () => {
+    const done = await game.page.evaluate(() => {
+      const s = Module.storage;
+      return !s.busy && s.synced === s.requested ? s.requested + 1 : 0;  // 1: nothing written yet
+    });
+    if (done && done === settled) return true;
+    settled = done;
+    await new Promise((r) => setTimeout(r, 300));
+    return false;
+  }, 30);
+}
+const traceHas = (game, fields) => game.trace.find((line) => Object.entries(fields).every(([k, v]) => line[k] === v));
+
+// --- PNG: the pixels of a screenshot (8-bit RGB or RGBA, no interlace) ---------------------------
+import zlib from 'node:zlib';
+function readPng(file) {
+  const data = fs.readFileSync(file);
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < data.length) {
+    const length = data.readUInt32BE(pos);
+    const type = data.toString('ascii', pos + 4, pos + 8);
+    const body = data.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error(`${file}: an unsupported PNG`);
+    }
+    if (type === 'IDAT') idat.push(body);
+    pos += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      pixels[y * stride + x] = (line[x] + predictor) & 255;
+    }
+  }
+  return { width, height, channels, pixels };
+}
+function meanDifference(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return { size: false };
+  const sum = [0, 0, 0];
+  for (let i = 0; i < a.width * a.height; i++)
+    for (let c = 0; c < 3; c++) sum[c] += Math.abs(a.pixels[i * a.channels + c] - b.pixels[i * b.channels + c]);
+  return { size: true, channels: sum.map((s) => s / (a.width * a.height)) };
+}
+
+// --- the runs -------------------------------------------------------------------------------------
+const { server, origin } = await serve();
+const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const flags = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--window-size=540,960',
+  '--autoplay-policy=no-user-gesture-required'];
+if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');  // chromium refuses root otherwise
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'eggscend-chromium-'));
+const launch = (extra = []) => puppeteer.launch({ executablePath: chromium, args: [...flags, ...extra],
+  userDataDir: profile, protocolTimeout: 300000 });
+let browser = await launch();
+
+try {
+  // Sizes: every file the page loads.
+  const files = fs.readdirSync(web).map((f) => [f, fs.statSync(path.join(web, f)).size]);
+  const total = files.reduce((s, [, n]) => s + n, 0);
+  console.log(`files: ${files.map(([f, n]) => `${f} ${(n / 1e6).toFixed(2)} MB`).join(', ')}; in all ${(total / 1e6).toFixed(2)} MB`);
+  check(total < 15e6, `the page's files come to under 15 MB (${(total / 1e6).toFixed(2)} MB)`);
+
+  let game;
+  // 1. The same moment on both ES drivers (a fresh profile: no saved data yet): 2 game seconds at a fixed step, seed 3.
+  const desktopShot = path.join(out, 'desktop-es.png');
+  const shotData = fs.mkdtempSync(path.join(out, 'shot-data-'));
+  const shot = spawnSync(desktop, ['--gles', '--scene', 'Game', '--seed', '3', '--step', step, '--seconds', '2',
+    '--mute', '--data-dir', shotData, '--screenshot', desktopShot],
+  { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', EGGSCEND_DEVICE_ID: 'web-test' } });
+  check(shot.status === 0, `the desktop ES screenshot (${shot.status} ${shot.stderr})`);
+  game = await openGame(browser);
+  await game.page.goto(`${origin}/?scene=Game&seed=3&step=${step}&seconds=2&mute`);
+  await until('the game to stop', () => game.lines.some((l) => l.startsWith('eggscend: the game stopped')), 60);
+  const canvas = await game.page.$('#canvas');
+  const browserShot = path.join(out, 'browser-webgl2.png');
+  await canvas.screenshot({ path: browserShot });
+  const difference = meanDifference(readPng(desktopShot), readPng(browserShot));
+  check(difference.size && difference.channels.every((d) => d <= 12),
+    `the canvas matches the desktop ES screenshot (mean difference per channel ${difference.channels?.map((d) => d.toFixed(2)).join(', ')})`);
+  await game.page.close();
+
+  // 2. The bot clears level 0; the save reaches IndexedDB.
+  game = await openGame(browser);
+  await game.page.goto(`${origin}/?scene=Game&seed=1&autoplay=win&trace=console&mute`);
+  const first = await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 60);
+  console.log(`navigation to the first frame: ${(first / 1000).toFixed(2)} s`);
+  await until('level_end with success', () => traceHas(game, { event: 'level_end', success: true }), 240);
+  check(traceHas(game, { event: 'level_end', success: true, level: 0 }), 'the bot cleared level 0');
+  await until('save_written', () => traceHas(game, { event: 'save_written' }), 30);
+  await storedAway(game);
+  const stored = await game.page.evaluate(() => {
+    const folder = {};
+    for (const name of FS.readdir('/eggscend')) {
+      if (name === '.' || name === '..' || FS.isDir(FS.stat('/eggscend/' + name).mode)) continue;
+      folder[name] = Array.from(FS.readFile('/eggscend/' + name));
+    }
+    return { folder, device: FS.readFile('/etc/machine-id', { encoding: 'utf8' }).trim() };
+  });
+  check(game.errors.length === 0, `no page errors (${game.errors.join('; ')})`);
+
+  // 3. A reload finds the saved level.
+  game.trace.length = 0;
+  await game.page.goto(`${origin}/?scene=Game&trace=console&mute`);
+  await until('save_loaded', () => traceHas(game, { event: 'save_loaded' }), 60);
+  check(traceHas(game, { event: 'save_loaded', level: 1, from: 'main' }), 'after the reload the saved level 1 is loaded');
+  await game.page.close();
+
+  // 4. The desktop game reads the browser's save file: the same bytes, key and check.
+  const folder = path.join(out, 'from-browser');
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder, { recursive: true, mode: 0o700 });
+  for (const [name, bytes] of Object.entries(stored.folder)) fs.writeFileSync(path.join(folder, name), Buffer.from(bytes));
+  const desktopTrace = path.join(out, 'desktop-reads.jsonl');
+  const read = spawnSync(desktop, ['--headless', '--scene', 'Game', '--seconds', '0.5', '--data-dir', folder,
+    '--trace', desktopTrace], { env: { ...process.env, EGGSCEND_DEVICE_ID: stored.device, ALSOFT_DRIVERS: 'null' } });
+  const desktopLines = read.status === 0 ? fs.readFileSync(desktopTrace, 'utf8').split('\n').filter(Boolean).map(JSON.parse) : [];
+  check(desktopLines.some((l) => l.event === 'save_loaded' && l.level === 1 && l.from === 'main'),
+    'the desktop game loads the browser\'s save of level 1');
+
+  // 5. A drag by touch events turns the tower.
+  game = await openGame(browser);
+  await game.page.goto(`${origin}/?scene=Game&seed=1&trace=console&mute`);
+  await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 60);
+  await new Promise((r) => setTimeout(r, 500));
+  await game.page.touchscreen.touchStart(400, 620);
+  for (let x = 380; x >= 140; x -= 20) {
+    await game.page.touchscreen.touchMove(x, 620);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  await game.page.touchscreen.touchEnd();
+  const turn = await until('tower_turn', () => traceHas(game, { event: 'tower_turn' }), 10).catch(() => null);
+  check(turn && turn.degrees > 0, `a leftward touch drag turned the tower (${turn ? turn.degrees.toFixed(1) : 'no'} degrees)`);
+  await game.page.close();
+
+  // 6. Remote configuration over the browser's fetch, from the page's own origin: an answer
+  // over the 1 MiB cap is refused (the defaults stay), a good one is put in force and cached,
+  // and a later failed fetch falls back to that cache. The first start shows the consent dialog,
+  // accepted by ?script=URL; later starts have the stored choice.
+  const configs = { 'too-large.json': JSON.stringify({ assignmentId: 'big', settings: { pad: 'x'.repeat(1100000) } }),
+    'good.json': JSON.stringify({ assignmentId: 'web-test', settings: { reviewLevelInterval: 4 } }),
+    'accept.jsonl': '{"until": {"event": "consent_dialog", "screen": "main"}, "timeout": 30}\n{"press": "ConsentAcceptButton"}\n' };
+  fs.mkdirSync(path.join(web, 'test-remote'), { recursive: true });
+  for (const [name, text] of Object.entries(configs)) fs.writeFileSync(path.join(web, 'test-remote', name), text);
+  const fetchCases = [
+    ['too-large.json', { origin: 'Default', status: 'Failed', assignmentId: null }],
+    ['good.json', { origin: 'Remote', status: 'Success', assignmentId: 'web-test' }],
+    ['missing.json', { origin: 'Cached', status: 'Failed', assignmentId: null }],
+  ];
+  for (const [name, expected] of fetchCases) {
+    game = await openGame(browser);
+    await game.page.goto(`${origin}/?trace=console&mute&script=/test-remote/accept.jsonl&remote-config=${origin}/test-remote/${name}`);
+    const line = await until('remote_config', () => traceHas(game, { event: 'remote_config' }), 60).catch(() => null);
+    check(line && Object.entries(expected).every(([k, v]) => line[k] === v),
+      `remote configuration from ${name}: ${JSON.stringify(line && { origin: line.origin, status: line.status, assignmentId: line.assignmentId })}`);
+    if (name !== fetchCases[0][0]) {
+      check(!traceHas(game, { event: 'consent_dialog' }), `the consent choice stored before survived the reload (${name})`);
+    }
+    await storedAway(game);
+    await game.page.close();
+  }
+  fs.rmSync(path.join(web, 'test-remote'), { recursive: true, force: true });
+  await browser.close();
+
+  // 7. Without WebGL 2 the page says why instead of starting.
+  browser = await launch(['--disable-webgl']);
+  const bare = await browser.newPage();
+  await bare.goto(`${origin}/`);
+  const message = await bare.$eval('#status', (e) => e.textContent);
+  check(message.includes('needs WebGL 2'), `without WebGL the page says so ("${message}")`);
+} catch (error) {
+  check(false, String(error.stack || error));
+} finally {
+  await browser.close().catch(() => {});
+  server.kill();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(failures ? `browser test: ${failures} failed (output in ${out})` : `browser test: passed (output in ${out})`);
+process.exit(failures ? 1 : 0);

@@ -1,0 +1,22 @@
+# The browser build (emscripten): what the desktop finds among Debian's packages comes from the
+# library cache that scripts/web builds (EGGSCEND_WEB_DEPS) or from emscripten itself.
+if(NOT EGGSCEND_WEB_DEPS)
+  message(FATAL_ERROR "the browser build takes its libraries from EGGSCEND_WEB_DEPS: run scripts/web")
+endif()
+# Threads run on SharedArrayBuffer: every object is compiled for shared memory. The savers and
+# the store throw and catch, so C++ exceptions stay on.
+add_compile_options(-pthread -fexceptions)
+add_link_options(-pthread -fexceptions)
+set(THREADS_PREFER_PTHREAD_FLAG ON)
+set(OPENSSL_USE_STATIC_LIBS ON)
+set(OPENSSL_ROOT_DIR ${EGGSCEND_WEB_DEPS})
+# OpenAL is emscripten's own, on Web Audio: headers in its system root, code linked by -lopenal
+# (emscripten's FindOpenAL makes no target).
+add_library(OpenAL::OpenAL INTERFACE IMPORTED)
+target_link_options(OpenAL::OpenAL INTERFACE -lopenal)
+# CMake's FindBullet asks for the soft-body library too, which the game never uses and the cache
+# does not build: LinearMath stands in its place.
+set(BULLET_SOFTBODY_LIBRARY ${EGGSCEND_WEB_DEPS}/lib/libLinearMath.a)
+# Its libc++ has C++20 coroutines only under their experimental names (web/include/coroutine).
+include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
+add_compile_options(-Wno-deprecated-experimental-coroutine)
