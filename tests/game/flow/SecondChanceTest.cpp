@@ -187,11 +187,16 @@ TEST_F(SecondChanceTest, WithoutTheRewardOrOnASecondFallTheAttemptEnds) {
     BestBounceOn(7);
     AdsStandIn()->SetNextShow(AdKind::Rewarded, {1.0, std::nullopt, std::nullopt});  // closed before a reward
     FallBelowTheLimit();
+    int failures = GameManager::GetLevelsFailedSessionCount();
     Press("SecondChanceButton");
     ASSERT_TRUE(RunUntilLog("NoSecondChance", 4.0f));
     EXPECT_FALSE(IsActive("TapToRestart"));
     StepSeconds(0.12f);
     EXPECT_TRUE(IsActive("TapToRestart"));
+    StepSeconds(0.5f);  // the attempt stays over: one failure, one end
+    EXPECT_TRUE(gm->isGameOver());
+    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), failures + 1);
+    EXPECT_EQ(Events("level_end").size(), 1u);
 
     Tap(OpenPoint());  // the next attempt: an earned second chance, then a second fall
     Step();
@@ -243,6 +248,13 @@ TEST_F(SecondChanceTest, TheDiamondsOfferWaitsThreeHundredSecondsAcrossSceneLoad
     GameManager::UpdateLastRewardedAdCoinsTime();
     LoadGame();
     EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
+    // Taken within the first second of the run, the offer still counts as taken.
+    engine::Time::time = 0.5;
+    GameManager::UpdateLastRewardedAdCoinsTime();
+    engine::Time::time = 200.0;
+    EXPECT_FALSE(GameManager::IsRewardedAdCoinsReady());
+    engine::Time::time = 300.5;
+    EXPECT_TRUE(GameManager::IsRewardedAdCoinsReady());
 }
 
 // The diamonds offer's outcomes: only an earned reward adds 20; the control shows from saved
@@ -281,9 +293,9 @@ TEST_F(SecondChanceTest, TheDiamondsOfferAddsTwentyOnlyForAnEarnedReward) {
         EXPECT_EQ(GameData::GetCoins(), coins + c.added);
         EXPECT_EQ(gm->diamondCount->text(), std::to_string(coins + c.added));
         EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
-        engine::Time::time = 349.0;  // the interval runs from the press whatever came of it
+        engine::Time::time = 349.9;  // the interval runs from the press whatever came of it
         EXPECT_FALSE(GameManager::IsRewardedAdCoinsReady());
-        engine::Time::time = 351.0;
+        engine::Time::time = 350.0;  // 300 s after it: offered again
         EXPECT_EQ(GameManager::IsRewardedAdCoinsReady(), c.adLoads);
     }
 }

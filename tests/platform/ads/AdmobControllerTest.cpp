@@ -220,6 +220,8 @@ TEST_F(RewardedOutcomeTest, TheRewardCountsWhenItComesUpToASecondAfterTheClose) 
     const Case cases[] = {
         {"reward before close", {2.0, 1.5, std::nullopt}, true, 2.0 + 0.05},  // no wait of 0.1 s
         {"reward 0.5 s after close", {1.0, 1.5, std::nullopt}, true, 1.5 + 0.15},
+        {"reward 0.97 s after close", {1.0, 1.97, std::nullopt}, true, 1.97 + 0.15},
+        {"reward 1.08 s after close", {1.0, 2.08, std::nullopt}, false, 1.0 + 1.25},  // the wait is ten tenths
         {"reward 2 s after close", {1.0, 3.0, std::nullopt}, false, 1.0 + 1.25},
         {"closed early", {1.0, std::nullopt, std::nullopt}, false, 1.0 + 1.25},
         {"fails to show", {std::nullopt, std::nullopt, "Internal"}, false, 1.3},

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/device/PlayerPrefs.h"
+#include "platform/services/AnalyticsManager.h"
 #include "platform/services/ConsentManager.h"
 #include "tests/platform/ads/AdsTest.h"
 
@@ -245,13 +246,27 @@ TEST_F(AdsManagerTest, ARemoteConfigurationSetsThePacingItHolds) {
 }
 
 TEST_F(AdsManagerTest, TheStoredTotalNeedsNoAdsManagerAndCountsOnFromItsValue) {
-    engine::PlayerPrefs::SetInt("DORV_AdsManager_AdsCount", 17);
-    EXPECT_EQ(AdsManager::GetAdsCountTotal(), 17);
+    engine::PlayerPrefs::SetInt("DORV_AdsManager_AdsCount", 9);
+    EXPECT_EQ(AdsManager::GetAdsCountTotal(), 9);
     EXPECT_EQ(CountAdsManagerObjects(engine()), 0);
+    DorvPlatform::AnalyticsManager::Initialize();
     SetSavedLevel(5);
     Start();
     ASSERT_TRUE(RequestAt(10, 1, 0));
-    EXPECT_EQ(AdsManager::GetAdsCountTotal(), 18);
+    EXPECT_EQ(AdsManager::GetAdsCountTotal(), 10);
+    EXPECT_EQ(Lines("analytics_event", {{"name", "ads_count_10"}}).size(), 1u);  // the new total is reported
+}
+
+// Started, but no interstitial loaded: a request that is due shows nothing and counts nothing.
+TEST_F(AdsManagerTest, WithNoInterstitialLoadedADueRequestShowsAndCountsNothing) {
+    StandIn().SetLoadOutcomes(sdk::ads::AdKind::Interstitial, {"No fill", "No fill", "No fill"});
+    SetSavedLevel(5);
+    Start();
+    ASSERT_FALSE(Ads().IsInterstitialAdReady());
+    EXPECT_FALSE(RequestAt(10, 1, 0));
+    EXPECT_EQ(Ads().interestrialAdsCount, 0);
+    EXPECT_FLOAT_EQ(Ads().lastAdTime, 0);
+    EXPECT_EQ(AdsManager::GetAdsCountTotal(), 0);
 }
 
 }  // namespace
