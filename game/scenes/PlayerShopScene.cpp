@@ -42,7 +42,6 @@ constexpr glm::vec3 kShopCameraLookAt{0.0f, 1.12f, 0.0f};
 constexpr Color kShopSky = Rgb(150, 200, 240);
 constexpr Color kPedestalColor = Rgb(250, 250, 245);
 constexpr Color kFloorColor = Rgb(170, 150, 230);
-constexpr Color kBuyColor = Rgb(255, 210, 80);
 constexpr Color kSelectColor = Rgb(120, 230, 140);
 
 // Shows the name of the hat in view (its template's name) under the shop's title.

@@ -13,7 +13,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Color kAffordableColor = Rgb(255, 210, 80);
 constexpr Color kUnaffordableColor = Rgb(200, 196, 214);
 constexpr Color kShortPriceColor = Rgb(255, 140, 140);
 
@@ -28,7 +27,7 @@ public:
         const auto& hats = shop->GetPlayerHats();
         if (hats.empty()) return;
         bool affordable = GameData::GetCoins() >= PlayerHat::Of(*hats[static_cast<size_t>(shop->GetCurrent())]).price;
-        face->color = affordable ? kAffordableColor : kUnaffordableColor;
+        face->color = affordable ? kBuyColor : kUnaffordableColor;
         price->color = affordable ? Colors::white : kShortPriceColor;
     }
 };
