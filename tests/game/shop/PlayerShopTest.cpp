@@ -170,6 +170,24 @@ TEST_F(PlayerShopTest, ASwipeSwitchesOnceWhenItPassesTheDistanceInTime) {
     }
 }
 
+// Only a swipe longer than the longest time is too slow: at exactly that time it still switches.
+TEST_F(PlayerShopTest, ASwipeOfExactlyTheLongestTimeStillSwitches) {
+    for (double elapsed : {0.5, 0.5 + 1.0 / 64.0}) {
+        SCOPED_TRACE(elapsed);
+        OpenShop("h2");
+        // The clock is set so that each frame lands on the time wanted (it advances before the shop runs).
+        engine::Time::time = 10.0 - gametest::kFrame;
+        engine::Input::InjectTouch(0, engine::TouchPhase::Began, {600.0f, 900.0f});
+        Step();
+        engine::Time::time = 10.0 + elapsed - gametest::kFrame;
+        engine::Input::InjectTouch(0, engine::TouchPhase::Moved, {400.0f, 900.0f});
+        Step();
+        engine::Input::InjectTouch(0, engine::TouchPhase::Ended, {400.0f, 900.0f});
+        Step();
+        EXPECT_EQ(shop->GetCurrent(), elapsed == 0.5 ? 3 : 2);
+    }
+}
+
 // Also right after a touch that began and ended as a tap: its swipe ended with it.
 TEST_F(PlayerShopTest, AMousePressAloneStartsNoSwipe) {
     for (bool afterATap : {false, true}) {
@@ -278,6 +296,30 @@ TEST_F(PlayerShopTest, AnEarnedRewardReachesTheRecordWhicheverSceneIsLoadedAndSa
         EXPECT_EQ(GameData::GetCoins(), c.expected);
         engine::Text* label = c.selectBeforeTheReward ? Find<GameManager>()->diamondCount : shop->diamonds;
         EXPECT_EQ(label->text(), std::to_string(c.expected));
+    }
+}
+
+// One interval for both offers: taken in the shop, the Game scene's control stays hidden for
+// 300 s from that moment, and the next shop decides the same way.
+TEST_F(PlayerShopTest, AnOfferTakenInTheShopHoldsOffTheGameScenesForThreeHundredSeconds) {
+    SetSavedLevel(5);
+    LoadGame();  // the ad services start with the Game scene
+    StepSeconds(1.2f);
+    engine::Time::time = 100.0;
+    OpenShop();
+    ASSERT_TRUE(shop->rewarededAdCoinsButton->activeSelf());
+    shop->ShowRewardedAdForCoins();
+    StepSeconds(4.0f);
+    for (double at : {150.0, 399.5, 400.5}) {
+        SCOPED_TRACE(at);
+        LoadGame();
+        Step(60);  // a rewarded ad is loaded again
+        engine::Time::time = at;
+        LoadGame();  // decided at the first frame
+        EXPECT_EQ(IsActive("RewardedAdCoinsButton"), at >= 400.0);
+        engine::Time::time = at;
+        OpenShop();
+        EXPECT_EQ(shop->rewarededAdCoinsButton->activeSelf(), at >= 400.0);
     }
 }
 

@@ -58,8 +58,9 @@ TEST_F(AppReviewManagerTest, TheRequestComesAtTheThirdCompletionOfARunFromTheMin
         int firstNewLevel;
         int requestAtCompletion;  // 0: none in five completions
     };
-    // From 14 the saved level reaches 15 at the second completion, still too early in the run.
-    for (Case c : {Case{10, 0}, Case{14, 3}, Case{15, 3}, Case{40, 3}}) {
+    // From 14 the saved level reaches 15 at the second completion, still too early in the run;
+    // from 13 the third completion is the first at the minimum level itself.
+    for (Case c : {Case{10, 0}, Case{13, 3}, Case{14, 3}, Case{15, 3}, Case{40, 3}}) {
         Restart();
         int at = 0;
         for (int i = 1; i <= 5 && !at; ++i) {
