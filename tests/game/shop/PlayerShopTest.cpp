@@ -13,6 +13,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/level/Player.h"
 #include "game/scenes/LevelPieces.h"
+#include "engine/ui/RectTransform.h"
+#include "game/shop/DiamondTally.h"
 #include "game/shop/PlayerHat.h"
 #include "game/shop/PlayerOutFit.h"
 #include "game/shop/PlayerShop.h"
@@ -100,6 +102,7 @@ protected:
 
 TEST_F(PlayerShopTest, FiveMannequinsStandInARowAndTheShopOpensOnTheSelectedHat) {
     OpenShop("h2");
+    EXPECT_EQ(HolderPosition(), glm::vec3(6.0f, 0.0f, 0.0f)) << "there at once, no glide from the first";
     std::vector<engine::GameObject*> mannequins = Mannequins();
     ASSERT_EQ(mannequins.size(), 5u);
     StepSeconds(1.0f);  // none of them falls or runs the body's effects
@@ -112,7 +115,6 @@ TEST_F(PlayerShopTest, FiveMannequinsStandInARowAndTheShopOpensOnTheSelectedHat)
                   "h" + std::to_string(i));
         EXPECT_EQ(mannequins[i]->GetComponent<Player>()->mesh->transform().localScale, glm::vec3(1.0f));
     }
-    EXPECT_EQ(HolderPosition(), glm::vec3(6.0f, 0.0f, 0.0f));
     EXPECT_EQ(shop->GetCurrent(), 2);
     EXPECT_TRUE(shop->leftButton->activeSelf());
     EXPECT_TRUE(shop->rightButton->activeSelf());
@@ -140,7 +142,10 @@ TEST_F(PlayerShopTest, TheControlsStopAtBothEndsAndTheHolderGlidesStraight) {
     StepSeconds(kDist / kTransitionSpeed);
     EXPECT_EQ(HolderPosition(), glm::vec3(kDist, 0.0f, 0.0f));
 
-    for (int i = 0; i < 3; ++i) shop->ChangeCharacter(true);
+    for (int i = 2; i <= 4; ++i) {
+        EXPECT_TRUE(shop->rightButton->activeSelf()) << "before " << i;
+        shop->ChangeCharacter(true);
+    }
     EXPECT_EQ(shop->GetCurrent(), 4);
     EXPECT_FALSE(shop->rightButton->activeSelf());
     shop->ChangeCharacter(true);
@@ -321,6 +326,38 @@ TEST_F(PlayerShopTest, AnOfferTakenInTheShopHoldsOffTheGameScenesForThreeHundred
         OpenShop();
         EXPECT_EQ(shop->rewarededAdCoinsButton->activeSelf(), at >= 400.0);
     }
+}
+
+// The counter's roll ends on the saved count, whatever the frames, and stops; a second roll rolls
+// again from its own start. The price's shake ends where the price stood, a second refusal
+// during a shake included.
+TEST_F(PlayerShopTest, TheCountRollsToTheSavedCountAndThePriceShakesBackToItsPlace) {
+    OpenShop();
+    auto* counter = engine::GameObject::Create("Counter");
+    auto* tally = counter->AddComponent<DiamondTally>();
+    tally->label = counter->AddComponent<engine::Text>();
+    tally->rollSeconds = 0.59f;  // not a whole number of frames: the last frame goes past the end
+    GameData::SetCoins(100000);
+    tally->Roll(0);
+    StepSeconds(0.65f);
+    EXPECT_FALSE(tally->rolling());
+    EXPECT_EQ(tally->label->text(), "100000");
+    GameData::SetCoins(100020);
+    tally->Roll(100000);
+    Step();
+    EXPECT_LT(std::stoi(tally->label->text()), 100020) << "the second roll starts from its own start";
+
+    auto* price = engine::GameObject::Create("PriceTag");
+    auto* rect = price->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition.x = 50.0f;
+    auto* shake = price->AddComponent<RefusalShake>();
+    shake->Refuse();
+    StepSeconds(0.2f);
+    EXPECT_NE(rect->anchoredPosition.x, 50.0f);
+    shake->Refuse();  // again, from wherever the shake has it now
+    StepSeconds(0.6f);
+    EXPECT_FALSE(shake->shaking());
+    EXPECT_EQ(rect->anchoredPosition.x, 50.0f);
 }
 
 TEST(RewardedAdButton, WritesWholeNumbersWithDigitGrouping) {

@@ -96,6 +96,16 @@ TEST_F(AppReviewManagerTest, AFinishedLaunchStoresTheLevelSendsSrdAndHoldsOffFor
     EXPECT_EQ(Requests(), 1u);
 }
 
+// The interval runs from any stored level, the first level included.
+TEST_F(AppReviewManagerTest, AReviewFinishedAtLevelOneHoldsOffTheNextForTheInterval) {
+    AppReviewManager::reviewMinimalLevelsCompleted = 0;
+    engine::PlayerPrefs::SetInt(AppReviewManager::k_lastReviewLevel, 1);
+    for (int level = 18; level <= 20; ++level) Complete(level);  // below 1 + 20
+    EXPECT_EQ(Requests(), 0u);
+    Complete(21);
+    EXPECT_EQ(Requests(), 1u);
+}
+
 TEST_F(AppReviewManagerTest, AFailedRequestBlocksTheRestOfTheRunAndTheNextRunMayAskAgain) {
     ReviewSdk({{"requestError", 3}});
     for (int level = 20; level <= 25; ++level) Complete(level);
