@@ -126,7 +126,8 @@ TEST_F(PauseMenuTest, TheCardsSwitchesAndPrivacyWorkOverThePausedGame) {
     Press("ConsentPartnersButton");
     EXPECT_TRUE(IsActive("PartnerList"));
     EXPECT_TRUE(IsActive("PauseCard"));
-    LoadGame();  // the next attempt's card shows the stored switch
+    LoadGame();  // loaded while paused: the pause goes with the scene; the card shows the stored switch
+    EXPECT_FALSE(engine::Pause::paused());
     EXPECT_EQ(Find<PauseMenu>()->vibrationLabel->text(), "VIBRATION OFF");
 }
 
