@@ -272,15 +272,21 @@ TEST_F(GameSceneLooksTest, TheSoundSwitchIsRememberedAcrossStarts) {
     LoadGame();
     EXPECT_FALSE(engine::AudioSource::muted());
     ASSERT_TRUE(IsActive("SoundButton"));
+    auto label = [&](const char* button) { return Object(button)->GetComponentInChildren<engine::Text>(true)->text(); };
+    EXPECT_EQ(label("SoundButton"), "SOUND ON");
     Tap(engine::ScreenRectOf(*Object("SoundButton")).center());
     EXPECT_TRUE(engine::AudioSource::muted());
     EXPECT_EQ(engine::PlayerPrefs::GetInt(SoundToggle::k_SoundMuted), 1);
+    EXPECT_EQ(label("SoundButton"), "SOUND OFF");
 
-    // A new start of the app: the stored choice comes back before anything sounds.
+    // A new start of the app: the stored choice comes back before anything sounds, and shows on
+    // both switches, the title's and the pause card's.
     engine::AudioSource::SetMuted(false);
     engine::PlayerPrefs::Reload();
     LoadGame();
     EXPECT_TRUE(engine::AudioSource::muted());
+    EXPECT_EQ(label("SoundButton"), "SOUND OFF");
+    EXPECT_EQ(label("PauseSoundButton"), "SOUND OFF");
     Tap(engine::ScreenRectOf(*Object("SoundButton")).center());
     EXPECT_FALSE(engine::AudioSource::muted());
     engine::PlayerPrefs::Reload();
