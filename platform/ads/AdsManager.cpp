@@ -13,8 +13,8 @@
 #include "platform/GameStats.h"
 #include "platform/ads/AdmobController.h"
 #include "platform/services/AnalyticsManager.h"
+#include "platform/services/AppReviewManager.h"
 #include "platform/services/ConsentManager.h"
-#include "platform/services/RemoteConfigManager.h"
 
 namespace DorvPlatform {
 
@@ -49,8 +49,10 @@ AdsManager& AdsManager::Instance() {
 void AdsManager::Initialize() {
     if (initialized) return;
     adController = go->AddComponent<AdmobController>();
-    adController->Initialize(ConsentManager::GetAdvertisementConsent());
-    remoteConfigManager = std::make_unique<RemoteConfigManager>();
+    adController->Initialize(ConsentManager::GetAdvertisementConsent(), debug);
+    // The consumers of the remote configuration, in the order they read it.
+    remoteConfigManager =
+        std::make_unique<RemoteConfigManager>(std::vector<RemoteConfigConsumer*>{this, &AppReviewManager::RemoteSettings()});
     remoteConfigManager->FetchRemoteConfiguration();
     // Never removed: the ads manager lives as long as the process.
     ConsentManager::SubscribeAdvertisementConsentUpdated([](ConsentStatus consent) {

@@ -22,6 +22,14 @@ void AppReviewManager::SetRemoteConfigurationToSettings() {
     reviewLevelInterval = RemoteConfigManager::GetInt("reviewLevelInterval", reviewLevelInterval, 0, 100000);
 }
 
+RemoteConfigConsumer& AppReviewManager::RemoteSettings() {
+    struct Settings : RemoteConfigConsumer {
+        void SetRemoteConfigurationToSettings() override { AppReviewManager::SetRemoteConfigurationToSettings(); }
+    };
+    static Settings settings;
+    return settings;
+}
+
 void AppReviewManager::RequestReviewDialog() {
     if (wasRequestReview) return;
     int level = GameStats::GetLevelsCompletedCount();
