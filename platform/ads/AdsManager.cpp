@@ -10,8 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/device/PlayerPrefs.h"
-#include "game/data/GameData.h"
-#include "game/data/GameStats.h"
+#include "platform/GameStats.h"
 #include "platform/ads/AdmobController.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
@@ -91,7 +90,7 @@ void AdsManager::ShowInterstitialAd() {
     float now = Now();
     int C = GameStats::GetLevelsCompletedSessionCount();
     int F = GameStats::GetLevelsFailedSessionCount();
-    int level = GameData::GetLevel();
+    int level = GameStats::GetLevelsCompletedCount();
     bool loaded = IsInterstitialAdReady();
     bool shown = [&] {
         if (!initialized || !loaded) return false;
