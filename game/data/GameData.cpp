@@ -7,7 +7,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
-#include "game/data/EncryptedJsonSaver.h"
+#include "platform/data/EncryptedJsonSaver.h"
 
 using DorvPlatform::Data::EncryptedJsonSaver;
 using DorvPlatform::Data::JsonSaver;

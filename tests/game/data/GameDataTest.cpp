@@ -11,10 +11,12 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
-#include "game/data/EncryptedJsonSaver.h"
 #include "game/data/GameData.h"
-#include "game/data/GameStats.h"
-#include "game/data/SaveCrypto.h"
+#include "game/data/SavedGameProgress.h"
+#include "game/flow/GameManager.h"
+#include "platform/GameStats.h"
+#include "platform/data/EncryptedJsonSaver.h"
+#include "platform/data/SaveCrypto.h"
 
 using savetest::DecryptedText;
 using savetest::ReadBytes;
@@ -22,7 +24,7 @@ using savetest::WriteBytes;
 
 namespace {
 
-class DataGameData : public savetest::DataFolderTest {
+class DataGameData : public savetest::GameDataFolderTest {
 protected:
     void SetUp() override {
         listener = engine::Trace::AddListener([this](const engine::Trace::Fields& line) { events.push_back(line); });
@@ -338,11 +340,18 @@ TEST_F(DataGameData, EveryFlippedBitOfTheVectorLoadsTheExactLastSave) {
     }
 }
 
+// The game's progress as the platform sees it once the game has handed it over.
 TEST_F(DataGameData, GameStatsReadsTheSavedLevelAndTheSessionCounts) {
+    DorvPlatform::GameStats::SetProgress(&SavedGameProgress::Instance());
     GameData::SetLevel(7);
     EXPECT_EQ(DorvPlatform::GameStats::GetLevelsCompletedCount(), 7);
     GameData::gameDataStore().level = 8;
     EXPECT_EQ(DorvPlatform::GameStats::GetLevelsCompletedCount(), GameData::GetLevel());
     EXPECT_EQ(DorvPlatform::GameStats::GetLevelsCompletedSessionCount(), 0);
     EXPECT_EQ(DorvPlatform::GameStats::GetLevelsFailedSessionCount(), 0);
+    GameManager::SetSessionCountsForTests(3, 2);
+    EXPECT_EQ(DorvPlatform::GameStats::GetLevelsCompletedSessionCount(), 3);
+    EXPECT_EQ(DorvPlatform::GameStats::GetLevelsFailedSessionCount(), 2);
+    GameManager::ResetSessionForTests();
+    DorvPlatform::GameStats::SetProgress(nullptr);
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-class DataKillDuringSave : public savetest::DataFolderTest {
+class DataKillDuringSave : public savetest::GameDataFolderTest {
 protected:
     // A kill keeps whatever the page cache holds, so a folder in memory (when there is one) tests
     // the same states as one on the disk, without waiting for flushes (EGGSCEND_KILL_ON_DISK=1

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "game/data/FileSaver.h"
-#include "game/data/SaveText.h"
+#include "platform/data/FileSaver.h"
+#include "platform/data/SaveText.h"
 
 namespace DorvPlatform::Data {
 

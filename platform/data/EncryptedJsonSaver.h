@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/device/Application.h"
-#include "game/data/JsonSaver.h"
-#include "game/data/SaveCrypto.h"
-#include "game/data/SaveSalt.h"
+#include "platform/data/JsonSaver.h"
+#include "platform/data/SaveCrypto.h"
+#include "platform/data/SaveSalt.h"
 
 namespace DorvPlatform::Data {
 
