@@ -182,6 +182,16 @@ TEST_F(AdmobControllerTest, AfterAnInterstitialClosesTheNextLoadAsksTheLastUnit)
     RunUntil(Now() + 1.0);
     EXPECT_EQ(RequestIndices("interstitial"), (std::vector<int>{2, 1, 2, 2}));
     EXPECT_TRUE(Controller().IsInterstitialAdReady());
+    // And from unit 1 too: the next load asks the last unit.
+    StandIn().SetLoadOutcomes(sdk::ads::AdKind::Interstitial, {"No fill"});
+    Controller().LoadInterstitial();
+    RunUntil(Now() + 1.0);
+    ASSERT_EQ(Controller().GetInterstitialAdUnitIndex(), 1);
+    StandIn().SetNextShow(sdk::ads::AdKind::Interstitial, {std::nullopt, std::nullopt, "Ad expired"});
+    Controller().ShowInterstitialAd();
+    RunUntil(Now() + 1.0);
+    EXPECT_EQ(RequestIndices("interstitial"), (std::vector<int>{2, 1, 2, 2, 2, 1, 2}));
+    EXPECT_EQ(Lines("ad_event", {{"kind", "interstitial"}, {"type", "failed_to_show"}}).size(), 2u);
 }
 
 class RewardedOutcomeTest : public adstest::AdsTest {
