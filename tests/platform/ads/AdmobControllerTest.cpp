@@ -37,6 +37,12 @@ struct ConsentCase {
     bool later;  // the choice made after the start
 };
 
+// Each case by what it is: the test names stay the same from build to build (a name made of the
+// case's bytes would change with every link and match no test when run by name).
+void PrintTo(const ConsentCase& c, std::ostream* out) {
+    *out << (c.stored ? c.stored : "none") << "_then_" << (c.later ? "accept" : "deny");
+}
+
 class ConsentTableTest : public adstest::AdsTest, public ::testing::WithParamInterface<ConsentCase> {};
 
 // Read from what the SDK received, not from the controller's own trace: a request built and then
