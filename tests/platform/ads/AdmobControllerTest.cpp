@@ -91,6 +91,21 @@ INSTANTIATE_TEST_SUITE_P(StartedWith, ConsentTableTest,
                          ::testing::Values(ConsentCase{nullptr, false, true, true}, ConsentCase{"deny", false, true, true},
                                            ConsentCase{"accept", true, false, false}));
 
+// A second start of the controller takes the new consent and debug switch, and starts nothing.
+TEST_F(AdmobControllerTest, ALaterStartOnlyRefreshesTheConsentAndTheSwitch) {
+    Start();
+    size_t configurations = StandIn().receivedConfigurations().size();
+    size_t loads = StandIn().receivedRequests().size();
+    Controller().Initialize(ConsentStatus::Accept, true);
+    Step(70);
+    EXPECT_EQ(Controller().GetConsent(), ConsentStatus::Accept);
+    EXPECT_EQ(Lines("ad_sdk", {{"step", "start"}}).size(), 1u);
+    EXPECT_EQ(StandIn().receivedConfigurations().size(), configurations);
+    EXPECT_EQ(StandIn().receivedRequests().size(), loads);
+    Controller().LoadRewardedVideo();
+    EXPECT_EQ(Lines("log", {{"text", "Admob Start Loading Rewarded Video - 2"}}).size(), 1u);
+}
+
 TEST_F(AdmobControllerTest, NoFillFallsDownTheUnitsAtOnceThenRetriesTheLastUnitLater) {
     StandIn().SetLoadOutcomes(sdk::ads::AdKind::Interstitial, {"No fill", "No fill", " no FILL "});
     Start();
