@@ -96,9 +96,11 @@ TEST_F(AdmobControllerTest, ALaterStartOnlyRefreshesTheConsentAndTheSwitch) {
     Start();
     size_t configurations = StandIn().receivedConfigurations().size();
     size_t loads = StandIn().receivedRequests().size();
-    Controller().Initialize(ConsentStatus::Accept, true);
+    size_t flags = Lines("ad_mediation_consent").size();
+    Controller().Initialize(ConsentStatus::Deny, true);
     Step(70);
-    EXPECT_EQ(Controller().GetConsent(), ConsentStatus::Accept);
+    EXPECT_EQ(Controller().GetConsent(), ConsentStatus::Deny);
+    EXPECT_EQ(Lines("ad_mediation_consent").size(), flags);
     EXPECT_EQ(Lines("ad_sdk", {{"step", "start"}}).size(), 1u);
     EXPECT_EQ(StandIn().receivedConfigurations().size(), configurations);
     EXPECT_EQ(StandIn().receivedRequests().size(), loads);
