@@ -143,6 +143,7 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
         gl::api.Finish();
         Trace::Emit("first_frame_drawn");
     }
+    audio_->Poll();
     // A call outside what the context offers (a desktop-only enum on ES, say) leaves an error
     // behind: said once per window.
     if (GLenum glError = gl::api.GetError(); glError != GL_NO_ERROR && !glErrorLogged_) {
