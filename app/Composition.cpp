@@ -11,6 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/device/AtomicFile.h"
 #include "engine/device/DataFile.h"
+#include "game/data/SavedGameProgress.h"
+#include "platform/GameStats.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
 #include "platform/services/RemoteConfigManager.h"
@@ -117,6 +119,7 @@ sdk::Host EngineHost(const std::string& dataFolder) {
 void ComposeServices(const ServiceSettings& settings) {
     sdk::Host host = EngineHost(settings.dataFolder);
     (void)host;  // each SDK kind joins here as its stand-in lands
+    DorvPlatform::GameStats::SetProgress(&SavedGameProgress::Instance());
     ComposeAds(host, settings);
     ComposePlayerServices(host, settings);
     ComposeAndroid();

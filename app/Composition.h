@@ -33,7 +33,7 @@ sdk::Host EngineHost(const std::string& dataFolder);
 // The script commands that set up the stand-ins (analytics_sdk, review_sdk); before a script loads.
 void RegisterServiceCommands();
 
-// Builds the SDK stand-ins and hands them to the platform services.
+// Builds the SDK stand-ins and hands them, and the game's progress, to the platform services.
 void ComposeServices(const ServiceSettings& settings);
 // Takes the stand-ins away again (their threads end) and resets the services, as at start.
 void EndServices();

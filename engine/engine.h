@@ -29,6 +29,7 @@
 // Log and trace
 //   Debug::Log / LogWarning / LogError / LogException, Debug::AddLogCallback(callback)
 //   Trace::Emit(event, fields)              a JSON line for tests and bots
+//   CallbackList<void(...)>: Add → id, Remove(id), Call(args) / ForEach / ForEachLive   subscriptions, any thread
 // Physics (physics/)
 //   Rigidbody: velocity(), SetVelocity(), SetKinematic(), useGravity, freezeRotation
 //   PhysicsWorld::Current().SetGravity(g)   fixed steps of Time::fixedDeltaTime

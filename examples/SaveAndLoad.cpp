@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include "engine/device/Application.h"
-#include "game/data/EncryptedJsonSaver.h"
-#include "game/data/IDataStore.h"
-#include "game/data/JsonSaver.h"
-#include "game/data/SaveFile.h"
+#include "platform/data/EncryptedJsonSaver.h"
+#include "platform/data/IDataStore.h"
+#include "platform/data/JsonSaver.h"
+#include "platform/data/SaveFile.h"
 
 using namespace DorvPlatform::Data;
 

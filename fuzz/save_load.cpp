@@ -7,9 +7,9 @@
 #include "FuzzSupport.h"
 #include "engine/device/Application.h"
 #include "game/data/GameData.h"
-#include "game/data/SaveCrypto.h"
-#include "game/data/SaveSalt.h"
-#include "game/data/SaveText.h"
+#include "platform/data/SaveCrypto.h"
+#include "platform/data/SaveSalt.h"
+#include "platform/data/SaveText.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void WriteEncrypted(const std::string& path, const std::string& text) {
 }
 
 void WriteRaw(const std::string& path, const std::string& bytes) {
-    AtomicFileWriter file(path);
+    SaveFileWriter file(path);
     file.Write(bytes);
     file.Commit();
 }

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "game/data/GameDataStore.h"
-#include "game/data/SaveText.h"
+#include "platform/data/SaveText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace DorvPlatform::Data;

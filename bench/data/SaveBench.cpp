@@ -12,11 +12,11 @@
 
 #include "engine/core/Debug.h"
 #include "engine/device/Application.h"
-#include "game/data/EncryptedJsonSaver.h"
 #include "game/data/GameData.h"
-#include "game/data/SaveCrypto.h"
-#include "game/data/SaveFile.h"
 #include "game/data/GameDataStore.h"
+#include "platform/data/EncryptedJsonSaver.h"
+#include "platform/data/SaveCrypto.h"
+#include "platform/data/SaveFile.h"
 
 using DorvPlatform::Data::EncryptedJsonSaver;
 
@@ -104,7 +104,7 @@ void BM_SaveFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(DeriveKey(password, salt, kSaveKeyIterations, kSaveKeyLength));
         for (const std::string& path : paths) {
             for (const auto& [name, bytes] : {std::pair{CheckFilePath(path), &check}, std::pair{path, &file}}) {
-                AtomicFileWriter writer(name);
+                SaveFileWriter writer(name);
                 writer.Write(*bytes);
                 writer.Commit();
             }

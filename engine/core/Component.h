@@ -1,8 +1,10 @@
 #pragma once
 // A part attached to a scene object. The engine calls its hooks at fixed moments of the frame.
 #include <atomic>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Routine.h"
@@ -76,6 +78,17 @@ public:
     }
     void CancelInvoke() { routines_.CancelInvokes(); }
 
+    // `call` wrapped so that it does nothing once this part is destroyed: for a callback an SDK
+    // handler keeps and the main thread runs later, when a scene load may have taken the part.
+    // The wrapper takes any arguments `call` takes; run it on the main thread.
+    template <class F>
+    auto WhileAlive(F call) {
+        if (!life_) life_ = std::make_shared<char>();
+        return [alive = std::weak_ptr<char>(life_), call = std::move(call)](auto&&... args) {
+            if (!alive.expired()) call(std::forward<decltype(args)>(args)...);
+        };
+    }
+
 private:
     void WatchRoutines();
     // Awake the first time, then OnEnable if enabled: what a part gets as its object goes live.
@@ -114,6 +127,7 @@ private:
     unsigned typeIndex_ = 0;  // the part's own type (TypeIndexOf), set as it is added
     unsigned long long creationOrder_ = 0;
     RoutineRunner routines_;
+    std::shared_ptr<char> life_;  // made by the first WhileAlive; its end silences the wrappers
 };
 
 // A hook counts as overridden unless T's member is Component's own. A private override cannot

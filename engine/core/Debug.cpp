@@ -1,20 +1,19 @@
 #include "engine/core/Debug.h"
 
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Trace.h"
 
 namespace engine {
 namespace {
 struct LogState {
-    std::recursive_mutex mutex;
-    std::map<int, Debug::LogCallback> callbacks;
-    int nextId = 1;
+    std::mutex mutex;  // the echo: lines from several threads are not interleaved
     bool echo = true;
+    CallbackList<void(const std::string&, const std::string&, LogType)> callbacks;
 };
 LogState& State() {
     static LogState state;
@@ -40,17 +39,9 @@ void Debug::LogException(const std::exception& error) {
     Write(LogType::Exception, error.what(), "(no stack trace)");
 }
 
-int Debug::AddLogCallback(LogCallback callback) {
-    std::lock_guard lock(State().mutex);
-    int id = State().nextId++;
-    State().callbacks.emplace(id, std::move(callback));
-    return id;
-}
+int Debug::AddLogCallback(LogCallback callback) { return State().callbacks.Add(std::move(callback)); }
 
-void Debug::RemoveLogCallback(int id) {
-    std::lock_guard lock(State().mutex);
-    State().callbacks.erase(id);
-}
+void Debug::RemoveLogCallback(int id) { State().callbacks.Remove(id); }
 
 void Debug::SetEcho(bool echo) {
     std::lock_guard lock(State().mutex);
@@ -73,13 +64,8 @@ void Debug::Write(LogType type, std::string_view text, std::string_view stackTra
 
 void Debug::Dispatch(LogType type, const std::string& line, const std::string& stackTrace) {
     if (Trace::Enabled()) Trace::Emit("log", {{"type", LogTypeName(type)}, {"text", line}});
-    // Copy so a callback may unsubscribe itself while being called.
-    decltype(State().callbacks) callbacks;
-    {
-        std::lock_guard lock(State().mutex);
-        callbacks = State().callbacks;
-    }
-    for (auto& [id, callback] : callbacks) callback(line, stackTrace, type);
+    // The callbacks there as the line came; one may unsubscribe itself while being called.
+    State().callbacks.Call(line, stackTrace, type);
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/CallbackList.h"
+
 namespace engine {
 namespace {
 struct Queue {
@@ -19,12 +21,7 @@ Queue& TheQueue() {
     return queue;
 }
 
-struct FrameStep {
-    int id;
-    MainThread::Work step;
-};
-std::vector<FrameStep> frameSteps;  // main thread only
-int nextStepId = 0;
+CallbackList<void()> frameSteps;  // main thread only
 }  // namespace
 
 bool MainThread::Post(Work work) {
@@ -42,7 +39,8 @@ bool MainThread::IsMainThread() {
 }
 
 void MainThread::Drain() {
-    for (size_t i = 0; i < frameSteps.size(); ++i) frameSteps[i].step();
+    // A step added by a step runs in this drain; one removed before its turn does not.
+    frameSteps.ForEachLive([](const Work& step) { step(); });
     std::vector<Work> due;
     {
         Queue& q = TheQueue();
@@ -52,14 +50,9 @@ void MainThread::Drain() {
     for (Work& work : due) work();
 }
 
-int MainThread::AddFrameStep(Work step) {
-    frameSteps.push_back({++nextStepId, std::move(step)});
-    return nextStepId;
-}
+int MainThread::AddFrameStep(Work step) { return frameSteps.Add(std::move(step)); }
 
-void MainThread::RemoveFrameStep(int id) {
-    std::erase_if(frameSteps, [id](const FrameStep& s) { return s.id == id; });
-}
+void MainThread::RemoveFrameStep(int id) { frameSteps.Remove(id); }
 
 void MainThread::Open() {
     Queue& q = TheQueue();
@@ -77,7 +70,7 @@ void MainThread::Close() {
         q.open = false;
         dropped.swap(q.work);
     }
-    frameSteps.clear();
+    frameSteps.Clear();
 }
 
 }  // namespace engine

@@ -6,9 +6,9 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
-#include <map>
 #include <mutex>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 
@@ -17,14 +17,13 @@ namespace {
 struct TraceState {
     std::recursive_mutex mutex;  // a listener may emit or unsubscribe while being called
     std::ofstream file;
-    std::map<int, Trace::Listener> listeners;
-    int nextId = 1;
+    CallbackList<void(const Trace::Fields&)> listeners;
     // A file or a listener is there: read without the lock, since parts ask on every change
     // (each platform of a tower, as it is built, asks whether to trace its activation).
     std::atomic<bool> enabled{false};
 
     // Called with the lock held after the file or the listeners changed.
-    void Refresh() { enabled.store(file.is_open() || !listeners.empty(), std::memory_order_release); }
+    void Refresh() { enabled.store(file.is_open() || !listeners.Empty(), std::memory_order_release); }
 };
 TraceState& State() {
     static TraceState state;
@@ -70,21 +69,19 @@ void Trace::Emit(std::string_view event, const Fields& fields) {
         State().file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         State().file.flush();
     }
-    auto listeners = State().listeners;
-    for (auto& [id, listener] : listeners) listener(line);
+    State().listeners.Call(line);
 }
 
 int Trace::AddListener(Listener listener) {
     std::lock_guard lock(State().mutex);
-    int id = State().nextId++;
-    State().listeners.emplace(id, std::move(listener));
+    int id = State().listeners.Add(std::move(listener));
     State().Refresh();
     return id;
 }
 
 void Trace::RemoveListener(int id) {
     std::lock_guard lock(State().mutex);
-    State().listeners.erase(id);
+    State().listeners.Remove(id);
     State().Refresh();
 }
 

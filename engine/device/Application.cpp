@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string_view>
 #include <thread>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
 #include "engine/device/AtomicFile.h"
@@ -29,8 +29,7 @@ namespace {
 struct AppState {
     std::string dataPathOverride;
     std::string identifier = "com.dorv.eggscend";
-    std::map<int, Application::QuitHandler> quitHandlers;
-    int nextId = 1;
+    CallbackList<bool()> quitHandlers;
     bool opensUrls = false;
     bool quitAsked = false;
     bool focused = true;  // Quit() since the driver last looked
@@ -66,18 +65,13 @@ std::string Application::identifier() {
 }
 void Application::SetIdentifier(const std::string& id) { State().identifier = id; }
 
-int Application::AddQuitHandler(QuitHandler handler) {
-    int id = State().nextId++;
-    State().quitHandlers.emplace(id, std::move(handler));
-    return id;
-}
+int Application::AddQuitHandler(QuitHandler handler) { return State().quitHandlers.Add(std::move(handler)); }
 
-void Application::RemoveQuitHandler(int id) { State().quitHandlers.erase(id); }
+void Application::RemoveQuitHandler(int id) { State().quitHandlers.Remove(id); }
 
 bool Application::RequestQuit() {
     bool allowed = true;
-    auto handlers = State().quitHandlers;
-    for (auto& [id, handler] : handlers) allowed = handler() && allowed;
+    State().quitHandlers.ForEach([&](const QuitHandler& handler) { allowed = handler() && allowed; });
     return allowed;
 }
 

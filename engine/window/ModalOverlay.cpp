@@ -1,34 +1,23 @@
 #include "engine/window/ModalOverlay.h"
 
 #include <utility>
-#include <vector>
+
+#include "engine/core/CallbackList.h"
 
 namespace engine {
 namespace {
-struct Entry {
-    int id;
-    ModalOverlays::Draw draw;
-};
-std::vector<Entry> overlays;
-int nextId = 0;
+CallbackList<bool()> overlays;
 }  // namespace
 
-int ModalOverlays::Add(Draw draw) {
-    overlays.push_back({++nextId, std::move(draw)});
-    return nextId;
-}
+int ModalOverlays::Add(Draw draw) { return overlays.Add(std::move(draw)); }
 
-void ModalOverlays::Remove(int id) {
-    std::erase_if(overlays, [id](const Entry& e) { return e.id == id; });
-}
+void ModalOverlays::Remove(int id) { overlays.Remove(id); }
 
 bool ModalOverlays::DrawAll() {
     bool up = false;
-    // By index: an overlay may add or remove overlays while it draws.
-    for (size_t i = 0; i < overlays.size(); ++i) {
-        Draw draw = overlays[i].draw;
-        up = draw() || up;
-    }
+    // An overlay may add or remove overlays while it draws: one added is drawn this frame, one
+    // removed before its turn is not.
+    overlays.ForEachLive([&](const Draw& draw) { up = draw() || up; });
     return up;
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/IDataStore.h"
 #include "game/data/OrderedStringDictionary.h"
+#include "platform/data/IDataStore.h"
 
 class GameDataStore final : public DorvPlatform::Data::IDataStore {
 public:

@@ -218,15 +218,9 @@ void GameManager::SecondChanceDeclined() {
 void GameManager::SecondChanceButtonClicked() {
     secondChance->SetActive(false);
     countingSecondChance = false;
-    AdsManager::Instance().ShowRewardedAd(WhileAlive(&GameManager::OnRewardedAdSecondChanceCompleteMethod));
-}
-
-// The outcome comes frames later; a scene loaded meanwhile has taken this controller with it.
-std::function<void(bool)> GameManager::WhileAlive(void (GameManager::*method)(bool)) {
-    std::weak_ptr<GameManager*> alive = self;
-    return [alive, method](bool userEarnedReward) {
-        if (auto manager = alive.lock()) ((*manager)->*method)(userEarnedReward);
-    };
+    // The outcome comes frames later; a scene loaded meanwhile has taken this controller with it.
+    AdsManager::Instance().ShowRewardedAd(
+        WhileAlive([this](bool userEarnedReward) { OnRewardedAdSecondChanceCompleteMethod(userEarnedReward); }));
 }
 
 void GameManager::OnRewardedAdSecondChanceCompleteMethod(bool userEarnedReward) {

@@ -4,9 +4,7 @@
 // and its last new best bounce, turns progress into the bar, the overlay and the background
 // particles, and ends the attempt in success (save, report, tap to continue) or failure
 // (second chance when one can be offered, else tap to restart).
-#include <functional>
 #include <glm/glm.hpp>
-#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
@@ -151,8 +149,4 @@ private:
     engine::Routine NoSecondChance();
     static void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
     engine::Routine ShowInterstitialAd();
-    // A rewarded ad's callback that reaches `method` only while this controller exists.
-    std::function<void(bool)> WhileAlive(void (GameManager::*method)(bool));
-
-    std::shared_ptr<GameManager*> self = std::make_shared<GameManager*>(this);
 };

@@ -17,7 +17,7 @@ void AdmobController::ShowBanner(BannerPosition position, BannerType type) {
         LoadBanner(position, type);
         return;
     }
-    Log("Admob Show banner");
+    log("Admob Show banner");
     {
         std::lock_guard lock(mutex);
         bannerLoaded = true;
@@ -27,18 +27,18 @@ void AdmobController::ShowBanner(BannerPosition position, BannerType type) {
 
 void AdmobController::LoadBanner(BannerPosition position, BannerType type) {
     if (admobBannerID.empty()) {
-        Log("LoadBanner - Admob Banner ID not set !!");
+        log("LoadBanner - Admob Banner ID not set !!");
         return;
     }
-    Log("Admob  Start Loading Banner");
-    Held<sdk::ads::BannerView> old;
+    log("Admob  Start Loading Banner");
+    HeldAd<sdk::ads::BannerView> old;
     {
         std::lock_guard lock(mutex);
         old = std::exchange(banner, {});
         bannerPosition = position;
         bannerType = type;
     }
-    Release(old, true);  // a view that HideBanner destroyed already is not destroyed again
+    old.Release();  // a view that HideBanner destroyed already is not destroyed again
     sdk::ads::MobileAds* sdk = mobileAds;
     if (!sdk) return;
     sdk::ads::AdSize size = type == BannerType::Adaptive
@@ -46,19 +46,20 @@ void AdmobController::LoadBanner(BannerPosition position, BannerType type) {
                             : type == BannerType::SmartBanner ? sdk::ads::AdSize::SmartBanner()
                                                               : sdk::ads::AdSize::Banner();
     auto where = position == BannerPosition::TOP ? sdk::ads::AdPosition::Top : sdk::ads::AdPosition::Bottom;
-    Held<sdk::ads::BannerView> fresh;
+    HeldAd<sdk::ads::BannerView> fresh;
     fresh.ad = sdk->CreateBannerView(admobBannerID, size, where);
-    Listen(fresh, fresh.ad->OnAdLoaded, &AdmobController::BannerLoadSucces);
-    Listen(fresh, fresh.ad->OnAdFailedToLoad, &AdmobController::BannerLoadFailed);
+    const void* sender = fresh.ad.get();
+    fresh.Listen(fresh.ad->OnAdLoaded, life.Guard(this, &AdmobController::BannerLoadSucces, sender));
+    fresh.Listen(fresh.ad->OnAdFailedToLoad, life.Guard(this, &AdmobController::BannerLoadFailed, sender));
     std::shared_ptr<sdk::ads::BannerView> loading = fresh.ad;
     sdk::ads::AdRequest request = CreateRequest();
-    Install(banner, std::move(fresh), true);
-    TraceRequest("banner", -1, admobBannerID, request);
+    Replace(mutex, banner, std::move(fresh));
+    TraceAdRequest("banner", -1, admobBannerID, request);
     loading->LoadAd(request);
 }
 
 void AdmobController::HideBanner() {
-    Log("Admob Hide banner");
+    log("Admob Hide banner");
     std::shared_ptr<sdk::ads::BannerView> view;
     std::vector<std::function<void()>> removeListeners;
     bool loaded = false;
@@ -92,22 +93,32 @@ void AdmobController::HideBanner() {
 void AdmobController::BannerLoadSucces(const void* sender) {
     std::lock_guard lock(mutex);
     if (sender != banner.ad.get() || banner.destroyed) return;
-    TraceEvent("banner", "loaded", -1);
-    if (debug) Log("Admob Banner Loaded " + banner.ad->GetResponseInfo().GetMediationAdapterClassName());
+    TraceAdEvent("banner", "loaded", -1);
+    if (log.On()) log("Admob Banner Loaded " + banner.ad->GetResponseInfo().GetMediationAdapterClassName());
     bannerLoaded = true;
 }
 
 void AdmobController::BannerLoadFailed(const void* sender, const sdk::ads::AdFailedToLoadEventArgs& args) {
-    Held<sdk::ads::BannerView> failed;
+    HeldAd<sdk::ads::BannerView> failed;
     {
         std::lock_guard lock(mutex);
         if (sender != banner.ad.get() || banner.destroyed) return;
-        TraceEvent("banner", "failed_to_load", -1, &args.message);
-        Log("Admob Banner Failed To Load " + args.message);
+        TraceAdEvent("banner", "failed_to_load", -1, &args.message);
+        log("Admob Banner Failed To Load " + args.message);
         failed = std::exchange(banner, {});
         bannerLoaded = false;
     }
-    Release(failed, true);
+    failed.Release();
+}
+
+bool AdmobController::IsBannerLoaded() const {
+    std::lock_guard lock(mutex);
+    return bannerLoaded;
+}
+
+bool AdmobController::GetForceReload() const {
+    std::lock_guard lock(mutex);
+    return forceReload;
 }
 
 }  // namespace DorvPlatform

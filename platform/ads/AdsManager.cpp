@@ -10,12 +10,11 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/device/PlayerPrefs.h"
-#include "game/data/GameData.h"
-#include "game/data/GameStats.h"
+#include "platform/GameStats.h"
 #include "platform/ads/AdmobController.h"
 #include "platform/services/AnalyticsManager.h"
+#include "platform/services/AppReviewManager.h"
 #include "platform/services/ConsentManager.h"
-#include "platform/services/RemoteConfigManager.h"
 
 namespace DorvPlatform {
 
@@ -50,8 +49,10 @@ AdsManager& AdsManager::Instance() {
 void AdsManager::Initialize() {
     if (initialized) return;
     adController = go->AddComponent<AdmobController>();
-    adController->Initialize(ConsentManager::GetAdvertisementConsent());
-    remoteConfigManager = std::make_unique<RemoteConfigManager>();
+    adController->Initialize(ConsentManager::GetAdvertisementConsent(), debug);
+    // The consumers of the remote configuration, in the order they read it.
+    remoteConfigManager =
+        std::make_unique<RemoteConfigManager>(std::vector<RemoteConfigConsumer*>{this, &AppReviewManager::RemoteSettings()});
     remoteConfigManager->FetchRemoteConfiguration();
     // Never removed: the ads manager lives as long as the process.
     ConsentManager::SubscribeAdvertisementConsentUpdated([](ConsentStatus consent) {
@@ -89,7 +90,7 @@ void AdsManager::ShowInterstitialAd() {
     float now = Now();
     int C = GameStats::GetLevelsCompletedSessionCount();
     int F = GameStats::GetLevelsFailedSessionCount();
-    int level = GameData::GetLevel();
+    int level = GameStats::GetLevelsCompletedCount();
     bool loaded = IsInterstitialAdReady();
     bool shown = [&] {
         if (!initialized || !loaded) return false;

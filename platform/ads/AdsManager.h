@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "platform/ads/RewardedAdCompleteMethod.h"
 #include "platform/services/ConsentStatus.h"
+#include "platform/services/RemoteConfigManager.h"
 
 namespace engine {
 class GameObject;
@@ -17,9 +18,8 @@ class GameObject;
 namespace DorvPlatform {
 
 class AdmobController;
-class RemoteConfigManager;
 
-class AdsManager : public engine::Component {
+class AdsManager : public engine::Component, public RemoteConfigConsumer {
 public:
     // Pacing settings, process-wide: these values at start, overwritten by remote configuration.
     static inline float adsMinimalTimeInterval = 90.0f;  // least seconds from any ad to an interstitial
@@ -41,7 +41,7 @@ public:
     // Starts the ad services once; later calls do nothing.
     void Initialize();
     // Reads the seven pacing settings from the remote configuration (a missing key keeps its value).
-    void SetRemoteConfigurationToSettings();
+    void SetRemoteConfigurationToSettings() override;
     // The pacing decision: shows an interstitial when every rule allows one, else nothing.
     void ShowInterstitialAd();
     // Started, and an interstitial is loaded (no pacing rule).

@@ -3,12 +3,11 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "platform/ads/AdsDebug.h"
-#include "platform/ads/AdsManager.h"
 
 namespace DorvPlatform {
 
-void DummyController::Initialize(ConsentStatus) {
-    debug = AdsManager::Instance().debug;
+void DummyController::Initialize(ConsentStatus, bool debugSwitch) {
+    debug = debugSwitch;
     if (initialized) return;
     initialized = true;
     if (debug) engine::Debug::Log(gameObject().name + " (DorvPlatform.DummyController) Initialize");

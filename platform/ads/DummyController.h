@@ -10,7 +10,7 @@ namespace DorvPlatform {
 class DummyController : public engine::Component {
 public:
     // Takes the ads manager's debug switch; the first call logs a start line when it is on.
-    void Initialize(ConsentStatus consent);
+    void Initialize(ConsentStatus consent, bool debug);
     void UpdateConsent(ConsentStatus consent);
     bool IsInterstitialAdReady() const { return false; }
     void ShowInterstitialAd() {}

@@ -2,8 +2,7 @@
 
 #include "engine/core/Trace.h"
 #include "engine/device/PlayerPrefs.h"
-#include "game/data/GameData.h"
-#include "game/data/GameStats.h"
+#include "platform/GameStats.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/RemoteConfigManager.h"
 
@@ -23,9 +22,17 @@ void AppReviewManager::SetRemoteConfigurationToSettings() {
     reviewLevelInterval = RemoteConfigManager::GetInt("reviewLevelInterval", reviewLevelInterval, 0, 100000);
 }
 
+RemoteConfigConsumer& AppReviewManager::RemoteSettings() {
+    struct Settings : RemoteConfigConsumer {
+        void SetRemoteConfigurationToSettings() override { AppReviewManager::SetRemoteConfigurationToSettings(); }
+    };
+    static Settings settings;
+    return settings;
+}
+
 void AppReviewManager::RequestReviewDialog() {
     if (wasRequestReview) return;
-    int level = GameData::GetLevel();
+    int level = GameStats::GetLevelsCompletedCount();
     if (level < reviewMinimalLevelsCompleted) return;
     if (GameStats::GetLevelsCompletedSessionCount() < 2) return;
     int last = engine::PlayerPrefs::GetInt(k_lastReviewLevel, 0);
@@ -52,7 +59,7 @@ void AppReviewManager::ShowReviewDialog() {
     reviewManager->LaunchReviewFlow(*reviewInfo)->Completed([](sdk::review::PlayAsyncOperation<sdk::review::VoidResult>& op) {
         // Every finished launch counts as shown, whatever its error code.
         reviewInfo.reset();
-        engine::PlayerPrefs::SetInt(k_lastReviewLevel, GameData::GetLevel());
+        engine::PlayerPrefs::SetInt(k_lastReviewLevel, GameStats::GetLevelsCompletedCount());
         TraceStep("finished", op.Error());
         AnalyticsManager::LogEvent_ShowReviewDialog();
     });

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/services/RemoteConfigManager.h"
 #include "sdk/review/ReviewManager.h"
 
 namespace DorvPlatform {
@@ -16,6 +17,8 @@ class AppReviewManager {
 public:
     // The remote configuration is in force: reads the two pacing settings, current values as defaults.
     static void SetRemoteConfigurationToSettings();
+    // The same, as one of the remote configuration's consumers.
+    static RemoteConfigConsumer& RemoteSettings();
     // At each level completion, after the new level is saved: starts a request when the rules allow.
     static void RequestReviewDialog();
     // A requested review flow is ready to launch.

@@ -1,8 +1,8 @@
 #include "platform/services/ConsentManager.h"
 
 #include <utility>
-#include <vector>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Trace.h"
 #include "engine/device/PlayerPrefs.h"
@@ -11,12 +11,7 @@
 namespace DorvPlatform {
 
 namespace {
-struct Subscriber {
-    int id;
-    ConsentManager::ConsentUpdated callback;
-};
-std::vector<Subscriber> onAdvertisementConsentUpdated;
-int nextSubscriberId = 0;
+engine::CallbackList<void(ConsentStatus)> onAdvertisementConsentUpdated;
 
 using engine::PlayerPrefs;
 }  // namespace
@@ -32,9 +27,8 @@ void ConsentManager::SetAdvertisementConsent(bool accept) {
     PlayerPrefs::SetInt(k_consentVersion, consentVersion);
     PlayerPrefs::SetInt(k_consentWasLogEvent, 0);
     engine::Trace::Emit("consent", {{"status", ConsentStatusName(status)}});
-    // A copy: a subscriber may subscribe or leave while being told.
-    std::vector<Subscriber> subscribers = onAdvertisementConsentUpdated;
-    for (auto& subscriber : subscribers) subscriber.callback(status);
+    // Those subscribed as the choice came: a subscriber may subscribe or leave while being told.
+    onAdvertisementConsentUpdated.Call(status);
 }
 
 bool ConsentManager::ShouldShowConsentDialog() {
@@ -57,14 +51,11 @@ void ConsentManager::LogEvent_ConsentStatus() {
 }
 
 int ConsentManager::SubscribeAdvertisementConsentUpdated(ConsentUpdated callback) {
-    onAdvertisementConsentUpdated.push_back({++nextSubscriberId, std::move(callback)});
-    return nextSubscriberId;
+    return onAdvertisementConsentUpdated.Add(std::move(callback));
 }
 
-void ConsentManager::UnsubscribeAdvertisementConsentUpdated(int id) {
-    std::erase_if(onAdvertisementConsentUpdated, [id](const Subscriber& s) { return s.id == id; });
-}
+void ConsentManager::UnsubscribeAdvertisementConsentUpdated(int id) { onAdvertisementConsentUpdated.Remove(id); }
 
-void ConsentManager::ResetForTests() { onAdvertisementConsentUpdated.clear(); }
+void ConsentManager::ResetForTests() { onAdvertisementConsentUpdated.Clear(); }
 
 }  // namespace DorvPlatform

@@ -5,14 +5,14 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
-#include "platform/ads/AdsManager.h"
-#include "platform/services/AppReviewManager.h"
 #include "sdk/remoteconfig/ConfigManager.h"
 
 namespace DorvPlatform {
 namespace {
 sdk::remoteconfig::ConfigManager* client = nullptr;
 }
+
+RemoteConfigManager::RemoteConfigManager(std::vector<RemoteConfigConsumer*> consumers) : consumers(std::move(consumers)) {}
 
 RemoteConfigManager::~RemoteConfigManager() {
     if (subscribedTo && subscribedTo == client) subscribedTo->UnsubscribeFetchCompleted(subscription);
@@ -38,8 +38,7 @@ void RemoteConfigManager::ApplyRemoteSettings(const sdk::remoteconfig::ConfigRes
                                           {"status", sdk::remoteconfig::ToString(configResponse.status)},
                                           {"assignmentId", assignmentId ? engine::Trace::Fields(*assignmentId) : nullptr}});
     if (origin != ConfigOrigin::Remote && origin != ConfigOrigin::Cached) return;  // the defaults stay
-    AdsManager::Instance().SetRemoteConfigurationToSettings();
-    AppReviewManager::SetRemoteConfigurationToSettings();
+    for (RemoteConfigConsumer* consumer : consumers) consumer->SetRemoteConfigurationToSettings();
 }
 
 int RemoteConfigManager::GetInt(const std::string& key, int defaultValue) {

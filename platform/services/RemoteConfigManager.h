@@ -1,10 +1,11 @@
 #pragma once
 // Asks the remote configuration client for the application's configuration once per process
 // and, when the configuration in force came from the service or from the client's cache, lets
-// the ads manager and then the review service read their settings from it. The ads manager
-// creates the one instance and starts the fetch.
+// its consumers (the ads manager, then the review service) read their settings from it. The ads
+// manager creates the one instance, names the consumers and starts the fetch.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sdk::remoteconfig {
 class ConfigManager;
@@ -13,13 +14,24 @@ struct ConfigResponse;
 
 namespace DorvPlatform {
 
+// A service whose settings the remote configuration may override. Each consumer reads its own
+// keys (through RemoteConfigManager::GetInt and GetFloat) with its current values as defaults.
+class RemoteConfigConsumer {
+public:
+    virtual ~RemoteConfigConsumer() = default;
+    // A configuration from the service or the cache is in force now: read the settings from it.
+    virtual void SetRemoteConfigurationToSettings() = 0;
+};
+
 class RemoteConfigManager {
 public:
     // The records sent with the fetch: always empty.
     struct userAttributes {};
     struct appAttributes {};
 
-    RemoteConfigManager() = default;
+    // `consumers` read their settings in this order each time a configuration is applied; they
+    // must outlive the manager.
+    explicit RemoteConfigManager(std::vector<RemoteConfigConsumer*> consumers);
     ~RemoteConfigManager();  // leaves the client's fetch-completed event
     RemoteConfigManager(const RemoteConfigManager&) = delete;
     RemoteConfigManager& operator=(const RemoteConfigManager&) = delete;
@@ -50,6 +62,7 @@ private:
     // Main thread: a fetch completed; the origin alone decides whether settings are applied.
     void ApplyRemoteSettings(const sdk::remoteconfig::ConfigResponse& configResponse);
 
+    std::vector<RemoteConfigConsumer*> consumers;
     int subscription = -1;
     sdk::remoteconfig::ConfigManager* subscribedTo = nullptr;
 };

@@ -51,6 +51,7 @@ struct DesktopMobileAds::Core : std::enable_shared_from_this<Core>, MediatedNetw
     std::vector<RequestConfiguration> configurations;  // every one set, in order
     std::vector<ReceivedRequest> requests;             // every load, in order
     std::optional<bool> hasUserConsent;
+    std::optional<bool> pauseOnBackground;  // iOS only: recorded, no effect here
     bool initStarted = false;
     double now = 0.0;  // the game clock at the last frame step (the worker may not read the host's)
     std::unique_ptr<EventWorker> worker;
@@ -419,7 +420,10 @@ void DesktopMobileAds::SetRequestConfiguration(const RequestConfiguration& confi
                   {"maxAdContentRating", rating ? nlohmann::ordered_json(rating) : nlohmann::ordered_json()}});
 }
 
-void DesktopMobileAds::SetiOSAppPauseOnBackground(bool) {}
+void DesktopMobileAds::SetiOSAppPauseOnBackground(bool pause) {
+    std::lock_guard lock(core_->mutex);
+    core_->pauseOnBackground = pause;
+}
 
 MediatedNetwork& DesktopMobileAds::AppLovin() { return *core_; }
 
@@ -501,6 +505,11 @@ std::vector<RequestConfiguration> DesktopMobileAds::receivedConfigurations() con
 RequestConfiguration DesktopMobileAds::requestConfiguration() const {
     std::lock_guard lock(core_->mutex);
     return core_->configuration;
+}
+
+std::optional<bool> DesktopMobileAds::iOSAppPauseOnBackground() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->pauseOnBackground;
 }
 
 std::optional<bool> DesktopMobileAds::appLovinConsent() const {

@@ -93,6 +93,7 @@ public:
     std::vector<RequestConfiguration> receivedConfigurations() const;
     RequestConfiguration requestConfiguration() const;
     std::optional<bool> appLovinConsent() const;
+    std::optional<bool> iOSAppPauseOnBackground() const;  // none until it is set
     std::vector<VisibleBanner> visibleBanners() const;
 
     struct Core;

@@ -302,15 +302,17 @@ TEST_F(AppTest, LevelsStopsAfterTheLastLevelIsSaved) {
     EXPECT_EQ(builtLevel, 1);
 }
 
-// A folder where the save file belongs: the first completed level cannot be saved, so the run
-// stops there with five instead of counting levels that the next start would not see.
+// A folder where the save file belongs: no completed level can be saved, so the run ends with five
+// instead of counting levels that the next start would not see. The saves are written off the
+// frame, so the failure arrives some frames after the level's end (at the latest at the run's end,
+// which waits for the last save): the run stops at the level reached by then.
 TEST_F(AppTest, LevelsWhoseSaveFailsEndTheRunWithFiveAndTheReason) {
     fs::create_directories(Path("data/gamedata.dat"));
     RunResult run = Eggscend("--headless --autoplay --levels 3 --seed 1 --scene Game --data-dir " + Path("data"));
     EXPECT_EQ(run.exitCode, 5) << run.output;
-    EXPECT_NE(run.output.find("levels completed 1,"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("level 1 was completed but could not be saved: Cannot replace"), std::string::npos)
+    EXPECT_NE(run.output.find("was completed but could not be saved: Cannot replace"), std::string::npos)
         << run.output;
+    EXPECT_EQ(run.output.find("levels completed 0,"), std::string::npos) << run.output;
 }
 
 TEST_F(AppTest, LevelsNotReachedBeforeTheLimitEndWithFour) {

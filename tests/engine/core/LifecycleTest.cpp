@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Recorder.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -187,5 +189,36 @@ TEST_F(LifecycleTest, PartsRejoinTheFramePassesWhenActivatedOrEnabled) {
     log.lines.clear();
     engine.Frame(kStep);
     EXPECT_EQ(log.Count("A.Update"), 1) << "enabled again, updated once a frame";
+}
+
+// A callback an SDK keeps (a rewarded ad's outcome) reaches its part while the part lives and
+// does nothing once the part is gone, whether the object was destroyed or its scene replaced.
+TEST_F(LifecycleTest, WhileAliveCallsOnlyWhileThePartLives) {
+    engine.RegisterScene("Two", 0, [this] {
+        Make("A");
+        Make("B");
+    });
+    engine.RegisterScene("Other", 1, [] {});
+    for (bool reload : {false, true}) {
+        SCOPED_TRACE(reload ? "scene replaced" : "object destroyed");
+        engine.LoadSceneNow(0);
+        engine.Frame(kStep);
+        std::vector<int> outcomes;
+        Recorder* a = engine.FindObjectOfType<Recorder>();
+        auto outcome = a->WhileAlive([&outcomes](int value) { outcomes.push_back(value); });
+        auto copy = outcome;
+        outcome(1);
+        copy(2);
+        if (reload) {
+            engine.LoadSceneNow(1);
+        } else {
+            Destroy(&a->gameObject());
+            outcome(3);  // destroyed at the end of the frame: still there now
+            engine.Frame(kStep);
+        }
+        outcome(4);
+        copy(5);
+        EXPECT_EQ(outcomes, (reload ? std::vector<int>{1, 2} : std::vector<int>{1, 2, 3}));
+    }
 }
 }  // namespace

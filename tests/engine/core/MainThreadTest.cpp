@@ -93,4 +93,18 @@ TEST_F(MainThreadTest, FrameStepsRunBeforeQueuedWorkUntilRemoved) {
     EXPECT_EQ(order, (std::vector<char>{'s', 'w'}));
 }
 
+// An SDK that stops its step from inside it: the steps after it still run in that drain.
+TEST_F(MainThreadTest, AStepThatRemovesItselfLeavesTheNextStepItsTurn) {
+    std::vector<char> order;
+    int first = 0;
+    first = MainThread::AddFrameStep([&] {
+        order.push_back('1');
+        MainThread::RemoveFrameStep(first);
+    });
+    MainThread::AddFrameStep([&] { order.push_back('2'); });
+    engine_->Frame(1.0f / 60);
+    engine_->Frame(1.0f / 60);
+    EXPECT_EQ(order, (std::vector<char>{'1', '2', '2'}));
+}
+
 }  // namespace

@@ -12,8 +12,8 @@
 
 #include "SaveTestSupport.h"
 #include "game/data/GameData.h"
-#include "game/data/SaveCrypto.h"
-#include "game/data/SaveText.h"
+#include "platform/data/SaveCrypto.h"
+#include "platform/data/SaveText.h"
 
 using savetest::ReadBytes;
 using savetest::WriteBytes;
@@ -25,7 +25,7 @@ int CaseCount(int fallback) {
     return text ? std::max(1, std::atoi(text)) : fallback;
 }
 
-class DataDamagedSaves : public savetest::DataFolderTest {
+class DataDamagedSaves : public savetest::GameDataFolderTest {
 protected:
     std::string Check(const std::string& path) const { return DorvPlatform::Data::CheckFilePath(path); }
     std::string Backup() const { return PathOf(GameData::k_BackupGameFile); }

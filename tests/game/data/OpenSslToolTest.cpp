@@ -8,9 +8,9 @@
 #include <string>
 
 #include "SaveTestSupport.h"
-#include "game/data/EncryptedJsonSaver.h"
 #include "game/data/GameDataStore.h"
-#include "game/data/SaveText.h"
+#include "platform/data/EncryptedJsonSaver.h"
+#include "platform/data/SaveText.h"
 
 #ifndef EGGSCEND_TEST_SAVE_SALT_HEX
 #error "EGGSCEND_TEST_SAVE_SALT_HEX is set by tests/game/data/CMakeLists.txt"
@@ -47,7 +47,7 @@ std::string Hex(const std::string& bytes) {
 // A device identifier with a character outside ASCII, to check the "?" rule as well.
 const std::string kDeviceId = "tool-check-d\xC3\xA9vice-7";
 
-class DataOpenSslTool : public savetest::DataFolderTest {
+class DataOpenSslTool : public savetest::GameDataFolderTest {
 protected:
     void SetUp() override {
         if (!Shell("openssl version")) GTEST_SKIP() << "the openssl command line tool is not installed";

@@ -1,131 +1,24 @@
 #pragma once
-// Helpers of the saved-data tests: a throwaway data folder, file bytes, a file-size limit that makes
-// writes fail halfway, and a minimal record type.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <stdexcept>
+// Helpers of the saved record's tests: the savers' helpers, a GameData that has loaded nothing yet,
+// and the record's example texts. The game's saves are written on a thread of their own: whatever
+// reads the files, or lifts a condition the saves ran under, first waits for every save asked for,
+// as the quit request does.
 #include <string>
 
-#include "engine/core/Debug.h"
-#include "engine/device/Application.h"
 #include "game/data/GameData.h"
-#include "game/data/IDataStore.h"
-#include "game/data/SaveCrypto.h"
-#include "game/data/SaveSalt.h"
+#include "tests/platform/data/SaveTestSupport.h"
 
 namespace savetest {
 
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+inline const bool kSettleGameSaves = (settleWrites = &GameData::FinishSaves, true);
 
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << bytes;
-}
-
-// Each test gets its own empty data folder and a GameData that has not loaded anything yet. The
-// folder is set in the constructor, so savers that are members of a derived fixture already see it.
-class DataFolderTest : public ::testing::Test {
+// Each test gets its own empty data folder and a GameData that has not loaded anything yet.
+class GameDataFolderTest : public DataFolderTest {
 protected:
-    DataFolderTest() {
-        engine::Debug::SetEcho(false);
-        std::string pattern = (std::filesystem::temp_directory_path() / "eggscend-data-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary data folder");
-        folder = pattern;
-        engine::Application::SetDataPath(folder);
-        GameData::ResetForTests();
-    }
-    ~DataFolderTest() override {
-        GameData::ResetForTests();
-        engine::Application::SetDataPath("");
-        std::filesystem::remove_all(folder);
-    }
+    GameDataFolderTest() { GameData::ResetForTests(); }
+    ~GameDataFolderTest() override { GameData::ResetForTests(); }
 
-    std::string PathOf(const std::string& name) const { return folder + "/" + name; }
     std::string SavePath() const { return PathOf(GameData::k_SavedGameFile); }
-
-    std::string folder;
-};
-
-// Makes every write beyond `bytes` bytes of a file fail (EFBIG), as a full disk would; works for
-// root too, where a read-only folder would not stop anything.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    sighandler_t m_previousHandler = SIG_DFL;
-};
-
-// Sets the device identifier for one scope.
-class DeviceIdentifier {
-public:
-    explicit DeviceIdentifier(const std::string& id) {
-        if (const char* old = std::getenv("EGGSCEND_DEVICE_ID")) m_previous = old;
-        setenv("EGGSCEND_DEVICE_ID", id.c_str(), 1);
-    }
-    ~DeviceIdentifier() {
-        if (m_previous) setenv("EGGSCEND_DEVICE_ID", m_previous->c_str(), 1);
-        else unsetenv("EGGSCEND_DEVICE_ID");
-    }
-    DeviceIdentifier(const DeviceIdentifier&) = delete;
-    DeviceIdentifier& operator=(const DeviceIdentifier&) = delete;
-
-private:
-    std::optional<std::string> m_previous;
-};
-
-// The key of this device, as the game derives it.
-inline DorvPlatform::Data::Bytes DeviceKey() {
-    using namespace DorvPlatform::Data;
-    return DeriveKey(AsciiBytes(engine::SystemInfo::deviceUniqueIdentifier()), SaveSalt(), kSaveKeyIterations,
-                     kSaveKeyLength);
-}
-
-// The decrypted text of an encrypted save file of this device.
-inline std::string DecryptedText(const std::string& path) {
-    return DorvPlatform::Data::OpenEncryptedFileReader(path, DeviceKey())->ReadToEnd();
-}
-
-// Writes `text` encrypted under this device's key, as a save file.
-inline void WriteEncryptedText(const std::string& path, const std::string& text) {
-    auto writer = DorvPlatform::Data::OpenEncryptedFileWriter(path, DeviceKey());
-    writer->Write(text);
-    writer->Close();
-}
-
-// The smallest record: its save text is {"note":"..."}, 11 bytes plus the note.
-struct NoteRecord final : DorvPlatform::Data::IDataStore {
-    std::string note;
-    void PreSave() override {}
-    void PostLoad() override {}
-    friend void to_json(nlohmann::ordered_json& json, const NoteRecord& record) { json = {{"note", record.note}}; }
-    friend void from_json(const nlohmann::ordered_json& json, NoteRecord& record) {
-        record.note = json.at("note").get<std::string>();
-    }
 };
 
 inline constexpr const char* kExampleText =

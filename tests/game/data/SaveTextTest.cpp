@@ -6,7 +6,7 @@
 
 #include "SaveTestSupport.h"
 #include "game/data/GameDataStore.h"
-#include "game/data/SaveText.h"
+#include "platform/data/SaveText.h"
 
 using DorvPlatform::Data::FromSaveText;
 using DorvPlatform::Data::ToSaveText;

@@ -4,17 +4,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/game/data/SaveTestSupport.h"
 #include "engine/app/ScriptCommands.h"
 #include "game/data/GameData.h"
 #include "game/scripting/RecordCommands.h"
+#include "tests/game/data/SaveTestSupport.h"
 
 using savetest::DecryptedText;
 using savetest::ReadBytes;
 
 namespace {
 
-class DataSetRecord : public savetest::DataFolderTest {
+class DataSetRecord : public savetest::GameDataFolderTest {
 protected:
     void SetUp() override {
         RegisterRecordCommands();

@@ -50,6 +50,7 @@ TEST_P(ConsentTableTest, ConsentShapesTheStartAndEveryRequest) {
     Start();
     EXPECT_EQ(StandIn().appLovinConsent(), std::optional<bool>(c.flag));
     ASSERT_EQ(Lines("ad_mediation_consent").size(), 1u);
+    EXPECT_EQ(StandIn().iOSAppPauseOnBackground(), std::optional<bool>(true));  // whatever the consent
     auto configurations = StandIn().receivedConfigurations();
     ASSERT_EQ(configurations.size(), c.configured ? 1u : 0u);
     if (c.configured) {

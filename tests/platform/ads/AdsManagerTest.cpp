@@ -165,10 +165,43 @@ TEST_F(AdsManagerTest, TheSecondPhaseIntervalsStartAfterTheFifthInterstitial) {
         ASSERT_TRUE(RequestAt(t, shown, 0)) << shown;
         // Up to the fourth, the first phase: 120 s; from the fifth on (count 5 > 4), 240 s.
         EXPECT_FLOAT_EQ(Ads().nextAdTime, static_cast<float>(t) + (shown <= 4 ? 120.0f : 240.0f)) << shown;
+        EXPECT_EQ(Ads().nextAdLevel, shown + 1) << shown;  // C + 1 in both phases
     }
     // The time rule now waits 240 + 10 s: no level completed since the last one (C = 6).
     EXPECT_FALSE(RequestAt(t - 100 + 249, 6, 3));
     EXPECT_TRUE(RequestAt(t - 100 + 250, 6, 3));
+}
+
+// Each phase sets its own two intervals. With the boundary at 2 (as a remote configuration may
+// set it) the first two interstitials set the _1 intervals and the third on the _2 ones; a
+// rewarded ad then follows the phase too.
+TEST_F(AdsManagerTest, EachPhaseSetsItsOwnIntervals) {
+    AdsManager::adsMinimalTimeInterval = 10;
+    AdsManager::adsTimeInterval_1 = 100;
+    AdsManager::adsTimeInterval_2 = 200;
+    AdsManager::adsNextLevelInterval_1 = 2;
+    AdsManager::adsNextLevelInterval_2 = 5;
+    AdsManager::adsCountChangeInterval_1_2 = 2;
+    SetSavedLevel(5);
+    Start();
+    struct Row {
+        double t;
+        int C;
+        float nextAdTime;
+        int nextAdLevel;
+    };
+    const Row rows[] = {{10, 1, 110, 3}, {30, 3, 130, 5}, {50, 5, 250, 10}, {70, 10, 270, 15}};
+    for (const Row& row : rows) {
+        ASSERT_TRUE(RequestAt(row.t, row.C, 0)) << "at " << row.t;
+        EXPECT_FLOAT_EQ(Ads().nextAdTime, row.nextAdTime) << "at " << row.t;
+        EXPECT_EQ(Ads().nextAdLevel, row.nextAdLevel) << "at " << row.t;
+    }
+    FrameAt(90);
+    GameManager::SetSessionCountsForTests(15, 0);
+    Ads().ShowRewardedAd([](bool) {});
+    EXPECT_FLOAT_EQ(Ads().nextAdTime, 290);
+    EXPECT_EQ(Ads().nextAdLevel, 20);
+    EXPECT_EQ(Ads().interestrialAdsCount, 4);
 }
 
 TEST_F(AdsManagerTest, ARewardedAdRestartsTheClockButIsNoInterstitial) {

@@ -196,8 +196,8 @@ TEST_F(AdsDebugTest, TheControllersLinesReachTheLogWithTheSwitchOn) {
 TEST_F(AdsDebugTest, TheOfflineControllerIsNeverReadyAndAnswersAtOnce) {
     Ads().debug = true;
     auto* dummy = Ads().gameObject().AddComponent<DorvPlatform::DummyController>();
-    dummy->Initialize(DorvPlatform::ConsentStatus::Accept);
-    dummy->Initialize(DorvPlatform::ConsentStatus::Deny);
+    dummy->Initialize(DorvPlatform::ConsentStatus::Accept, Ads().debug);
+    dummy->Initialize(DorvPlatform::ConsentStatus::Deny, Ads().debug);
     EXPECT_EQ(Lines("log", {{"text", "AdsManager (DorvPlatform.DummyController) Initialize"}}).size(), 1u);
     EXPECT_FALSE(dummy->IsInterstitialAdReady());
     EXPECT_FALSE(dummy->IsRewardedAdReady());

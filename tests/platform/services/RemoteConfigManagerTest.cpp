@@ -46,6 +46,11 @@ public:
     int fetches = 0;
 };
 
+// The game's consumers, in the order the ads manager names them.
+std::vector<DorvPlatform::RemoteConfigConsumer*> GameConsumers() {
+    return {&DorvPlatform::AdsManager::Instance(), &AppReviewManager::RemoteSettings()};
+}
+
 class RemoteConfigManagerTest : public gametest::GameSceneTest {
 protected:
     void UseFake() { RemoteConfigManager::SetClient(&fake); }
@@ -71,7 +76,7 @@ TEST_F(RemoteConfigManagerTest, TheOriginAloneDecidesWhatIsApplied) {
         UseFake();
         AppReviewManager::ResetForTests();
         fake.config = RuntimeConfig("a-9", nlohmann::json{{"reviewMinimalLevelsCompleted", 5}});
-        RemoteConfigManager manager;
+        RemoteConfigManager manager(GameConsumers());
         manager.assignmentId = "earlier";
         manager.FetchRemoteConfiguration();
         fake.Raise(c.origin, c.status);
@@ -87,7 +92,7 @@ TEST_F(RemoteConfigManagerTest, TheOriginAloneDecidesWhatIsApplied) {
 
 TEST_F(RemoteConfigManagerTest, ADefaultCompletionLeavesTheAssignmentUnset) {
     UseFake();
-    RemoteConfigManager manager;
+    RemoteConfigManager manager(GameConsumers());
     manager.FetchRemoteConfiguration();
     fake.Raise(ConfigOrigin::Default, ConfigRequestStatus::Failed);
     EXPECT_FALSE(manager.assignmentId.has_value());
@@ -97,7 +102,7 @@ TEST_F(RemoteConfigManagerTest, ADefaultCompletionLeavesTheAssignmentUnset) {
 TEST_F(RemoteConfigManagerTest, AManagerGoneLeavesTheClientsEvent) {
     UseFake();
     {
-        RemoteConfigManager manager;
+        RemoteConfigManager manager(GameConsumers());
         manager.FetchRemoteConfiguration();
     }
     fake.Raise(ConfigOrigin::Remote, ConfigRequestStatus::Success);  // no dangling handler runs
@@ -116,7 +121,7 @@ TEST_F(RemoteConfigManagerTest, TheAdsManagerReadsBeforeTheReviewService) {
     fake.config = RuntimeConfig("a-1", settings);
     std::vector<std::string> reads;
     fake.config.SetWarningSink([&](const std::string& message) { reads.push_back(message.substr(message.find('"') + 1, message.find("\" ") - message.find('"') - 1)); });
-    RemoteConfigManager manager;
+    RemoteConfigManager manager(GameConsumers());
     manager.FetchRemoteConfiguration();
     fake.Raise(ConfigOrigin::Remote, ConfigRequestStatus::Success);
     ASSERT_EQ(reads.size(), 9u);
@@ -124,6 +129,27 @@ TEST_F(RemoteConfigManagerTest, TheAdsManagerReadsBeforeTheReviewService) {
     EXPECT_EQ(reads[6], "adsCountChangeInterval_1_2");
     EXPECT_EQ(reads[7], "reviewMinimalLevelsCompleted");
     EXPECT_EQ(reads[8], "reviewLevelInterval");
+}
+
+// The manager knows its consumers only as consumers: each applied completion asks every one,
+// in the order given, once; a Default completion asks none.
+TEST_F(RemoteConfigManagerTest, EachAppliedCompletionAsksEveryConsumerInTurn) {
+    struct Consumer : DorvPlatform::RemoteConfigConsumer {
+        Consumer(std::vector<std::string>& calls, std::string name) : calls(calls), name(std::move(name)) {}
+        void SetRemoteConfigurationToSettings() override { calls.push_back(name); }
+        std::vector<std::string>& calls;
+        std::string name;
+    };
+    std::vector<std::string> calls;
+    Consumer first(calls, "first"), second(calls, "second");
+    UseFake();
+    RemoteConfigManager manager({&first, &second});
+    manager.FetchRemoteConfiguration();
+    fake.Raise(ConfigOrigin::Default, ConfigRequestStatus::Success);
+    EXPECT_TRUE(calls.empty());
+    fake.Raise(ConfigOrigin::Cached, ConfigRequestStatus::Success);
+    fake.Raise(ConfigOrigin::Remote, ConfigRequestStatus::Failed);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "first", "second"}));
 }
 
 // Every pacing key, each at a value just outside its range and at its range's ends: the outside
@@ -162,7 +188,7 @@ TEST_F(RemoteConfigManagerTest, SettingsOutsideTheirRangeAreRefusedAndTheValueIn
                                       : nlohmann::json(value);
             fake.config = RuntimeConfig("a-1", nlohmann::json{{k.key, json}});
             warnings.clear();
-            RemoteConfigManager manager;
+            RemoteConfigManager manager(GameConsumers());
             manager.FetchRemoteConfiguration();
             fake.Raise(ConfigOrigin::Remote, ConfigRequestStatus::Success);
             bool inside = value >= k.low && value <= k.high;
@@ -189,7 +215,7 @@ TEST_F(RemoteConfigManagerTest, ALoopbackServerAnswerThenTheCacheThenTheDefaults
         settings.remoteConfigTimeoutSeconds = 0.5;
         ComposeServices(settings);
         events.clear();
-        auto manager = std::make_unique<RemoteConfigManager>();
+        auto manager = std::make_unique<RemoteConfigManager>(GameConsumers());
         manager->FetchRemoteConfiguration();
         for (int i = 0; i < 3000 && Events("remote_config").empty(); ++i) {
             Step();

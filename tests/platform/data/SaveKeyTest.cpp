@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/data/SaveCrypto.h"
+#include "platform/data/SaveCrypto.h"
 
 using DorvPlatform::Data::AsciiBytes;
 using DorvPlatform::Data::Bytes;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/data/SaveFile.h"
+#include "platform/data/SaveFile.h"
 
 namespace DorvPlatform::Data {
 

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "SaveTestSupport.h"
-#include "game/data/EncryptedJsonSaver.h"
-#include "game/data/GameDataStore.h"
-#include "game/data/JsonSaver.h"
+#include "platform/data/EncryptedJsonSaver.h"
+#include "platform/data/JsonSaver.h"
 
 using DorvPlatform::Data::EncryptedJsonSaver;
 using DorvPlatform::Data::JsonSaver;
@@ -33,7 +32,7 @@ protected:
 }  // namespace
 
 TEST_F(DataSavers, FinalSaveFilenameIsDataFolderSlashName) {
-    EXPECT_EQ(EncryptedJsonSaver<GameDataStore>::GetFinalSaveFilename("gamedata.dat"), folder + "/gamedata.dat");
+    EXPECT_EQ(EncryptedJsonSaver<NoteRecord>::GetFinalSaveFilename("gamedata.dat"), folder + "/gamedata.dat");
 }
 
 // 16 bytes of vector, then the text padded up to the next whole block (a full block when exact).
@@ -165,16 +164,14 @@ TEST_F(DataSavers, DeleteRemovesTheFileAndLoadThenFindsNothing) {
 }
 
 TEST_F(DataSavers, PlainJsonSaverWritesTheTextAndHonoursAByteOrderMark) {
-    JsonSaver<GameDataStore> plain("plain.json");
-    auto store = DorvPlatform::Data::FromSaveText<GameDataStore>(savetest::kExampleText);
-    plain.Save(*store);
-    EXPECT_EQ(ReadBytes(PathOf("plain.json")), savetest::kExampleText);
+    JsonSaver<NoteRecord> plain("plain.json");
+    plain.Save(*Note("plain"));
+    EXPECT_EQ(ReadBytes(PathOf("plain.json")), R"({"note":"plain"})");
 
-    WriteBytes(PathOf("plain.json"), std::string("\xEF\xBB\xBF") +
-                                         R"({"coins":9,"level":0,"unlockedHats":[],"selectedHat":null,"rateUsLastLevel":0,"rateUsRated":false})");
-    std::unique_ptr<GameDataStore> loaded;
+    WriteBytes(PathOf("plain.json"), "\xEF\xBB\xBF" R"({"note":"bom"})");
+    std::unique_ptr<NoteRecord> loaded;
     ASSERT_TRUE(plain.Load(loaded));
-    EXPECT_EQ(loaded->coins, 9);
+    EXPECT_EQ(loaded->note, "bom");
 }
 
 TEST_F(DataSavers, EncryptedTextWithAByteOrderMarkLoads) {

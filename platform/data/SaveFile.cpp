@@ -1,4 +1,4 @@
-#include "game/data/SaveFile.h"
+#include "platform/data/SaveFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -31,7 +31,7 @@ public:
     void Close() override { m_file.Commit(); }
 
 private:
-    AtomicFileWriter m_file;
+    SaveFileWriter m_file;
 };
 
 class FileTextReader final : public TextReader {
@@ -52,16 +52,16 @@ std::string FinalSaveFilename(const std::string& baseFilename) {
     return engine::Application::persistentDataPath() + "/" + baseFilename;
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path)
+SaveFileWriter::SaveFileWriter(const std::string& path)
     : m_file(AsSaveError([&] { return std::make_unique<engine::AtomicFileWriter>(path); })) {}
 
-AtomicFileWriter::~AtomicFileWriter() = default;
+SaveFileWriter::~SaveFileWriter() = default;
 
-void AtomicFileWriter::Write(std::string_view bytes) {
+void SaveFileWriter::Write(std::string_view bytes) {
     AsSaveError([&] { m_file->Write(bytes); });
 }
 
-void AtomicFileWriter::Commit() {
+void SaveFileWriter::Commit() {
     AsSaveError([&] { m_file->Commit(); });
 }
 

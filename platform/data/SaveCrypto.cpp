@@ -1,4 +1,4 @@
-#include "game/data/SaveCrypto.h"
+#include "platform/data/SaveCrypto.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -117,10 +117,10 @@ public:
         if (auto previous = CheckOfGoodFile(m_path, m_key); previous && *previous != checks) {
             checks.insert(checks.end(), previous->begin(), previous->end());
         }
-        AtomicFileWriter checkFile(CheckFilePath(m_path));
+        SaveFileWriter checkFile(CheckFilePath(m_path));
         checkFile.Write({reinterpret_cast<const char*>(checks.data()), checks.size()});
         checkFile.Commit();
-        AtomicFileWriter file(m_path);
+        SaveFileWriter file(m_path);
         file.Write(m_bytes);
         file.Commit();
     }

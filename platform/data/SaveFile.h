@@ -36,16 +36,17 @@ public:
 // The persistent data folder's path, a slash, and the name.
 std::string FinalSaveFilename(const std::string& baseFilename);
 
-// The new content of a file, written beside it under a temporary name of its own and renamed over
-// it only once it is completely on the disk (engine::AtomicFileWriter), with the errors of a save.
+// The new content of a save file (or of its check), written beside it under a temporary name of its
+// own and renamed over it only once it is completely on the disk (engine::AtomicFileWriter), with
+// the errors of a save.
 // Until Commit() succeeds the old file stays untouched; a writer destroyed before that removes its
 // temporary file, and temporaries that a killed process left behind go at the next write.
-class AtomicFileWriter {
+class SaveFileWriter {
 public:
-    explicit AtomicFileWriter(const std::string& path);
-    ~AtomicFileWriter();
-    AtomicFileWriter(const AtomicFileWriter&) = delete;
-    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    explicit SaveFileWriter(const std::string& path);
+    ~SaveFileWriter();
+    SaveFileWriter(const SaveFileWriter&) = delete;
+    SaveFileWriter& operator=(const SaveFileWriter&) = delete;
 
     void Write(std::string_view bytes);
     // Flushes the new content to the disk and renames it over the old file.

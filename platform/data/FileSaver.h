@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "game/data/IDataSaver.h"
-#include "game/data/SaveFile.h"
+#include "platform/data/IDataSaver.h"
+#include "platform/data/SaveFile.h"
 
 namespace DorvPlatform::Data {
 

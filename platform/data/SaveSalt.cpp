@@ -1,9 +1,9 @@
-#include "game/data/SaveSalt.h"
+#include "platform/data/SaveSalt.h"
 
 #include <string_view>
 
 #ifndef EGGSCEND_SAVE_SALT_HEX
-#error "EGGSCEND_SAVE_SALT_HEX is set by game/data/CMakeLists.txt"
+#error "EGGSCEND_SAVE_SALT_HEX is set by platform/data/CMakeLists.txt"
 #endif
 
 namespace DorvPlatform::Data {

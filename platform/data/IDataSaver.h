@@ -3,7 +3,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "game/data/IDataStore.h"
+#include "platform/data/IDataStore.h"
 
 namespace DorvPlatform::Data {
 

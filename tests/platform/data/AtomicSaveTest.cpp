@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "SaveTestSupport.h"
-#include "game/data/EncryptedJsonSaver.h"
-#include "game/data/SaveFile.h"
+#include "platform/data/EncryptedJsonSaver.h"
+#include "platform/data/SaveFile.h"
 
-using DorvPlatform::Data::AtomicFileWriter;
+using DorvPlatform::Data::SaveFileWriter;
 using DorvPlatform::Data::EncryptedJsonSaver;
 using DorvPlatform::Data::SaveFileError;
 using savetest::NoteRecord;
@@ -103,7 +103,7 @@ TEST_F(DataAtomicSave, SaveIntoAFolderThatCannotExistRaisesAndWritesNothing) {
 TEST_F(DataAtomicSave, WriterAbandonedBeforeCloseChangesNothing) {
     SaveNote("old progress");
     {
-        AtomicFileWriter writer(path);
+        SaveFileWriter writer(path);
         writer.Write("never committed");
     }
     EXPECT_EQ(LoadedNote(), "old progress");
