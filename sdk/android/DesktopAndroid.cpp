@@ -89,7 +89,7 @@ JavaRef DesktopAndroid::NewActivity() {
         std::map<std::string, JavaObject::Method> manager;
         manager["getInstalledPackages"] = [this](JavaObject& pm, const JavaArgs& flags) -> JavaValue {
             ExpectArgs(pm, "getInstalledPackages", flags, 1);
-            AsInt(flags[0]);
+            queryFlags_.push_back(AsInt(flags[0]));
             if (settings_.refusesPackageQueries)
                 throw JavaException("java.lang.SecurityException", "the package query was refused");
             return NewPackageList();

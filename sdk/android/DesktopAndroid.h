@@ -44,6 +44,8 @@ public:
     const std::vector<StartedIntent>& startedIntents() const { return started_; }
     // How many list entries the package manager's lists handed out (a walk's length).
     int packageEntriesRead() const { return entriesRead_; }
+    // The flags of each package query, in order.
+    const std::vector<int>& packageQueryFlags() const { return queryFlags_; }
 
 private:
     JavaRef NewIntent();
@@ -55,6 +57,7 @@ private:
     JavaVM vm_;
     std::vector<StartedIntent> started_;
     int entriesRead_ = 0;
+    std::vector<int> queryFlags_;
 };
 
 }  // namespace sdk::android

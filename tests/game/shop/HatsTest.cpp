@@ -9,6 +9,7 @@
 #include "game/scenes/HatTemplates.h"
 #include "game/shop/PlayerHat.h"
 #include "game/shop/PlayerOutFit.h"
+#include "platform/services/AnalyticsManager.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 using HatsTest = gametest::GameSceneTest;
 
 TEST_F(HatsTest, UnlockBuysOnlyWhatIsLockedAndAffordable) {
+    DorvPlatform::AnalyticsManager::Initialize();
+    StepSeconds(0.35f);  // analytics ready: a purchase is reported
     struct Case {
         const char* name;
         bool isFree;
@@ -48,9 +51,13 @@ TEST_F(HatsTest, UnlockBuysOnlyWhatIsLockedAndAffordable) {
         EXPECT_EQ(hat.IsUnlocked(), c.result);
         EXPECT_EQ(GameData::IsHatUnlocked("hat"), c.owned || c.bought);
         EXPECT_EQ(Events("hat_bought").size(), c.bought ? 1u : 0u);
+        ASSERT_EQ(Events("analytics_event").size(), c.bought ? 1u : 0u);
         if (c.bought) {
             EXPECT_EQ(Events("hat_bought")[0]["price"], c.price);
             EXPECT_EQ(Events("hat_bought")[0]["coins"], c.coinsAfter);
+            EXPECT_EQ(Events("analytics_event")[0]["name"], "spend_virtual_currency");
+            EXPECT_EQ(Events("analytics_event")[0]["params"],
+                      nlohmann::json::parse(R"([["item_name","hat"],["value",)" + std::to_string(c.price) + "]]"));
             GameData::ResetForTests();  // a restart reads the purchase back from the file
             EXPECT_TRUE(GameData::IsHatUnlocked("hat"));
             EXPECT_EQ(GameData::GetCoins(), c.coinsAfter);
@@ -114,14 +121,16 @@ TEST_F(OutfitTest, TheSavedHatIsWornOnlyOnAnExactMatch) {
         std::string selected;
         bool worn;
     };
-    for (const Case& c : {Case{"crown", true}, Case{"Crown", false}, Case{"crown ", false}, Case{"", false}}) {
+    // "cap" is the first of the catalogue, matched like any other.
+    for (const Case& c : {Case{"crown", true}, Case{"cap", true}, Case{"Crown", false}, Case{"crown ", false},
+                          Case{"", false}}) {
         SCOPED_TRACE("selected '" + c.selected + "'");
         GameData::SetSelectedHat(c.selected);
         LoadGame();
         auto* outfit = Find<PlayerOutFit>();
         EXPECT_EQ(HatsOn(*outfit).size(), c.worn ? 1u : 0u);
         if (c.worn) {
-            EXPECT_EQ(outfit->wornHat()->GetComponent<PlayerHat>()->hatId, "crown");
+            EXPECT_EQ(outfit->wornHat()->GetComponent<PlayerHat>()->hatId, c.selected);
         }
     }
 }

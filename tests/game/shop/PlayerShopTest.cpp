@@ -13,6 +13,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/level/Player.h"
 #include "game/scenes/LevelPieces.h"
+#include "engine/ui/RectTransform.h"
+#include "game/shop/DiamondTally.h"
 #include "game/shop/PlayerHat.h"
 #include "game/shop/PlayerOutFit.h"
 #include "game/shop/PlayerShop.h"
@@ -100,6 +102,7 @@ protected:
 
 TEST_F(PlayerShopTest, FiveMannequinsStandInARowAndTheShopOpensOnTheSelectedHat) {
     OpenShop("h2");
+    EXPECT_EQ(HolderPosition(), glm::vec3(6.0f, 0.0f, 0.0f)) << "there at once, no glide from the first";
     std::vector<engine::GameObject*> mannequins = Mannequins();
     ASSERT_EQ(mannequins.size(), 5u);
     StepSeconds(1.0f);  // none of them falls or runs the body's effects
@@ -112,7 +115,6 @@ TEST_F(PlayerShopTest, FiveMannequinsStandInARowAndTheShopOpensOnTheSelectedHat)
                   "h" + std::to_string(i));
         EXPECT_EQ(mannequins[i]->GetComponent<Player>()->mesh->transform().localScale, glm::vec3(1.0f));
     }
-    EXPECT_EQ(HolderPosition(), glm::vec3(6.0f, 0.0f, 0.0f));
     EXPECT_EQ(shop->GetCurrent(), 2);
     EXPECT_TRUE(shop->leftButton->activeSelf());
     EXPECT_TRUE(shop->rightButton->activeSelf());
@@ -140,7 +142,10 @@ TEST_F(PlayerShopTest, TheControlsStopAtBothEndsAndTheHolderGlidesStraight) {
     StepSeconds(kDist / kTransitionSpeed);
     EXPECT_EQ(HolderPosition(), glm::vec3(kDist, 0.0f, 0.0f));
 
-    for (int i = 0; i < 3; ++i) shop->ChangeCharacter(true);
+    for (int i = 2; i <= 4; ++i) {
+        EXPECT_TRUE(shop->rightButton->activeSelf()) << "before " << i;
+        shop->ChangeCharacter(true);
+    }
     EXPECT_EQ(shop->GetCurrent(), 4);
     EXPECT_FALSE(shop->rightButton->activeSelf());
     shop->ChangeCharacter(true);
@@ -167,6 +172,24 @@ TEST_F(PlayerShopTest, ASwipeSwitchesOnceWhenItPassesTheDistanceInTime) {
         OpenShop("h2");
         Swipe(600.0f, c.step, c.frames);
         EXPECT_EQ(shop->GetCurrent(), c.expected);
+    }
+}
+
+// Only a swipe longer than the longest time is too slow: at exactly that time it still switches.
+TEST_F(PlayerShopTest, ASwipeOfExactlyTheLongestTimeStillSwitches) {
+    for (double elapsed : {0.5, 0.5 + 1.0 / 64.0}) {
+        SCOPED_TRACE(elapsed);
+        OpenShop("h2");
+        // The clock is set so that each frame lands on the time wanted (it advances before the shop runs).
+        engine::Time::time = 10.0 - gametest::kFrame;
+        engine::Input::InjectTouch(0, engine::TouchPhase::Began, {600.0f, 900.0f});
+        Step();
+        engine::Time::time = 10.0 + elapsed - gametest::kFrame;
+        engine::Input::InjectTouch(0, engine::TouchPhase::Moved, {400.0f, 900.0f});
+        Step();
+        engine::Input::InjectTouch(0, engine::TouchPhase::Ended, {400.0f, 900.0f});
+        Step();
+        EXPECT_EQ(shop->GetCurrent(), elapsed == 0.5 ? 3 : 2);
     }
 }
 
@@ -279,6 +302,62 @@ TEST_F(PlayerShopTest, AnEarnedRewardReachesTheRecordWhicheverSceneIsLoadedAndSa
         engine::Text* label = c.selectBeforeTheReward ? Find<GameManager>()->diamondCount : shop->diamonds;
         EXPECT_EQ(label->text(), std::to_string(c.expected));
     }
+}
+
+// One interval for both offers: taken in the shop, the Game scene's control stays hidden for
+// 300 s from that moment, and the next shop decides the same way.
+TEST_F(PlayerShopTest, AnOfferTakenInTheShopHoldsOffTheGameScenesForThreeHundredSeconds) {
+    SetSavedLevel(5);
+    LoadGame();  // the ad services start with the Game scene
+    StepSeconds(1.2f);
+    engine::Time::time = 100.0;
+    OpenShop();
+    ASSERT_TRUE(shop->rewarededAdCoinsButton->activeSelf());
+    shop->ShowRewardedAdForCoins();
+    StepSeconds(4.0f);
+    for (double at : {150.0, 399.5, 400.5}) {
+        SCOPED_TRACE(at);
+        LoadGame();
+        Step(60);  // a rewarded ad is loaded again
+        engine::Time::time = at;
+        LoadGame();  // decided at the first frame
+        EXPECT_EQ(IsActive("RewardedAdCoinsButton"), at >= 400.0);
+        engine::Time::time = at;
+        OpenShop();
+        EXPECT_EQ(shop->rewarededAdCoinsButton->activeSelf(), at >= 400.0);
+    }
+}
+
+// The counter's roll ends on the saved count, whatever the frames, and stops; a second roll rolls
+// again from its own start. The price's shake ends where the price stood, a second refusal
+// during a shake included.
+TEST_F(PlayerShopTest, TheCountRollsToTheSavedCountAndThePriceShakesBackToItsPlace) {
+    OpenShop();
+    auto* counter = engine::GameObject::Create("Counter");
+    auto* tally = counter->AddComponent<DiamondTally>();
+    tally->label = counter->AddComponent<engine::Text>();
+    tally->rollSeconds = 0.59f;  // not a whole number of frames: the last frame goes past the end
+    GameData::SetCoins(100000);
+    tally->Roll(0);
+    StepSeconds(0.65f);
+    EXPECT_FALSE(tally->rolling());
+    EXPECT_EQ(tally->label->text(), "100000");
+    GameData::SetCoins(100020);
+    tally->Roll(100000);
+    Step();
+    EXPECT_LT(std::stoi(tally->label->text()), 100020) << "the second roll starts from its own start";
+
+    auto* price = engine::GameObject::Create("PriceTag");
+    auto* rect = price->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition.x = 50.0f;
+    auto* shake = price->AddComponent<RefusalShake>();
+    shake->Refuse();
+    StepSeconds(0.2f);
+    EXPECT_NE(rect->anchoredPosition.x, 50.0f);
+    shake->Refuse();  // again, from wherever the shake has it now
+    StepSeconds(0.6f);
+    EXPECT_FALSE(shake->shaking());
+    EXPECT_EQ(rect->anchoredPosition.x, 50.0f);
 }
 
 TEST(RewardedAdButton, WritesWholeNumbersWithDigitGrouping) {

@@ -65,8 +65,10 @@ TEST_F(AnalyticsManagerTest, EventsBeforeReadinessAndAfterAFailedCheckAreDropped
     AnalyticsManager::LogEvent_LevelComplete(10);  // not even started
     AnalyticsManager::Initialize();
     AnalyticsManager::LogEvent_ShowReviewDialog();  // started, not ready
+    AnalyticsManager::LogEvent_AdsCount(10);
+    AnalyticsManager::LogEvent_ConsentStatus(ConsentStatus::Accept);
     StepSeconds(0.35f);
-    // Only the readiness's report of the (unset) consent choice; the two events were dropped.
+    // Only the readiness's report of the (unset) consent choice; the four events were dropped.
     EXPECT_EQ(Sent(), std::vector<std::string>{"cpa_0"});
 
     events.clear();

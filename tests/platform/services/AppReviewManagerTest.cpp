@@ -58,8 +58,9 @@ TEST_F(AppReviewManagerTest, TheRequestComesAtTheThirdCompletionOfARunFromTheMin
         int firstNewLevel;
         int requestAtCompletion;  // 0: none in five completions
     };
-    // From 14 the saved level reaches 15 at the second completion, still too early in the run.
-    for (Case c : {Case{10, 0}, Case{14, 3}, Case{15, 3}, Case{40, 3}}) {
+    // From 14 the saved level reaches 15 at the second completion, still too early in the run;
+    // from 13 the third completion is the first at the minimum level itself.
+    for (Case c : {Case{10, 0}, Case{13, 3}, Case{14, 3}, Case{15, 3}, Case{40, 3}}) {
         Restart();
         int at = 0;
         for (int i = 1; i <= 5 && !at; ++i) {
@@ -92,6 +93,16 @@ TEST_F(AppReviewManagerTest, AFinishedLaunchStoresTheLevelSendsSrdAndHoldsOffFor
     for (int level = 45; level <= 49; ++level) Complete(level);  // below 30 + 20
     EXPECT_EQ(Requests(), 0u);
     Complete(50);
+    EXPECT_EQ(Requests(), 1u);
+}
+
+// The interval runs from any stored level, the first level included.
+TEST_F(AppReviewManagerTest, AReviewFinishedAtLevelOneHoldsOffTheNextForTheInterval) {
+    AppReviewManager::reviewMinimalLevelsCompleted = 0;
+    engine::PlayerPrefs::SetInt(AppReviewManager::k_lastReviewLevel, 1);
+    for (int level = 18; level <= 20; ++level) Complete(level);  // below 1 + 20
+    EXPECT_EQ(Requests(), 0u);
+    Complete(21);
     EXPECT_EQ(Requests(), 1u);
 }
 

@@ -114,6 +114,7 @@ TEST_F(NativeAndroidAPITest, ThePackageWalkVisitsEveryEntryUnlessItFindsTheName)
         UseAndroid(c.packages);
         EXPECT_EQ(NativeAndroidAPITestAccess::CheckIfAppInstalled(c.wanted), c.installed);
         EXPECT_EQ(android->packageEntriesRead(), c.entriesRead);
+        EXPECT_EQ(android->packageQueryFlags(), std::vector<int>{1}) << "one query, for the packages' basic data";
     }
 }
 
