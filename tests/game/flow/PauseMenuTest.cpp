@@ -177,11 +177,11 @@ TEST_F(PauseMenuTest, ANewBestAFailureAndTheSwitchDecideThePulses) {
     EXPECT_EQ(pulses()[1]["what"], "failure");
 
     DorvPlatform::Haptics::SetEnabled(false);
+    engine::PlayerPrefs::Reload();  // the switch is stored at once: a restart keeps it
     LoadGame();
     Find<GameManager>()->EndAttempt(false);
     EXPECT_EQ(pulses().size(), 2u) << "switched off";
     DorvPlatform::Haptics::SetEnabled(true);
-    engine::PlayerPrefs::Reload();  // the switch is stored at once: a restart keeps it
     LoadGame();
     Find<GameManager>()->EndAttempt(false);
     EXPECT_EQ(pulses().size(), 3u) << "switched on again";
