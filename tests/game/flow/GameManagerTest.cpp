@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/services/AnalyticsManager.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
 namespace {
@@ -196,6 +197,9 @@ TEST_F(GameManagerTest, APressOnAControlDoesNotRestart) {
 }
 
 TEST_F(GameManagerTest, ACompletedLevelSavesAndTheFirstPressAfterThePromptLoadsTheNext) {
+    DorvPlatform::AnalyticsManager::Initialize();
+    StepSeconds(0.35f);  // analytics ready: the completion is reported with the new level
+    events.clear();
     PlaceBody(FinishY() + 1.0f);
     Step();
     int loads = Loads();
@@ -209,6 +213,9 @@ TEST_F(GameManagerTest, ACompletedLevelSavesAndTheFirstPressAfterThePromptLoadsT
     EXPECT_TRUE(IsActive("TapToContinue"));
     EXPECT_EQ(GameData::GetLevel(), 1);
     EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 1);
+    ASSERT_EQ(Events("analytics_event").size(), 1u);
+    EXPECT_EQ(Events("analytics_event")[0]["name"], "level_up");
+    EXPECT_EQ(Events("analytics_event")[0]["params"], nlohmann::json::parse(R"([["level",1]])"));
 
     Tap(OpenPoint());
     EXPECT_EQ(Loads(), loads + 1);
@@ -263,10 +270,13 @@ TEST_F(GameManagerTest, WithoutARewardedAdvertisementNothingIsOffered) {
     EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
     gm->totalHeight = 30;
     gm->Jumped({0.0f, 18.0f, -1.45f}, 7, 17.5f, 180.0f);
+    gm->HideTitle();  // in play: the progress shows until the attempt ends
+    ASSERT_TRUE(IsActive("ProgressIndicator"));
     PlaceBody(18.0f - 4.6f);
     Step();
     EXPECT_FALSE(IsActive("SecondChance"));
     EXPECT_TRUE(IsActive("TapToRestart"));
+    EXPECT_FALSE(IsActive("ProgressIndicator"));
     EXPECT_FALSE(GameManager::IsRewardedAdCoinsReady());
 }
 

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Pause.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/PauseMenu.h"
 #include "platform/ads/AdmobController.h"
@@ -118,12 +119,16 @@ TEST_F(PauseMenuTest, TheCardsSwitchesAndPrivacyWorkOverThePausedGame) {
     Press("VibrationButton");
     EXPECT_FALSE(DorvPlatform::Haptics::IsEnabled());
     EXPECT_EQ(engine::PlayerPrefs::GetInt(DorvPlatform::Haptics::k_hapticsOff), 1);
+    EXPECT_EQ(Find<PauseMenu>()->vibrationLabel->text(), "VIBRATION OFF");
     Press("PausePrivacyButton");
     ASSERT_NE(Find<DorvPlatform::ConsentDialog>(), nullptr);
     EXPECT_TRUE(engine::Pause::paused());
     Press("ConsentPartnersButton");
     EXPECT_TRUE(IsActive("PartnerList"));
     EXPECT_TRUE(IsActive("PauseCard"));
+    LoadGame();  // loaded while paused: the pause goes with the scene; the card shows the stored switch
+    EXPECT_FALSE(engine::Pause::paused());
+    EXPECT_EQ(Find<PauseMenu>()->vibrationLabel->text(), "VIBRATION OFF");
 }
 
 // The back key: a consent sub-screen goes back to the question, the question keeps it (a choice
