@@ -135,7 +135,10 @@ TEST_F(GameManagerTest, ProgressOfPlatformTenOfTwentyIsHalf) {
     engine::GameObject* plus = Object("PlusEffect");
     ASSERT_NE(plus, nullptr);
     EXPECT_EQ(plus->transform().parent(), nullptr);
-    EXPECT_NEAR(plus->transform().position().x, 0.7f, 1e-5f);
+    const glm::vec3 at = plus->transform().position();  // beside the body, along x only
+    EXPECT_NEAR(at.x, 0.7f, 1e-5f);
+    EXPECT_NEAR(at.y, 25.5f, 1e-5f);
+    EXPECT_NEAR(at.z, -1.45f, 1e-5f);
 
     // The overlay darkens toward the target by its speed, and stops within one step past it.
     auto* overlay = Object("BackgroundOverlay")->GetComponent<engine::Image>();

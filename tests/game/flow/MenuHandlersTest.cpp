@@ -66,6 +66,14 @@ TEST_F(MenuHandlersTest, TheRecordsPanelShowsTheSavedRecordAndCloses) {
     Press("LeaderboardCloseButton");
     EXPECT_FALSE(IsActive("LeaderboardPanel"));
     EXPECT_FALSE(Find<GameManager>()->isGameOver());
+
+    // The session's best height is the highest new best of any attempt of the run.
+    Find<GameManager>()->Jumped({0.0f, 12.34f, -1.45f}, 6, 12.0f, 0.0f);
+    LoadGame();
+    Find<GameManager>()->Jumped({0.0f, 5.0f, -1.45f}, 2, 4.7f, 0.0f);
+    Press("LeaderboardButton");
+    const std::string records = Object("RecordsText")->GetComponent<engine::Text>()->text();
+    EXPECT_EQ(records.substr(records.rfind('\n') + 1), "Session best height 12.3 m");
 }
 
 TEST_F(MenuHandlersTest, TheShopEndsTheAttemptAndReturnsToTheSameLevel) {
