@@ -43,19 +43,22 @@ void RegisterEverything() {
 }
 
 // Counts level ends for --levels and the bot's summary line. A completed level counts as done
-// for --levels once its new level is saved, so the next start continues after it.
+// for --levels once its save is asked for (the run's end waits for it to be on the disk), so the
+// next start continues after it.
 struct LevelTally {
     int completed = 0;
     int failed = 0;
-    bool saving = false;  // a level was completed and its save is not written yet
+    bool saving = false;  // a level was completed and its save is not asked for yet
     std::string saveError;  // the save of a completed level failed: why
     double lastCompleted = 0.0;  // game time of the last completed level, or of the start
     size_t platforms = 0;        // of the tower built last
     int listener = 0;
     LevelTally() {
         listener = engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
-            if (line["event"] == "save_written") saving = false;
-            if (line["event"] == "save_failed" && saving && saveError.empty()) saveError = line["error"].get<std::string>();
+            if (line["event"] == "save_queued") saving = false;
+            // Every save after a completed level holds that level: its failure, reported at a
+            // later frame or at the run's end, means the level is not on the disk.
+            if (line["event"] == "save_failed" && completed > 0 && saveError.empty()) saveError = line["error"].get<std::string>();
             if (line["event"] == "level_built" && line["platforms"].is_array()) platforms = line["platforms"].size();
             if (line["event"] != "level_end") return;
             bool success = line["success"] == true;

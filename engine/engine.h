@@ -16,6 +16,7 @@
 //   StartCoroutine(Routine)                 run a coroutine: co_await WaitForSeconds(s) / NextFrame() / Other()
 //   Invoke(&T::Method, seconds)             a delayed call on the game clock
 //   SetTicking(false)                       leave the per-frame passes while idle (SetTicking(true) to return)
+//   WhileAlive(callback)                    a callback (an SDK's outcome) that does nothing once the part is gone
 // Transforms
 //   transform().position(), SetPosition()   world position; localPosition is a field
 //   rotation(), eulerAngles(), SetEulerAngles()  degrees about z, then x, then y; read back in [0, 360)

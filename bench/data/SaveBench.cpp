@@ -122,18 +122,43 @@ void BM_SaveTypicalRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveTypicalRecord)->Unit(benchmark::kMicrosecond);
 
-// The game's own save, as a completed level makes it: the save file, then its last good copy.
-void BM_GameSave(benchmark::State& state) {
-    DataFolder folder;
+// A GameData holding the typical record, its first start's save on the disk; its saved level.
+int LoadTypicalGameRecord() {
     GameData::ResetForTests();
     GameDataStore& store = GameData::gameDataStore();
     store = TypicalRecord();
-    int level = store.level;
+    GameData::FinishSaves();
+    return store.level;
+}
+
+// The game's own save, as a completed level makes it: the save file, then its last good copy,
+// written on the save writer's thread and waited for, so each iteration is one whole save.
+void BM_GameSave(benchmark::State& state) {
+    DataFolder folder;
+    int level = LoadTypicalGameRecord();
     AllCpu cpu(state);
-    for (auto _ : state) GameData::SetLevel(++level);
+    for (auto _ : state) {
+        GameData::SetLevel(++level);
+        GameData::FinishSaves();
+    }
     GameData::ResetForTests();
 }
 BENCHMARK(BM_GameSave)->Unit(benchmark::kMicrosecond);
+
+// What the frame pays for that save: the record's text and the hand-over to the writer (each
+// iteration's save is then waited for outside the timing, so none queues behind another).
+void BM_GameSaveInFrame(benchmark::State& state) {
+    DataFolder folder;
+    int level = LoadTypicalGameRecord();
+    for (auto _ : state) {
+        GameData::SetLevel(++level);
+        state.PauseTiming();
+        GameData::FinishSaves();
+        state.ResumeTiming();
+    }
+    GameData::ResetForTests();
+}
+BENCHMARK(BM_GameSaveInFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadTypicalRecord(benchmark::State& state) {
     DataFolder folder;

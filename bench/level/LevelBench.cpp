@@ -152,61 +152,54 @@ BENCHMARK(BM_PlayFrame)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 // sphere sits in a one-child compound, as every collider of the game does (a body's colliders are
 // one compound), so the floor pays the same compound-against-compound pass over the tower's tree;
 // one collision pass a step, as the game makes.
-void BM_BareBulletStep(benchmark::State& state) {
-    std::vector<std::vector<glm::vec3>> hulls;
-    std::vector<btTransform> placements;
-    {
-        World world(static_cast<int>(state.range(0)));
-        world.Load();
-        world.engine->Frame(kFrame);
-        for (Platform* platform : world.engine->FindObjectsOfType<Platform>()) {
-            auto* collider = platform->transform().Find("Collider")->gameObject().GetComponent<engine::ConvexCollider>();
-            hulls.push_back(collider->points);
-            glm::vec3 p = platform->transform().localPosition;
-            glm::quat q = platform->transform().localRotation;
-            placements.emplace_back(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+class BareTower {
+public:
+    explicit BareTower(int level) : world(&dispatcher, &broadphase, &solver, &configuration) {
+        std::vector<std::vector<glm::vec3>> hulls;
+        std::vector<btTransform> placements;
+        {
+            World game(level);
+            game.Load();
+            game.engine->Frame(kFrame);
+            for (Platform* platform : game.engine->FindObjectsOfType<Platform>()) {
+                auto* collider = platform->transform().Find("Collider")->gameObject().GetComponent<engine::ConvexCollider>();
+                hulls.push_back(collider->points);
+                glm::vec3 p = platform->transform().localPosition;
+                glm::quat q = platform->transform().localRotation;
+                placements.emplace_back(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+            }
         }
+        world.setGravity(btVector3(0, -GameTuning::kGravity, 0));
+        world.setForceUpdateAllAabbs(false);
+        for (size_t i = 0; i < hulls.size(); ++i) {
+            auto shape = std::make_unique<btConvexHullShape>();
+            for (const glm::vec3& v : hulls[i]) shape->addPoint(btVector3(v.x, v.y, v.z), false);
+            shape->setMargin(0.01f);  // the game's thin platforms
+            shape->recalcLocalAabb();
+            tower.addChildShape(placements[i], shape.get());
+            shapes.push_back(std::move(shape));
+        }
+        tower.getDynamicAabbTree()->optimizeTopDown();  // the best balanced tree, built untimed
+        towerBody.setCollisionFlags(towerBody.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        towerBody.setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(&towerBody);
+
+        egg.addChildShape(btTransform::getIdentity(), &sphere);
+        btVector3 inertia;
+        egg.calculateLocalInertia(1, inertia);
+        body.setMassProps(1, inertia);
+        body.updateInertiaTensor();
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        body.setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(&body);
+    }
+    ~BareTower() {
+        benchmark::DoNotOptimize(contacts);
+        world.removeRigidBody(&body);
+        world.removeRigidBody(&towerBody);
     }
 
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-    world.setGravity(btVector3(0, -GameTuning::kGravity, 0));
-    world.setForceUpdateAllAabbs(false);
-
-    std::vector<std::unique_ptr<btConvexHullShape>> shapes;
-    btCompoundShape tower;
-    for (size_t i = 0; i < hulls.size(); ++i) {
-        auto shape = std::make_unique<btConvexHullShape>();
-        for (const glm::vec3& v : hulls[i]) shape->addPoint(btVector3(v.x, v.y, v.z), false);
-        shape->setMargin(0.01f);  // the game's thin platforms
-        shape->recalcLocalAabb();
-        tower.addChildShape(placements[i], shape.get());
-        shapes.push_back(std::move(shape));
-    }
-    tower.getDynamicAabbTree()->optimizeTopDown();  // the best balanced tree, built untimed
-    btDefaultMotionState towerMotion;
-    btRigidBody towerBody(btRigidBody::btRigidBodyConstructionInfo(0, &towerMotion, &tower));
-    towerBody.setCollisionFlags(towerBody.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    towerBody.setActivationState(DISABLE_DEACTIVATION);
-    world.addRigidBody(&towerBody);
-
-    btSphereShape sphere(GameTuning::kBodyRadius);
-    btCompoundShape egg;
-    egg.addChildShape(btTransform::getIdentity(), &sphere);
-    btVector3 inertia;
-    egg.calculateLocalInertia(1, inertia);
-    btDefaultMotionState bodyMotion(btTransform(btQuaternion::getIdentity(), btVector3(0, 2.2f, -1.45f)));
-    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1, &bodyMotion, &egg, inertia));
-    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    body.setActivationState(DISABLE_DEACTIVATION);
-    world.addRigidBody(&body);
-
-    int frame = 0;
-    int contacts = 0;
-    for (auto _ : state) {
+    void Step() {
         float swing = 12.0f * static_cast<float>(std::abs(frame % 160 - 80) - 40) / 40.0f;
         btTransform turn(btQuaternion(btVector3(0, 1, 0), btRadians(swing)));
         towerMotion.setWorldTransform(turn);
@@ -220,10 +213,67 @@ void BM_BareBulletStep(benchmark::State& state) {
         if (body.getWorldTransform().getOrigin().y() < 0.5f) body.setLinearVelocity(btVector3(0, GameTuning::kJumpForce, 0));
         ++frame;
     }
-    benchmark::DoNotOptimize(contacts);
-    world.removeRigidBody(&body);
-    world.removeRigidBody(&towerBody);
+
+private:
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    std::vector<std::unique_ptr<btConvexHullShape>> shapes;
+    btCompoundShape tower;
+    btDefaultMotionState towerMotion;
+    btRigidBody towerBody{btRigidBody::btRigidBodyConstructionInfo(0, &towerMotion, &tower)};
+    btSphereShape sphere{GameTuning::kBodyRadius};
+    btCompoundShape egg;
+    btDefaultMotionState bodyMotion{btTransform(btQuaternion::getIdentity(), btVector3(0, 2.2f, -1.45f))};
+    btRigidBody body{btRigidBody::btRigidBodyConstructionInfo(1, &bodyMotion, &egg, btVector3(0, 0, 0))};
+    int frame = 0;
+    int contacts = 0;
+};
+
+void BM_BareBulletStep(benchmark::State& state) {
+    BareTower floor(static_cast<int>(state.range(0)));
+    for (auto _ : state) floor.Step();
 }
 BENCHMARK(BM_BareBulletStep)->Apply(Levels)->Unit(benchmark::kMicrosecond);
+
+// The play frame and its floor measured by turns in the same run, 2,000 frames of one and then 2,000
+// steps of the other, so that what else the machine runs weighs on both alike (on a shared
+// machine the two apart, a second from each other, differed by up to a third from run to run).
+// Counters: "game_us" and "floor_us", the medians of the turns' mean frame times.
+void BM_PlayFrameBesideFloor(benchmark::State& state) {
+    int level = static_cast<int>(state.range(0));
+    BareTower floor(level);
+    World world(level);
+    world.Load();
+    for (int i = 0; i < 60; ++i) world.engine->Frame(kFrame);
+    engine::Input::InjectPointerDown({540.0f, 1440.0f});
+    world.engine->Frame(kFrame);
+    constexpr int kTurn = 2000;
+    std::vector<double> game, bare;
+    int frame = 0;
+    auto timed = [](auto&& step) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kTurn; ++i) step();
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kTurn;
+    };
+    for (auto _ : state) {
+        game.push_back(timed([&] {
+            float swing = 40.0f * static_cast<float>(std::abs(frame % 160 - 80) - 40) / 40.0f;
+            engine::Input::InjectPointerMove({540.0f + swing, 1440.0f});
+            world.engine->Frame(kFrame);
+            ++frame;
+        }));
+        bare.push_back(timed([&] { floor.Step(); }));
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["game_us"] = median(game);
+    state.counters["floor_us"] = median(bare);
+}
+BENCHMARK(BM_PlayFrameBesideFloor)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

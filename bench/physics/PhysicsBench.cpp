@@ -63,7 +63,7 @@ void BM_TurningTowerStep(benchmark::State& state) {
     Engine engine;
     Tower tower = BuildTower();
     tower.ball->AddComponent<ContactCounter>()->contacts = &tower.contacts;
-    PhysicsWorld& world = engine.physics();
+    PhysicsWorld& world = PhysicsWorld::Current();
     const float bottom = -kSpacing * static_cast<float>(kPlatforms);
     world.Simulate(Time::fixedDeltaTime);  // builds the compound outside the timed loop
     for (auto _ : state) {

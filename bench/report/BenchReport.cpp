@@ -17,11 +17,14 @@ namespace {
 
 // What a row compares: wall time, the thread's CPU time (user and kernel), or the CPU time of all
 // the process's threads per iteration (the benchmarks' "cpu_all_us" counter, or the render
-// bench's "cpu_ms": llvmpipe rasterises on threads of its own, a save may be written on one).
-enum class Clock { Wall, Cpu, AllCpu };
+// bench's "cpu_ms": llvmpipe rasterises on threads of its own, a save may be written on one), or
+// a speed: game seconds per wall second (the bot bench's "x_real_time"), where more is better and
+// the aim is the least, or a cost and its floor measured by turns in one benchmark (the counters
+// "game_us" and "floor_us").
+enum class Clock { Wall, Cpu, AllCpu, TimesRealTime, Turns };
 
 // A row: the measured benchmark, the floor it is compared with (none: an absolute aim in
-// microseconds), and the aim for the ratio (or the time).
+// microseconds, or the least speed), and the aim for the ratio (or the time, or the speed).
 struct Row {
     const char* name;
     const char* benchmark;
@@ -31,10 +34,16 @@ struct Row {
 };
 
 constexpr Row kRows[] = {
-    {"headless play frame, level 10", "BM_PlayFrame/10", "BM_BareBulletStep/10", 1.5, Clock::Wall},
-    {"headless play frame, level 100", "BM_PlayFrame/100", "BM_BareBulletStep/100", 1.5, Clock::Wall},
-    {"headless play frame, level 500", "BM_PlayFrame/500", "BM_BareBulletStep/500", 1.5, Clock::Wall},
-    {"headless play frame, level 1000", "BM_PlayFrame/1000", "BM_BareBulletStep/1000", 1.5, Clock::Wall},
+    // The bot's 30 levels of seed 1 headless, spawn to exit: on the plain disk, and with every fsync
+    // slowed by 20 ms as on a phone's flash (the frames must not wait for the saves).
+    {"bot, 30 levels, plain disk (x real time)", "BM_BotThirtyLevels/0/iterations:1/manual_time", nullptr, 3500.0,
+     Clock::TimesRealTime},
+    {"bot, 30 levels, fsync +20 ms (x real time)", "BM_BotThirtyLevels/20/iterations:1/manual_time", nullptr, 2500.0,
+     Clock::TimesRealTime},
+    {"headless play frame, level 10", "BM_PlayFrameBesideFloor/10", "BM_PlayFrameBesideFloor/10", 1.5, Clock::Turns},
+    {"headless play frame, level 100", "BM_PlayFrameBesideFloor/100", "BM_PlayFrameBesideFloor/100", 1.5, Clock::Turns},
+    {"headless play frame, level 500", "BM_PlayFrameBesideFloor/500", "BM_PlayFrameBesideFloor/500", 1.5, Clock::Turns},
+    {"headless play frame, level 1000", "BM_PlayFrameBesideFloor/1000", "BM_PlayFrameBesideFloor/1000", 1.5, Clock::Turns},
     // An attempt's first two frames: the tower generated, then its colliders joining the physics world.
     {"generation of level 100 (2 frames)", "BM_GenerateLevel/100", nullptr, 1000.0, Clock::Wall},
     {"generation of level 1000 (2 frames)", "BM_GenerateLevel/1000", nullptr, 10000.0, Clock::Wall},
@@ -56,6 +65,8 @@ constexpr Row kRows[] = {
 
 struct Median {
     double real = 0.0, cpu = 0.0, allCpu = 0.0;  // microseconds
+    double timesRealTime = 0.0;
+    double turnCost = 0.0, turnFloor = 0.0;  // microseconds
 };
 
 double ToMicroseconds(double value, const std::string& unit) {
@@ -85,11 +96,12 @@ void Read(std::string path, std::map<std::string, Median>& medians) {
         std::string unit = b.value("time_unit", "ns");
         double allCpu = b.contains("cpu_ms") ? 1000.0 * b.value("cpu_ms", 0.0) : b.value("cpu_all_us", 0.0);
         medians[name] = {ToMicroseconds(b.value("real_time", 0.0), unit), ToMicroseconds(b.value("cpu_time", 0.0), unit),
-                         allCpu};
+                         allCpu, b.value("x_real_time", 0.0), b.value("game_us", 0.0), b.value("floor_us", 0.0)};
     }
 }
 
-std::optional<double> Time(const std::map<std::string, Median>& medians, const char* name, Clock clock) {
+std::optional<double> Time(const std::map<std::string, Median>& medians, const char* name, Clock clock,
+                           bool floor = false) {
     auto it = medians.find(name);
     if (it == medians.end()) return std::nullopt;
     switch (clock) {
@@ -97,6 +109,14 @@ std::optional<double> Time(const std::map<std::string, Median>& medians, const c
         case Clock::AllCpu:
             if (it->second.allCpu <= 0.0) return std::nullopt;  // not counted by that benchmark
             return it->second.allCpu;
+        case Clock::TimesRealTime:
+            if (it->second.timesRealTime <= 0.0) return std::nullopt;
+            return it->second.timesRealTime;
+        case Clock::Turns: {
+            double us = floor ? it->second.turnFloor : it->second.turnCost;
+            if (us <= 0.0) return std::nullopt;
+            return us;
+        }
         case Clock::Wall: break;
     }
     return it->second.real;
@@ -113,13 +133,13 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) Read(argv[i], medians);
 
     json report = json::array();
-    std::printf("| %-40s | %12s | %12s | %7s | %6s |\n", "cost", "median (us)", "floor (us)", "ratio", "aim");
-    std::printf("|%s|%s|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(14, '-').c_str(),
-                std::string(14, '-').c_str(), std::string(9, '-').c_str(), std::string(8, '-').c_str());
+    std::printf("| %-42s | %12s | %12s | %7s | %7s |\n", "cost", "median", "floor", "ratio", "aim");
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(44, '-').c_str(), std::string(14, '-').c_str(),
+                std::string(14, '-').c_str(), std::string(9, '-').c_str(), std::string(9, '-').c_str());
     for (const Row& row : kRows) {
         std::optional<double> median = Time(medians, row.benchmark, row.clock);
         if (!median) continue;
-        double floor = row.floor ? Time(medians, row.floor, row.clock).value_or(0.0) : 0.0;
+        double floor = row.floor ? Time(medians, row.floor, row.clock, true).value_or(0.0) : 0.0;
         json entry = {{"name", row.name}, {"median", *median}, {"floor", nullptr}, {"ratio", nullptr}, {"aim", row.aim}};
         char floorText[32] = "-", ratioText[32] = "-", aimText[32];
         if (floor > 0.0) {
@@ -129,10 +149,13 @@ int main(int argc, char** argv) {
             std::snprintf(floorText, sizeof floorText, "%.2f", floor);
             std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
             std::snprintf(aimText, sizeof aimText, "<=%.1fx", row.aim);
+        } else if (row.clock == Clock::TimesRealTime) {
+            entry["higher_is_better"] = true;
+            std::snprintf(aimText, sizeof aimText, ">=%.0fx", row.aim);
         } else {
             std::snprintf(aimText, sizeof aimText, "<%.0f", row.aim);
         }
-        std::printf("| %-40s | %12.2f | %12s | %7s | %6s |\n", row.name, *median, floorText, ratioText, aimText);
+        std::printf("| %-42s | %12.2f | %12s | %7s | %7s |\n", row.name, *median, floorText, ratioText, aimText);
         report.push_back(entry);
     }
     std::ofstream(argv[1]) << report.dump(2) << "\n";

@@ -9,8 +9,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/ui/EventSystem.h"
 
 namespace engine {
 namespace {
@@ -21,7 +19,7 @@ Engine::Engine() {
     assert(!current && "one Engine at a time");
     current = this;
     MainThread::Open();
-    physics_ = std::make_unique<PhysicsWorld>();
+    systems_ = EngineSystem::MakeAll();
     active_ = std::make_unique<Scene>("Empty", -1);
 }
 
@@ -30,7 +28,7 @@ Engine::~Engine() {
     UnloadScene(*active_);
     UnloadScene(persistent_);
     active_.reset();
-    physics_.reset();
+    while (!systems_.empty()) systems_.pop_back();  // the last made goes first
     current = nullptr;
 }
 
@@ -45,9 +43,11 @@ void Engine::Frame(float dt) {
     bool paused = Pause::Decide();
     Time::Advance(dt, paused);
     Input::BeginFrame();
-    EventSystem::ProcessPointer();
+    for (auto& system : systems_) system->AfterInput();  // the UI's pointer: presses and clicks
     MainThread::Drain();
-    if (!paused) physics_->Simulate(dt);
+    if (!paused) {
+        for (auto& system : systems_) system->Step(dt);  // physics steps and trigger contacts
+    }
     RunStarts();
     // Paused, only the parts over the game run; the others keep their place in the passes.
     auto running = [paused](Component& c) { return !paused || c.runsWhilePaused; };

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 
 namespace engine {
-
-class PhysicsWorld;
 
 class Engine {
 public:
@@ -37,7 +36,6 @@ public:
 
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return persistent_; }
-    PhysicsWorld& physics() { return *physics_; }
 
     // Scene registry and loading (see SceneManager).
     void RegisterScene(const std::string& name, int buildIndex, SceneManager::Builder builder);
@@ -95,7 +93,8 @@ private:
 
     std::unique_ptr<Scene> active_;
     Scene persistent_{"DontDestroyOnLoad", -1};
-    std::unique_ptr<PhysicsWorld> physics_;
+    // Physics and the UI's pointer (see EngineSystem), made with the engine, dropped after its scenes.
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<SceneEntry> scenes_;
     std::vector<PendingLoad> pendingLoads_;
     std::vector<GameObject*> pendingDestroy_;

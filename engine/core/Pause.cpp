@@ -2,8 +2,8 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Trace.h"
 
 namespace engine {
@@ -11,13 +11,8 @@ namespace {
 struct PauseState {
     bool byGame = false;
     bool paused = false;
-    int nextId = 1;
-    struct Entry {
-        int id;
-        std::string name;
-        Pause::Source source;
-    };
-    std::vector<Entry> sources;
+    // Each source adds its name to the frame's list of what pauses it while its condition holds.
+    CallbackList<void(Trace::Fields& by)> sources;
 };
 
 PauseState& State() {
@@ -30,14 +25,12 @@ void Pause::SetPaused(bool paused) { State().byGame = paused; }
 bool Pause::pausedByGame() { return State().byGame; }
 
 int Pause::AddSource(const char* name, Source source) {
-    PauseState& s = State();
-    s.sources.push_back({s.nextId, name, std::move(source)});
-    return s.nextId++;
+    return State().sources.Add([name = std::string(name), source = std::move(source)](Trace::Fields& by) {
+        if (source()) by.push_back(name);
+    });
 }
 
-void Pause::RemoveSource(int id) {
-    std::erase_if(State().sources, [id](const auto& entry) { return entry.id == id; });
-}
+void Pause::RemoveSource(int id) { State().sources.Remove(id); }
 
 bool Pause::paused() { return State().paused; }
 
@@ -45,9 +38,7 @@ bool Pause::Decide() {
     PauseState& s = State();
     Trace::Fields by = Trace::Fields::array();
     if (s.byGame) by.push_back("game");
-    for (const auto& entry : s.sources) {
-        if (entry.source()) by.push_back(entry.name);
-    }
+    s.sources.Call(by);
     bool paused = !by.empty();
     if (paused != s.paused) {
         s.paused = paused;
@@ -59,7 +50,7 @@ bool Pause::Decide() {
 void Pause::Reset() {
     PauseState& s = State();
     s.byGame = s.paused = false;
-    s.sources.clear();
+    s.sources.Clear();
 }
 
 }  // namespace engine

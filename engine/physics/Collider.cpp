@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::OnEnable() {
-    if (Engine* engine = Engine::TryCurrent()) engine->physics().Add(*this);
+    if (PhysicsWorld* world = PhysicsWorld::TryCurrent()) world->Add(*this);
 }
 
 void Collider::OnDisable() {

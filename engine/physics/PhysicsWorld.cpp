@@ -1,9 +1,10 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -16,7 +17,24 @@ namespace engine {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld& PhysicsWorld::Current() { return Engine::Current().physics(); }
+namespace {
+PhysicsWorld* engineWorld = nullptr;
+
+// Each engine's world: made with the engine, stepped after the hand-over from other threads.
+struct EngineWorld final : EngineSystem {
+    PhysicsWorld world;
+    EngineWorld() { engineWorld = &world; }
+    ~EngineWorld() override { engineWorld = nullptr; }
+    void Step(float seconds) override { world.Simulate(seconds); }
+};
+const bool registered = EngineSystem::Register([] { return std::make_unique<EngineWorld>(); });
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Current() {
+    assert(engineWorld && "no Engine exists");
+    return *engineWorld;
+}
+PhysicsWorld* PhysicsWorld::TryCurrent() { return engineWorld; }
 
 glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 void PhysicsWorld::SetGravity(glm::vec3 gravity) { impl_->gravity = gravity; }  // taken at each step

@@ -15,7 +15,9 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    static PhysicsWorld& Current();  // the engine's world
+    // The running engine's world (one is made with every Engine), or null when no engine runs.
+    static PhysicsWorld& Current();
+    static PhysicsWorld* TryCurrent();
 
     // A long frame runs at most this many steps; the rest of its time is dropped, so that a slow
     // frame cannot make the next one slower still.

@@ -1,6 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
-#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -33,7 +33,7 @@ void Rigidbody::SetKinematic(bool kinematic) {
 }
 
 void Rigidbody::OnEnable() {
-    if (Engine* engine = Engine::TryCurrent()) engine->physics().Add(*this);
+    if (PhysicsWorld* world = PhysicsWorld::TryCurrent()) world->Add(*this);
 }
 
 void Rigidbody::OnDisable() {

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineSystem.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -20,6 +21,12 @@ Button* ButtonAt(glm::vec2 point) {
     }
     return hit;
 }
+
+// Every engine routes the pointer to the buttons once the frame's input is latched.
+struct PointerRouting final : EngineSystem {
+    void AfterInput() override { EventSystem::ProcessPointer(); }
+};
+const bool registered = EngineSystem::Register([] { return std::make_unique<PointerRouting>(); });
 }  // namespace
 
 void EventSystem::ProcessPointer() {

@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/window/ClipSynth.h"
 #include "engine/core/Debug.h"
@@ -36,7 +37,22 @@ OpenALAudio::OpenALAudio(bool mute) {
     sources_.resize(kVoices);
     alGenSources(kVoices, sources_.data());
     startedAt_.assign(kVoices, 0.0);
-    for (const std::string& name : ClipSynth::Names()) BufferFor(name);
+    // Synthesis is plain arithmetic on the thread's own buffers; OpenAL sees only the main thread.
+    synthesised_ = std::async(std::launch::async, [] {
+        Clips clips;
+        for (const std::string& name : ClipSynth::Names()) clips.emplace_back(name, ClipSynth::Synthesize(name));
+        return clips;
+    });
+}
+
+void OpenALAudio::Poll() {
+    if (synthesised_.valid() && synthesised_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) TakeSynthesised();
+}
+
+void OpenALAudio::TakeSynthesised() {
+    for (const auto& [name, pcm] : synthesised_.get()) {
+        if (!buffers_.count(name)) buffers_.emplace(name, Upload(name, pcm));
+    }
 }
 
 OpenALAudio::~OpenALAudio() {
@@ -54,7 +70,16 @@ OpenALAudio::~OpenALAudio() {
 unsigned OpenALAudio::BufferFor(const std::string& clip) {
     auto it = buffers_.find(clip);
     if (it != buffers_.end()) return it->second;
-    std::vector<int16_t> pcm = ClipSynth::Synthesize(clip);
+    if (synthesised_.valid()) {
+        TakeSynthesised();
+        if (auto made = buffers_.find(clip); made != buffers_.end()) return made->second;
+    }
+    unsigned buffer = Upload(clip, ClipSynth::Synthesize(clip));
+    buffers_.emplace(clip, buffer);
+    return buffer;
+}
+
+unsigned OpenALAudio::Upload(const std::string& clip, const std::vector<int16_t>& pcm) {
     ALuint buffer = 0;
     if (pcm.empty()) {
         Debug::LogWarning("Sound: no clip named \"" + clip + "\"");
@@ -63,7 +88,6 @@ unsigned OpenALAudio::BufferFor(const std::string& clip) {
         alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
                      ClipSynth::kSampleRate);
     }
-    buffers_.emplace(clip, buffer);
     return buffer;
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 // Sounds AudioSource::Play through OpenAL Soft: the clips are synthesised once, and a small pool
 // of AL sources lets several sounds (each with its own pitch and volume) play at once. With no
-// audio device, or when muted, it stays silent and says so once in the log.
+// audio device, or when muted, it stays silent and says so once in the log. The clips are
+// synthesised on a thread of their own while the window draws its first frame (a start-up cost of
+// about 20 ms otherwise); a clip played before they are ready waits for them.
+#include <future>
 #include <map>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -20,16 +25,23 @@ public:
 
     bool silent() const { return context_ == nullptr; }
     void Play(const AudioSource& source) override;
+    // Takes the synthesised clips into the device's buffers once they are ready (each frame).
+    void Poll();
 
     // For tests: how many sounds are playing now, and the pitch (as OpenAL holds it) of the last one started.
     int PlayingCount() const;
     float lastPitch() const { return lastPitch_; }
+    bool synthesising() const { return synthesised_.valid(); }  // the start's clips not yet taken
 
     static constexpr int kVoices = 12;
 
 private:
+    using Clips = std::vector<std::pair<std::string, std::vector<int16_t>>>;
     unsigned BufferFor(const std::string& clip);
+    unsigned Upload(const std::string& clip, const std::vector<int16_t>& pcm);
+    void TakeSynthesised();
 
+    std::future<Clips> synthesised_;  // the clips being made at start; taken on the main thread
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
     std::map<std::string, unsigned> buffers_;  // 0: a name with no clip (warned once)

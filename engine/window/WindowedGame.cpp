@@ -103,6 +103,15 @@ void WindowedGame::Close() {
     window_.reset();
 }
 
+// A requested screenshot is written or the run fails saying why, never a silent success.
+void WindowedGame::EndBeforeTheScreenshot(const std::string& why) {
+    if (!options_.screenshotPath.empty()) {
+        Debug::LogError("Screenshot: " + why + " before " + options_.screenshotPath + " was taken");
+        exitCode_ = 1;
+    }
+    Close();
+}
+
 bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     if (!open_) return false;
     unsigned long long now = SDL_GetPerformanceCounter();
@@ -113,12 +122,7 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
 
     // Paused, the game takes no input (a held drag is let go) and its frames take no time.
     if (!window_->PumpEvents(!overlayUp_ && !pause_.paused())) {
-        // A requested screenshot is written or the run fails saying why, never a silent success.
-        if (!options_.screenshotPath.empty()) {
-            Debug::LogError("Screenshot: the window closed before " + options_.screenshotPath + " was taken");
-            exitCode_ = 1;
-        }
-        Close();
+        EndBeforeTheScreenshot("the window closed");
         return false;
     }
     glm::ivec2 size = window_->drawableSize();
@@ -134,7 +138,7 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     engine_.Frame(dt);
     elapsed_ += dt;
     if (Application::TakeQuit() && Application::RequestQuit()) {
-        Close();
+        EndBeforeTheScreenshot("the game quit");
         return false;
     }
     if (!firstFrameDrawn_) {
@@ -143,6 +147,7 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
         gl::api.Finish();
         Trace::Emit("first_frame_drawn");
     }
+    audio_->Poll();
     // A call outside what the context offers (a desktop-only enum on ES, say) leaves an error
     // behind: said once per window.
     if (GLenum glError = gl::api.GetError(); glError != GL_NO_ERROR && !glErrorLogged_) {

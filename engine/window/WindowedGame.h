@@ -39,6 +39,8 @@ public:
 
 private:
     void Close();
+    // Closes a run that ends before its time; a screenshot run then fails, saying why.
+    void EndBeforeTheScreenshot(const std::string& why);
 
     Engine& engine_;
     WindowOptions options_;

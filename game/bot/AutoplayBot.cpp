@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/bot/BotGeometry.h"
 #include "game/bot/BotScreen.h"
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
@@ -21,9 +22,6 @@
 #include "platform/ads/AdsManager.h"
 
 namespace {
-// How far above a platform's middle the body's apex must reach to come down onto it: the
-// platform's half thickness and the body's radius, with a little to spare.
-constexpr float kClearance = 0.8f;
 // Platforms within this height of the body matter when choosing an empty direction.
 constexpr float kLossWindow = 6.0f;
 // Where the bot's finger goes, as a share of the screen's height: a band without controls.
@@ -32,18 +30,6 @@ constexpr float kPixelsPerDragFrame = 40.0f;
 constexpr int kMinDragFrames = 4;
 constexpr int kMaxDragFrames = 18;
 
-float Wrap180(float degrees) {
-    float wrapped = std::fmod(degrees + 180.0f, 360.0f);
-    if (wrapped < 0.0f) wrapped += 360.0f;
-    return wrapped - 180.0f;
-}
-
-// An angle about the tower's axis, counted as the tower's turns are (0 along +z, toward +x).
-float AngleAround(glm::vec3 position) { return glm::degrees(std::atan2(position.x, position.z)); }
-
-float Height(const Platform* platform) { return platform->transform().position().y; }
-float Turn(const Platform* platform) { return platform->transform().localEulerAngles().y; }
-
 glm::vec2 TouchPoint() {
     return {static_cast<float>(engine::Screen::width()) * 0.5f, static_cast<float>(engine::Screen::height()) * kTouchRow};
 }
@@ -51,6 +37,8 @@ glm::vec2 TouchPoint() {
 bool IsActive(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
 
 }  // namespace
+
+using namespace BotGeometry;
 
 AutoplayBot& AutoplayBot::Instance() {
     static AutoplayBot bot;
@@ -82,73 +70,85 @@ void AutoplayBot::BeforeFrame() {
     long long steps = engine::PhysicsWorld::Current().stepCount();
     if (steps == lastStep_) return;
     lastStep_ = steps;
-    // A consent dialog comes first: the bot declines, as a cautious player would.
-    if (engine::GameObject* decline = mode_ != Mode::Off ? BotScreen::ShownConsentDecline() : nullptr) {
-        if (dragging_) {
-            Release();
-            return;
-        }
-        dragTo_ = engine::ScreenRectOf(*decline).center();
-        engine::Input::InjectPointerDown(dragTo_);
-        tapping_ = true;
-        return;
-    }
-    if (mode_ == Mode::Off || !Look()) {
-        heights_.clear();
-        sampleTimes_.clear();
-        return;
-    }
-    // A full-screen advertisement has the screen: nothing reaches the game until it has closed.
-    if (DorvPlatform::AdsManager::IsShowingFullScreenAd()) {
-        if (dragging_) Release();
-        heights_.clear();
-        sampleTimes_.clear();
-        return;
-    }
-    // The second chance: "win" takes it, "lose" lets the countdown run out.
-    if (IsActive(view_.secondChanceButton)) {
-        if (dragging_) {
-            Release();
-            return;
-        }
-        if (mode_ == Mode::Lose) return;
-        dragTo_ = engine::ScreenRectOf(*view_.secondChanceButton).center();
-        engine::Input::InjectPointerDown(dragTo_);
-        tapping_ = true;
-        return;
-    }
-
-    if (IsActive(view_.tapToContinue) || IsActive(view_.tapToRestart)) {
-        if (dragging_) {
-            Release();
-            return;
-        }
-        dragTo_ = TouchPoint();
-        engine::Input::InjectPointerDown(dragTo_);
-        tapping_ = true;
-        return;
-    }
+    if (AnswerScreen()) return;
     if (!IsActive(view_.body)) {
-        heights_.clear();
-        sampleTimes_.clear();
+        ForgetHeights();
         return;
     }
-    // A new height only when physics has moved the body: in a window frames can be far
-    // shorter than a physics step, and equal heights would hide the rise.
-    float height = view_.body->transform().position().y;
-    if (heights_.empty() || height != heights_.back()) {
-        heights_.push_back(height);
-        sampleTimes_.push_back(engine::Time::time);
-        if (heights_.size() > 3) {
-            heights_.erase(heights_.begin());
-            sampleTimes_.erase(sampleTimes_.begin());
-        }
-    }
-
+    SampleHeight();
     if (dragging_) {
         StepDrag();
         return;
     }
+    Steer();
+}
+
+// What the screen asks before play can go on: a dialog, an ad, an offer, a prompt. True when it
+// took this step (or there is no attempt to play).
+bool AutoplayBot::AnswerScreen() {
+    // A consent dialog comes first: the bot declines, as a cautious player would.
+    if (engine::GameObject* decline = mode_ != Mode::Off ? BotScreen::ShownConsentDecline() : nullptr) {
+        Tap(engine::ScreenRectOf(*decline).center());
+        return true;
+    }
+    if (mode_ == Mode::Off || !Look()) {
+        ForgetHeights();
+        return true;
+    }
+    // A full-screen advertisement has the screen: nothing reaches the game until it has closed.
+    if (DorvPlatform::AdsManager::IsShowingFullScreenAd()) {
+        if (dragging_) Release();
+        ForgetHeights();
+        return true;
+    }
+    // The second chance: "win" takes it, "lose" lets the countdown run out.
+    if (IsActive(view_.secondChanceButton)) {
+        if (mode_ == Mode::Win) {
+            Tap(engine::ScreenRectOf(*view_.secondChanceButton).center());
+        } else if (dragging_) {
+            Release();
+        }
+        return true;
+    }
+    if (IsActive(view_.tapToContinue) || IsActive(view_.tapToRestart)) {
+        Tap(TouchPoint());
+        return true;
+    }
+    return false;
+}
+
+// A press at `point`, released at the next frame; a drag in progress is released first, and the
+// press waits for the next step.
+void AutoplayBot::Tap(glm::vec2 point) {
+    if (dragging_) {
+        Release();
+        return;
+    }
+    dragTo_ = point;
+    engine::Input::InjectPointerDown(dragTo_);
+    tapping_ = true;
+}
+
+// A new height only when physics has moved the body: in a window frames can be far shorter than
+// a physics step, and equal heights would hide the rise. The last three are kept.
+void AutoplayBot::SampleHeight() {
+    float height = view_.body->transform().position().y;
+    if (!heights_.empty() && height == heights_.back()) return;
+    heights_.push_back(height);
+    sampleTimes_.push_back(engine::Time::time);
+    if (heights_.size() > 3) {
+        heights_.erase(heights_.begin());
+        sampleTimes_.erase(sampleTimes_.begin());
+    }
+}
+
+void AutoplayBot::ForgetHeights() {
+    heights_.clear();
+    sampleTimes_.clear();
+}
+
+// The turn for the start of the attempt, then one for each bounce as it begins to rise.
+void AutoplayBot::Steer() {
     if (view_.fresh) {
         view_.fresh = false;
         PlanStart();
@@ -157,13 +157,12 @@ void AutoplayBot::BeforeFrame() {
     if (heights_.size() < 3) return;
     if (heights_[2] < heights_[1]) planned_ = false;  // falling: the next rise is a new bounce
     bool rising = heights_[0] < heights_[1] && heights_[1] < heights_[2];
-    if (rising && !planned_) {
-        planned_ = true;
-        if (mode_ == Mode::Lose) {
-            PlanLoss();
-        } else {
-            PlanAscent();
-        }
+    if (!rising || planned_) return;
+    planned_ = true;
+    if (mode_ == Mode::Lose) {
+        PlanLoss();
+    } else {
+        PlanAscent();
     }
 }
 
@@ -175,8 +174,8 @@ void AutoplayBot::PlanStart() {
     }
     float y = heights_.back();
     for (auto it = view_.platforms.rbegin(); it != view_.platforms.rend(); ++it) {
-        if (Height(*it) < y) {
-            StartTurn(AngleAround(view_.body->transform().position()) - Turn(*it));
+        if (PlatformHeight(*it) < y) {
+            StartTurn(AngleAround(view_.body->transform().position()) - PlatformTurn(*it));
             return;
         }
     }
@@ -199,10 +198,10 @@ void AutoplayBot::PlanAscent() {
 
     const Platform* target = nullptr;
     for (const Platform* platform : view_.platforms) {
-        float y = Height(platform);
+        float y = PlatformHeight(platform);
         if (y + kClearance < apex && y > heights_[0] - kClearance) target = platform;
     }
-    if (target) StartTurn(AngleAround(view_.body->transform().position()) - Turn(target));
+    if (target) StartTurn(AngleAround(view_.body->transform().position()) - PlatformTurn(target));
 }
 
 // The turn of the tower that leaves the body as far as possible from every nearby platform.
@@ -214,8 +213,8 @@ void AutoplayBot::PlanLoss() {
     for (int turn = 0; turn < 360; turn += 2) {
         float gap = 180.0f;
         for (const Platform* platform : view_.platforms) {
-            if (std::abs(Height(platform) - body.y) > kLossWindow) continue;
-            gap = std::min(gap, std::abs(Wrap180(Turn(platform) + static_cast<float>(turn) - bodyAngle)));
+            if (std::abs(PlatformHeight(platform) - body.y) > kLossWindow) continue;
+            gap = std::min(gap, std::abs(Wrap180(PlatformTurn(platform) + static_cast<float>(turn) - bodyAngle)));
         }
         if (gap > bestGap) {
             bestGap = gap;

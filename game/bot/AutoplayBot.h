@@ -41,6 +41,11 @@ private:
     };
 
     bool Look();
+    bool AnswerScreen();
+    void Tap(glm::vec2 point);
+    void SampleHeight();
+    void ForgetHeights();
+    void Steer();
     void PlanStart();
     void PlanAscent();
     void PlanLoss();

@@ -7,6 +7,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
+#include "game/data/SaveWriter.h"
 #include "platform/data/EncryptedJsonSaver.h"
 
 using DorvPlatform::Data::EncryptedJsonSaver;
@@ -21,6 +22,7 @@ using OneSaveKey = EncryptedJsonSaver<GameDataStore>::KeyScope;
 std::unique_ptr<GameDataStore> GameData::m_gameDataStore;
 std::unique_ptr<JsonSaver<GameDataStore>> GameData::m_gameDataSaver;
 std::unique_ptr<JsonSaver<GameDataStore>> GameData::m_backupSaver;
+std::unique_ptr<SaveWriter> GameData::s_writer;
 int GameData::s_quitHandlerId = 0;
 bool GameData::s_saveFailing = false;
 
@@ -73,36 +75,66 @@ void GameData::LoadData() {
         engine::Trace::Emit("save_loaded", {{"level", m_gameDataStore->level},
                                             {"coins", m_gameDataStore->coins},
                                             {"from", "backup"}});
-        SaveData();  // an error reaches the caller, and play goes on with the copy's record
+        SaveData();  // play goes on with the copy's record
         return;
     }
-    // The progress in the files is given up; an error of this save reaches the caller.
+    // The progress in the files is given up.
     if (!damage.empty()) engine::Debug::LogWarning("[GAME] Save file unusable, starting a fresh record: " + damage);
     engine::Trace::Emit("save_fresh", {{"reason", missing ? "missing" : "unreadable"}});
     m_gameDataStore = std::make_unique<GameDataStore>();
     SaveData();
 }
 
-// The main file, then the last good copy, which follows only a save that completed and read back.
+// The record's text is taken now, on the main thread; the save writer's thread writes the main file
+// and then the last good copy, which follows only a save that completed and read back. The outcome
+// reaches the game at a later frame, or at the quit request, which waits for it.
 void GameData::SaveData() {
-    OneSaveKey key;
+    std::string text;
     try {
-        m_gameDataSaver->Save(*m_gameDataStore);
+        text = DorvPlatform::Data::ToSaveText(*m_gameDataStore);
     } catch (const std::exception& error) {
         s_saveFailing = true;
         engine::Trace::Emit("save_failed", {{"error", error.what()}});
         throw;
     }
-    s_saveFailing = false;
-    try {
-        m_backupSaver->Save(*m_gameDataStore);
-    } catch (const std::exception& error) {
-        engine::Debug::LogWarning(std::string("[GAME] The last good copy was not replaced: ") + error.what());
-    }
+    engine::Trace::Emit("save_queued", {{"level", m_gameDataStore->level}});
+    if (!s_writer) s_writer = std::make_unique<SaveWriter>();
+    struct Outcome {
+        std::string copyError;
+        std::uintmax_t bytes = 0;
+    };
+    auto outcome = std::make_shared<Outcome>();  // filled by the writer, read once it is done
     std::string path = DorvPlatform::Data::FinalSaveFilename(k_SavedGameFile);
-    std::error_code error;
-    auto bytes = std::filesystem::file_size(path, error);
-    engine::Trace::Emit("save_written", {{"path", path}, {"bytes", error ? 0 : bytes}});
+    s_writer->Submit(
+        [file = m_gameDataSaver.get(), copy = m_backupSaver.get(), text = std::move(text), path, outcome] {
+            OneSaveKey key;
+            file->SaveText(text);
+            try {
+                copy->SaveText(text);
+            } catch (const std::exception& error) {
+                outcome->copyError = error.what();
+            }
+            std::error_code error;
+            auto bytes = std::filesystem::file_size(path, error);
+            outcome->bytes = error ? 0 : bytes;
+        },
+        [outcome, path](const std::string& error) { SaveWritten(error, outcome->copyError, path, outcome->bytes); });
+}
+
+void GameData::SaveWritten(const std::string& error, const std::string& copyError, const std::string& path,
+                           std::uintmax_t bytes) {
+    if (!error.empty()) {
+        engine::Trace::Emit("save_failed", {{"error", error}});
+        ReportSaveFailure(error);
+        return;
+    }
+    s_saveFailing = false;
+    if (!copyError.empty()) engine::Debug::LogWarning("[GAME] The last good copy was not replaced: " + copyError);
+    engine::Trace::Emit("save_written", {{"path", path}, {"bytes", bytes}});
+}
+
+void GameData::FinishSaves() {
+    if (s_writer) s_writer->Finish();
 }
 
 void GameData::ReportSaveFailure(const std::string& why) {
@@ -110,12 +142,14 @@ void GameData::ReportSaveFailure(const std::string& why) {
     engine::Debug::LogError("[GAME] Progress cannot be saved, playing on: " + why);
 }
 
+// The process ends only once the last save is on the disk.
 bool GameData::SaveDataOnQuit() {
     try {
         SaveData();
     } catch (const std::exception& error) {
         ReportSaveFailure(error.what());
     }
+    FinishSaves();
     return true;
 }
 
@@ -158,6 +192,8 @@ bool GameData::GetRateUsRated() { return gameDataStore().rateUsRated; }
 void GameData::SetRateUsRated() { gameDataStore().rateUsRated = true; }
 
 void GameData::ResetForTests() {
+    FinishSaves();
+    s_writer.reset();  // a child forked from here on starts a writer of its own
     if (s_quitHandlerId != 0) engine::Application::RemoveQuitHandler(s_quitHandlerId);
     s_quitHandlerId = 0;
     s_saveFailing = false;

@@ -1,16 +1,21 @@
 #pragma once
 // The process-wide access point to the saved record. Loads it from "gamedata.dat" on first use,
 // hands the one in-memory record to every reader and writer, and writes it back at a level
-// completion, a hat purchase and the application's quit request.
+// completion, a hat purchase and the application's quit request: the record's text is taken at
+// once, the files are written on a thread of their own (the frame never waits on the disk), and
+// the quit request waits for the last save to be on the disk.
 //
 // Beside the file: its keyed check ("gamedata.dat.check") and the last good copy
 // ("gamedata.dat.bak", with its own check), replaced only after a save completed and read back. A
 // load takes the file, else that copy when the file is missing, damaged or fails its check, else a
 // fresh record, and says which in the log and the trace.
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "game/data/GameDataStore.h"
+
+class SaveWriter;
 
 namespace DorvPlatform::Data {
 template <typename T>
@@ -36,27 +41,38 @@ public:
     // Adds diamonds to the record in memory (saved at its next save) and returns the new count. It
     // saturates: a count at the 32-bit limit stays there, a large negative one stops at the lower.
     static int AddCoins(int count);
-    // Pays for a hat and saves. The caller makes sure the hat is not bought yet and is affordable.
+    // Pays for a hat and saves (as SetLevel does). The caller makes sure the hat is not bought yet and
+    // is affordable.
     static void BuyHat(const std::string& hatId, int price);
     static bool IsHatUnlocked(const std::string& hatId);
     static int GetUnlockedHatCount();
     static std::string GetSelectedHat();  // empty: no hat worn
     static void SetSelectedHat(const std::string& hatId);
     static int GetLevel();
-    // Records a level completion and saves the whole record. Errors of the save reach the caller,
-    // as they do for BuyHat; the record keeps its changes and the next save tries again.
+    // Records a level completion and saves the whole record. A save that fails reaches the game at
+    // a later frame (SaveFailing, the save_failed trace, the log); only a record that cannot become
+    // text raises an error here. The record keeps its changes and the next save tries again.
     static void SetLevel(int level);
     static int GetRateUsLastLevel();
     static void SetRateUsLastLevel(int level);
     static bool GetRateUsRated();
     static void SetRateUsRated();
 
-    // For tests only: forgets the record, the saver and the quit handler, as a restart would.
+    // Waits until every save asked for is on the disk and hands their outcomes to the game (the
+    // quit request does this; so may a test).
+    static void FinishSaves();
+
+    // For tests only: finishes the saves, then forgets the record, the savers, the save writer and
+    // the quit handler, as a restart would.
     static void ResetForTests();
 
 private:
     static void LoadData();
+    // Asks for a save of the record as it is now; the files are written on the save writer's thread.
     static void SaveData();
+    // Main thread: the outcome of a save (an empty error: it was written and read back).
+    static void SaveWritten(const std::string& error, const std::string& copyError, const std::string& path,
+                            std::uintmax_t bytes);
     // Logs the failure of a save and keeps the game going.
     static void ReportSaveFailure(const std::string& why);
     // Saves at the quit request; a failure is logged and the quit goes ahead.
@@ -65,6 +81,7 @@ private:
     static std::unique_ptr<GameDataStore> m_gameDataStore;
     static std::unique_ptr<DorvPlatform::Data::JsonSaver<GameDataStore>> m_gameDataSaver;
     static std::unique_ptr<DorvPlatform::Data::JsonSaver<GameDataStore>> m_backupSaver;  // the last good copy
+    static std::unique_ptr<SaveWriter> s_writer;  // made at the first save; uses the savers above
     static int s_quitHandlerId;  // 0 while no handler is registered
     static bool s_saveFailing;
 };

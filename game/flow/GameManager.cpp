@@ -23,6 +23,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/data/GameData.h"
 #include "game/flow/GameConfiguration.h"
+#include "game/flow/RewardedDiamonds.h"
 #include "game/flow/SceneName.h"
 #include "game/level/RotateLevel.h"
 #include "game/shop/DiamondTally.h"
@@ -274,21 +275,12 @@ void GameManager::ShowRewardedAdForCoins() {
     rewarededAdCoinsButton->SetActive(false);
     UpdateLastRewardedAdCoinsTime();
     // Not through WhileAlive: the reward may come after a tap has loaded the scene again.
-    AdsManager::Instance().ShowRewardedAd(&GameManager::OnRewardedAdCoinsCompleteMethod);
+    AdsManager::Instance().ShowRewardedAd(&RewardedDiamonds::OnRewardedAdComplete);
 }
 
-// The reward belongs to the saved record whatever scene is loaded by now; only the label needs a
-// Game scene, the one loaded when the outcome comes.
-void GameManager::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
-    if (!userEarnedReward) return;
-    const int before = GameData::GetCoins();
-    GameData::AddCoins(GameConfiguration::RewardedAdCoinsAmount);
-    if (engine::Engine* current = engine::Engine::TryCurrent()) {
-        if (auto* manager = current->FindObjectOfType<GameManager>()) {
-            manager->AddCoins(0);
-            if (auto* tally = manager->diamondCount->GetComponent<DiamondTally>()) tally->Roll(before);
-        }
-    }
+void GameManager::ShowDiamondsRolledFrom(int before) {
+    AddCoins(0);
+    if (auto* tally = diamondCount->GetComponent<DiamondTally>()) tally->Roll(before);
 }
 
 // The review dialog or the interstitial, shortly after every load of the scene.

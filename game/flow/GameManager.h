@@ -96,6 +96,8 @@ public:
     void Jumped(glm::vec3 playerPos, int platformIndex, float platformPosition_Y, float platformRotation_Y);
     // Adds diamonds to the saved record and shows the new count (the file is written later).
     void AddCoins(int count);
+    // The counter shows the record's diamonds, rolling up from the count shown before.
+    void ShowDiamondsRolledFrom(int before);
     // The first landing above height 1: the title goes and the progress display comes.
     void HideTitle();
 
@@ -147,6 +149,5 @@ private:
     void StopSecondChanceTimer();
     engine::Routine SecondChance();
     engine::Routine NoSecondChance();
-    static void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
     engine::Routine ShowInterstitialAd();
 };

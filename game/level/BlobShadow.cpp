@@ -8,14 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "game/level/Platform.h"
 
-namespace {
-float Wrap180(float degrees) {
-    float wrapped = std::fmod(degrees + 180.0f, 360.0f);
-    if (wrapped < 0.0f) wrapped += 360.0f;
-    return wrapped - 180.0f;
-}
-}  // namespace
-
 // The highest platform whose top is below the egg and whose sector lies under it. The platforms
 // are kept from low to high with their tops (the tower only turns about its axis, so the heights
 // stay), so the search starts at the highest below the egg and walks down: in play the platform
@@ -24,12 +16,24 @@ const BlobShadow::Level* BlobShadow::FindUnder() const {
     glm::vec3 b = body->transform().position();
     float radius = std::sqrt(b.x * b.x + b.z * b.z);
     if (radius < innerRadius || radius > outerRadius) return nullptr;
-    float angle = glm::degrees(std::atan2(b.x, b.z));
+    // Within the sector when the angle between the egg's direction and the sector's centre is
+    // at most the half width: a dot product against its cosine, without an angle per platform.
+    float cosHalfWidth = std::cos(glm::radians(sectorHalfWidth));
     auto below = std::partition_point(levels_.begin(), levels_.end(), [&](const Level& level) { return level.top < b.y; });
+    // The platforms' parent (the turning tower, the same for all) is turned once, not again for
+    // each platform walked.
+    const engine::Transform* parent = nullptr;
+    glm::quat parentTurn{1.0f, 0.0f, 0.0f, 0.0f};
     while (below != levels_.begin()) {
         const Level& level = *--below;
-        glm::vec3 centre = level.platform->transform().forward();  // a sector is centred on its own +z
-        if (std::abs(Wrap180(angle - glm::degrees(std::atan2(centre.x, centre.z)))) <= sectorHalfWidth) return &level;
+        const engine::Transform& t = level.platform->transform();
+        if (t.parent() != parent) {
+            parent = t.parent();
+            parentTurn = parent ? parent->rotation() : glm::quat{1.0f, 0.0f, 0.0f, 0.0f};
+        }
+        glm::vec3 centre = parentTurn * (t.localRotation * glm::vec3(0, 0, 1));  // a sector is centred on its own +z
+        float across = std::sqrt(centre.x * centre.x + centre.z * centre.z);
+        if (b.x * centre.x + b.z * centre.z >= cosHalfWidth * radius * across) return &level;
     }
     return nullptr;
 }

@@ -23,7 +23,9 @@ constexpr engine::Color kLitColor = engine::Rgb(255, 248, 200);
 }  // namespace
 
 void FinishCelebration::LateUpdate() {
-    disc->transform().SetEulerAngles({0.0f, kGapTurn, 0.0f});
+    // The facing is one constant: made once, not from its angles every frame.
+    static const glm::quat kGapFacing = engine::Transform::EulerToQuat({0.0f, kGapTurn, 0.0f});
+    disc->transform().SetRotation(kGapFacing);
     if (!lit_ && manager->isLevelComplete()) Light();
     if (!lit_) return;
     glow_ += engine::Time::deltaTime;

@@ -67,10 +67,21 @@ public:
     Image* circle = nullptr;
     Text* digit = nullptr;
     void LateUpdate() override {
-        Color ink = Luminance(circle->color) > 0.3f ? kUiInkColor : Colors::white;
+        // The circle's colour changes once a level: its luminance is worked out again only then.
+        if (!known_ || circle->color != circleColor_) {
+            known_ = true;
+            circleColor_ = circle->color;
+            ink_ = Luminance(circleColor_) > 0.3f ? kUiInkColor : Colors::white;
+        }
+        Color ink = ink_;
         ink.a = digit->color.a;
         digit->color = ink;
     }
+
+private:
+    bool known_ = false;
+    Color circleColor_{};
+    Color ink_{};
 };
 
 // Draws the egg and its hat over the platforms: rising, the egg passes up through the slab above

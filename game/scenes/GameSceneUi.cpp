@@ -10,11 +10,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/GameData.h"
+#include "game/flow/GameConfiguration.h"
 #include "game/flow/GameManager.h"
 #include "game/scenes/GameSceneCards.h"
 #include "game/scenes/GameSceneLooks.h"
 #include "game/scenes/GameTuning.h"
 #include "game/scenes/UiBuilders.h"
+#include "game/shop/RewardedAdButton.h"
 
 using namespace engine;
 using namespace GameTuning;
@@ -41,25 +43,25 @@ public:
     }
 };
 
-}  // namespace
-
-void BuildGameSceneUi(GameManager& gm) {
-    GameObject* canvas = Control("Canvas", nullptr, kCentre, {0, 0}, RectTransform::kReferenceResolution);
-
-    // Behind the tower: it tints only the sky. Larger than the reference so it covers any screen.
+// Behind the tower: it tints only the sky. Larger than the reference so it covers any screen.
+void BuildBackdrop(GameObject* canvas, GameManager& gm) {
     GameObject* overlay = Control("BackgroundOverlay", canvas, kCentre, {0, 0}, {4000, 4000});
     gm.backgroundOverlay = AddImage(overlay, ImageShape::Rectangle, kOverlayColor);
     gm.backgroundOverlay->behindWorld = true;
     AddHudScrim(canvas);
+}
 
-    // Between the diamonds and the top of the egg's bounce. The one instruction is the hint with
-    // the hand under the tower.
+// Between the diamonds and the top of the egg's bounce. The one instruction is the hint with the
+// hand under the tower.
+void BuildTitle(GameObject* canvas, GameManager& gm) {
     GameObject* title = Control("Title", canvas, kTopLeft, kTitleCentre, {760, 150});
     AddShadowedText(title, "EGGSCEND", 132);
     title->AddComponent<Animator>()->clips.push_back(AlphaClip("Hide", 1.0f, 0.0f, 0.35f, true));
     gm.title = title;
+}
 
-    // Level circles at the top, the progress bar between them.
+// Level circles at the top, the progress bar between them (hidden until play begins).
+void BuildLevelProgress(GameObject* canvas, GameManager& gm) {
     GameObject* rightBackground = Control("RightBackground", canvas, kTopLeft, {900, 150}, {168, 168});
     AddImage(rightBackground, ImageShape::Ring, Colors::white)->ringThickness = 0.1f;
     rightBackground->SetActive(false);
@@ -81,14 +83,19 @@ void BuildGameSceneUi(GameManager& gm) {
     gm.progressBar = bar;
     progress->SetActive(false);
     gm.progressIndicator = progress;
+}
 
-    // Diamonds under the next level's circle, the rewarded-diamonds offer beside them, both above
-    // the title.
+// Diamonds under the next level's circle, the rewarded-diamonds offer beside them, both above the
+// title. The offer names the amount the reward adds, as the shop's does.
+void BuildDiamonds(GameObject* canvas, GameManager& gm) {
     gm.diamondCount = AddDiamondCounter(canvas, {900, 270});
-    gm.rewarededAdCoinsButton = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {620, 270}, {200, 80}, "+20",
+    const std::string offer = "+" + RewardedAdButton::FormatN0(GameConfiguration::RewardedAdCoinsAmount);
+    gm.rewarededAdCoinsButton = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {620, 270}, {200, 80}, offer,
                                           44, kButtonColor, [&gm] { gm.ShowRewardedAdForCoins(); });
+}
 
-    // Under the lowest platform, above the menu.
+// Under the lowest platform the hint, and under it the menu; the privacy control at the bottom.
+void BuildHintAndMenu(GameObject* canvas, GameManager& gm) {
     GameObject* hint = Control("HoldToRotate", canvas, kTopLeft, {540, 1470}, {760, 260});
     AddImage(Control("Hand", hint, kCentre, {0, -50}, {140, 140}), ImageShape::Hand, Colors::white);
     AddShadowedText(Control("HoldText", hint, kCentre, {0, 80}, {760, 80}), "HOLD AND DRAG TO ROTATE", 50);
@@ -102,13 +109,10 @@ void BuildGameSceneUi(GameManager& gm) {
     gm.startButtons = menu;
     gm.privacyButton = AddButton("PrivacyButton", canvas, kTopLeft, {130, 1850}, {220, 76}, "Privacy", 36,
                                  Rgb(255, 255, 255, 160), [&gm] { gm.ShowConsentDialog(); });
+}
 
-    gm.tapToRestart = BuildFailureCard(canvas);
-    BuildCompleteCard(canvas, gm);
-
-    // The panels that advertisements and review prompts fill.
-    gm.secondChance = BuildSecondChanceCard(canvas, gm);
-
+// The panel the review prompt fills.
+void BuildRateUsPanel(GameObject* canvas, GameManager& gm) {
     GameObject* rateUs = Control("RateUsPanel", canvas, kTopLeft, {540, 900}, {860, 620});
     AddImage(rateUs, ImageShape::RoundedRectangle, kPanelColor);
     AddText(Control("RateUsTitle", rateUs, kCentre, {0, -180}, {800, 100}), "ENJOYING EGGSCEND?", 64);
@@ -117,9 +121,11 @@ void BuildGameSceneUi(GameManager& gm) {
     AddButton("LaterButton", rateUs, kCentre, {0, 200}, {520, 110}, "LATER", 48, kButtonColor,
               [&gm] { gm.RateUsPanel_Close(); });
     gm.rateUsPanel = rateUs;
+}
 
-    // The local records behind the leaderboard control; built hidden, over the whole screen so
-    // that no tap reaches the game while it is open.
+// The local records behind the leaderboard control; built hidden, over the whole screen so that no
+// tap reaches the game while it is open.
+void BuildRecordsPanel(GameObject* canvas, GameManager& gm) {
     GameObject* records = Control("LeaderboardPanel", canvas, kCentre, {0, 0}, {4000, 4000});
     AddImage(records, ImageShape::Rectangle, Rgb(20, 15, 40, 120))->raycastTarget = true;
     GameObject* card = Control("RecordsCard", records, kCentre, {0, -60}, {820, 760});
@@ -130,12 +136,31 @@ void BuildGameSceneUi(GameManager& gm) {
               [&gm] { gm.CloseLeaderboard(); });
     records->SetActive(false);
     gm.leaderboardPanel = records;
+}
 
-    BuildPauseMenu(canvas, gm);
-
-    // Above the level circles, out of the way of play.
+// Above the level circles, out of the way of play.
+void BuildSaveNotice(GameObject* canvas) {
     GameObject* saveNotice = Control("SaveNotice", canvas, kTopLeft, {540, 40}, {1000, 60});
     AddShadowedText(saveNotice, "Progress cannot be saved", 36);
     saveNotice->SetActive(GameData::SaveFailing());
     canvas->AddComponent<SaveFailureNotice>()->notice = saveNotice;
+}
+
+}  // namespace
+
+// Later groups draw over earlier ones and take a tap first.
+void BuildGameSceneUi(GameManager& gm) {
+    GameObject* canvas = Control("Canvas", nullptr, kCentre, {0, 0}, RectTransform::kReferenceResolution);
+    BuildBackdrop(canvas, gm);
+    BuildTitle(canvas, gm);
+    BuildLevelProgress(canvas, gm);
+    BuildDiamonds(canvas, gm);
+    BuildHintAndMenu(canvas, gm);
+    gm.tapToRestart = BuildFailureCard(canvas);
+    BuildCompleteCard(canvas, gm);
+    gm.secondChance = BuildSecondChanceCard(canvas, gm);  // the panel a rewarded ad fills
+    BuildRateUsPanel(canvas, gm);
+    BuildRecordsPanel(canvas, gm);
+    BuildPauseMenu(canvas, gm);
+    BuildSaveNotice(canvas);
 }

@@ -17,6 +17,7 @@
 #include "game/data/GameData.h"
 #include "game/flow/GameConfiguration.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/RewardedDiamonds.h"
 #include "game/flow/SceneName.h"
 #include "game/level/Player.h"
 #include "game/shop/DiamondTally.h"
@@ -137,19 +138,7 @@ void PlayerShop::ShowRewardedAdForCoins() {
     rewarededAdCoinsButton->SetActive(false);
     GameManager::UpdateLastRewardedAdCoinsTime();
     // Not tied to this shop: the reward may come after Select has loaded the Game scene.
-    DorvPlatform::AdsManager::Instance().ShowRewardedAd(&PlayerShop::OnRewardedAdCoinsCompleteMethod);
-}
-
-// The reward belongs to the saved record whatever scene is loaded by now; that scene's diamond
-// label shows it.
-void PlayerShop::OnRewardedAdCoinsCompleteMethod(bool userEarnedReward) {
-    if (!userEarnedReward) return;
-    const int before = GameData::GetCoins();
-    GameData::AddCoins(GameConfiguration::RewardedAdCoinsAmount);
-    engine::Engine* current = engine::Engine::TryCurrent();
-    if (!current) return;
-    if (auto* shop = current->FindObjectOfType<PlayerShop>()) shop->ShowDiamondsRolledFrom(before);
-    if (auto* game = current->FindObjectOfType<GameManager>()) game->AddCoins(0);
+    DorvPlatform::AdsManager::Instance().ShowRewardedAd(&RewardedDiamonds::OnRewardedAdComplete);
 }
 
 void PlayerShop::ShowDiamondsRolledFrom(int before) {

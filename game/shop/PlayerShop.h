@@ -63,6 +63,8 @@ public:
     // The back control and the back key: the Game scene loads, the hat worn unchanged.
     void Back();
     void ShowRewardedAdForCoins();
+    // The label shows the record's diamonds, rolling up from the count shown before.
+    void ShowDiamondsRolledFrom(int before);
 
     int GetCurrent() const { return current; }
     const std::vector<const engine::Template*>& GetPlayerHats() const { return playerHats; }
@@ -70,7 +72,4 @@ public:
 private:
     void UpdateCamera();
     void UpdateDiamondsLabel();
-    // The label shows the record's diamonds, rolling up from the count shown before.
-    void ShowDiamondsRolledFrom(int before);
-    static void OnRewardedAdCoinsCompleteMethod(bool userEarnedReward);
 };

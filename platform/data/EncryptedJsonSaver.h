@@ -22,7 +22,7 @@ public:
 
     // Within a scope every save and load of this record type uses one derivation of the key: a
     // save and its read-back, or the game's save of its file and of its last good copy. The key
-    // lives only as long as the outermost scope.
+    // lives only as long as the outermost scope; each thread has scopes of its own.
     class KeyScope {
     public:
         KeyScope() : m_outermost(!s_scopeKey) {
@@ -69,7 +69,7 @@ private:
         return DeriveKey(GetUniqueDeviceBytes(), s_Salt, kSaveKeyIterations, kSaveKeyLength);
     }
 
-    static inline std::optional<Bytes> s_scopeKey;  // only while a scope is open
+    static inline thread_local std::optional<Bytes> s_scopeKey;  // only while a scope of this thread is open
 };
 
 }  // namespace DorvPlatform::Data

@@ -15,7 +15,11 @@ public:
 
     void Save(T& data) override {
         // The text is made before the file is opened, so a failing conversion leaves it untouched.
-        std::string text = ToSaveText(data);
+        SaveText(ToSaveText(data));
+    }
+
+    // Stores a record already turned into its text (on another thread than the record's, say).
+    void SaveText(const std::string& text) {
         auto writer = this->GetWriteStream();
         writer->Write(text);
         writer->Close();

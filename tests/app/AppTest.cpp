@@ -153,6 +153,21 @@ TEST_F(AppTest, AScreenshotRunClosedBeforeItsTimeFailsSayingWhy) {
     EXPECT_FALSE(fs::exists(shot));
 }
 
+// The game itself may quit before the picture's time (the back key in the Game scene): no picture
+// then either, and the run fails saying so.
+TEST_F(AppTest, AScreenshotRunThatTheGameQuitsBeforeItsTimeFailsSayingWhy) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::ofstream(Path("back.jsonl")) << "{\"wait\": 0.2}\n{\"back\": true}\n";
+    const std::string shot = Path("s.png");
+    RunResult run = Eggscend("--scene Game --script " + Path("back.jsonl") + " --step 0.016666667 --seconds 2 --mute" +
+                             " --screenshot " + shot + " --data-dir " + Path("data"));
+    if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL window here: " << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("Screenshot: the game quit before " + shot + " was taken"), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
 // For pictures, a script drives the window up to the screenshot: here it opens the shop, and the
 // trace says so before the picture is written.
 TEST_F(AppTest, AScriptDrivesTheWindowUpToTheScreenshot) {
@@ -287,15 +302,17 @@ TEST_F(AppTest, LevelsStopsAfterTheLastLevelIsSaved) {
     EXPECT_EQ(builtLevel, 1);
 }
 
-// A folder where the save file belongs: the first completed level cannot be saved, so the run
-// stops there with five instead of counting levels that the next start would not see.
+// A folder where the save file belongs: no completed level can be saved, so the run ends with five
+// instead of counting levels that the next start would not see. The saves are written off the
+// frame, so the failure arrives some frames after the level's end (at the latest at the run's end,
+// which waits for the last save): the run stops at the level reached by then.
 TEST_F(AppTest, LevelsWhoseSaveFailsEndTheRunWithFiveAndTheReason) {
     fs::create_directories(Path("data/gamedata.dat"));
     RunResult run = Eggscend("--headless --autoplay --levels 3 --seed 1 --scene Game --data-dir " + Path("data"));
     EXPECT_EQ(run.exitCode, 5) << run.output;
-    EXPECT_NE(run.output.find("levels completed 1,"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("level 1 was completed but could not be saved: Cannot replace"), std::string::npos)
+    EXPECT_NE(run.output.find("was completed but could not be saved: Cannot replace"), std::string::npos)
         << run.output;
+    EXPECT_EQ(run.output.find("levels completed 0,"), std::string::npos) << run.output;
 }
 
 TEST_F(AppTest, LevelsNotReachedBeforeTheLimitEndWithFour) {

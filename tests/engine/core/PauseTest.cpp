@@ -75,7 +75,7 @@ TEST_F(PauseTest, PausedFramesHoldTheGameAndItsClockWhileTheUnscaledClockAndTheC
         int updates, lateUpdates, timedSteps, frameSteps;
     } before{game->updates, game->lateUpdates, game->timedSteps, game->frameSteps};
     int cardUpdates = card->updates, cardTimed = card->timedSteps;
-    long long steps = engine.physics().stepCount();
+    long long steps = PhysicsWorld::Current().stepCount();
     double gameTime = Time::time, unscaled = Time::unscaledTime;
 
     Pause::SetPaused(true);
@@ -84,7 +84,7 @@ TEST_F(PauseTest, PausedFramesHoldTheGameAndItsClockWhileTheUnscaledClockAndTheC
     EXPECT_EQ(game->lateUpdates, before.lateUpdates);
     EXPECT_EQ(game->timedSteps, before.timedSteps);
     EXPECT_EQ(game->frameSteps, before.frameSteps);
-    EXPECT_EQ(engine.physics().stepCount(), steps);
+    EXPECT_EQ(PhysicsWorld::Current().stepCount(), steps);
     EXPECT_DOUBLE_EQ(Time::time, gameTime);
     EXPECT_FLOAT_EQ(Time::deltaTime, 0.0f);
     EXPECT_NEAR(Time::unscaledTime - unscaled, 1.0, 1e-6);
@@ -101,7 +101,7 @@ TEST_F(PauseTest, PausedFramesHoldTheGameAndItsClockWhileTheUnscaledClockAndTheC
     Frames(6);  // 0.1 s: one timed step
     EXPECT_EQ(game->updates, before.updates + 6);
     EXPECT_EQ(game->timedSteps, before.timedSteps + 1);
-    EXPECT_GT(engine.physics().stepCount(), steps);
+    EXPECT_GT(PhysicsWorld::Current().stepCount(), steps);
     EXPECT_GT(Time::time, gameTime);
 }
 

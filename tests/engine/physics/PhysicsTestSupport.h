@@ -59,7 +59,7 @@ struct PhysicsFixture : ::testing::Test {
     TriggerLog log;  // outlives the engine, whose teardown still runs hooks
     engine::Engine engine;
 
-    engine::PhysicsWorld& world() { return engine.physics(); }
+    engine::PhysicsWorld& world() { return engine::PhysicsWorld::Current(); }
 
     engine::GameObject* Object(const std::string& name, glm::vec3 position, engine::Transform* parent = nullptr) {
         engine::GameObject* o = engine::GameObject::Create(name, parent);

@@ -33,7 +33,9 @@ protected:
         engine::Trace::RemoveListener(listener);
     }
 
+    // The outcomes of the saves asked for are traced once they are on the disk (or failed).
     std::vector<engine::Trace::Fields> EventsNamed(const std::string& name) const {
+        GameData::FinishSaves();
         std::vector<engine::Trace::Fields> found;
         for (const auto& event : events)
             if (event["event"] == name) found.push_back(event);
@@ -58,6 +60,7 @@ TEST_F(DataGameData, FirstStartWritesAFreshRecord) {
     EXPECT_FALSE(GameData::IsHatUnlocked("a"));
     EXPECT_FALSE(GameData::IsHatUnlocked(""));
     EXPECT_EQ(GameData::GetSelectedHat(), "");
+    GameData::FinishSaves();
     ASSERT_TRUE(std::filesystem::exists(SavePath()));
     EXPECT_EQ(DecryptedText(SavePath()), savetest::kFreshText);
 
@@ -155,6 +158,7 @@ TEST_F(DataGameData, AddingCoinsSaturatesAtBothEnds) {
 TEST_F(DataGameData, QuitRequestSavesOnceAndAllowsTheQuit) {
     GameData::SetCoins(9);
     GameData::GetCoins();  // later uses register nothing more
+    GameData::FinishSaves();  // the first start's save traced before the count begins
     events.clear();
     EXPECT_TRUE(engine::Application::RequestQuit());
     EXPECT_EQ(EventsNamed("save_written").size(), 1u);
@@ -196,18 +200,42 @@ TEST_F(DataGameData, UnusableFileIsReplacedByAFreshRecord) {
     }
 }
 
-TEST_F(DataGameData, FailedSaveReachesTheCallerAndKeepsTheRecordInMemory) {
+// The save is written on the writer's thread: its failure reaches the game once the writer gave
+// up (in play at a later frame; here when the test waits for it), as the flag and the trace.
+TEST_F(DataGameData, FailedSaveReachesTheGameAndKeepsTheRecordInMemory) {
     GameData::SetLevel(3);
     {
         savetest::FileSizeLimit full(0);
-        EXPECT_THROW(GameData::SetLevel(4), DorvPlatform::Data::SaveFileError);
-        EXPECT_THROW(GameData::BuyHat("a", 0), DorvPlatform::Data::SaveFileError);
+        EXPECT_NO_THROW(GameData::SetLevel(4));
+        GameData::FinishSaves();
+        EXPECT_TRUE(GameData::SaveFailing());
+        EXPECT_NO_THROW(GameData::BuyHat("a", 0));
+        EXPECT_EQ(EventsNamed("save_failed").size(), 2u);
     }
     EXPECT_EQ(GameData::GetLevel(), 4);
     EXPECT_TRUE(GameData::IsHatUnlocked("a"));
     Restart();
     EXPECT_EQ(GameData::GetLevel(), 3);
     EXPECT_FALSE(GameData::IsHatUnlocked("a"));
+}
+
+// Saves asked for in quick succession are written in order, the newest last (a waiting one may
+// give way to a newer one), and the quit request returns only once the last is on the disk: the
+// file is read here without waiting for the writer.
+TEST_F(DataGameData, QuitRequestReturnsWithTheNewestSaveOnTheDisk) {
+    for (int level = 1; level <= 5; ++level) GameData::SetLevel(level);
+    GameData::SetCoins(9);  // in memory only, until the quit's save
+    EXPECT_TRUE(engine::Application::RequestQuit());
+    const std::string text =
+        DorvPlatform::Data::OpenEncryptedFileReader(SavePath(), savetest::DeviceKey())->ReadToEnd();
+    EXPECT_NE(text.find("\"coins\":9,\"level\":5,"), std::string::npos) << text;
+    auto queued = EventsNamed("save_queued");
+    ASSERT_EQ(queued.size(), 7u);  // the first start's, five levels, the quit's
+    EXPECT_EQ(queued.back()["level"], 5);
+    auto written = EventsNamed("save_written");
+    EXPECT_GE(written.size(), 1u);  // the quit's, and those the writer began before it
+    EXPECT_LE(written.size(), queued.size());
+    EXPECT_TRUE(EventsNamed("save_failed").empty());
 }
 
 // The first use must never end the game: the failure is logged, play goes on with a fresh record,
@@ -220,6 +248,7 @@ TEST_F(DataGameData, FailedFirstSaveIsLoggedAndTheQuitRequestSavesLater) {
     {
         savetest::FileSizeLimit full(0);
         EXPECT_NO_THROW(GameData::gameDataStore());
+        GameData::FinishSaves();
         EXPECT_TRUE(GameData::SaveFailing());
         GameData::SetCoins(12);
         EXPECT_TRUE(engine::Application::RequestQuit());  // fails again, still lets the quit go
@@ -238,8 +267,10 @@ TEST_F(DataGameData, UnwritableDataFolderKeepsTheGameGoing) {
     WriteBytes(PathOf("file"), "x");
     engine::Application::SetDataPath(PathOf("file/sub"));
     EXPECT_EQ(GameData::GetLevel(), 0);
+    GameData::FinishSaves();
     EXPECT_TRUE(GameData::SaveFailing());
-    EXPECT_THROW(GameData::SetLevel(1), DorvPlatform::Data::SaveFileError);
+    EXPECT_NO_THROW(GameData::SetLevel(1));
+    EXPECT_EQ(EventsNamed("save_failed").size(), 2u);
     EXPECT_EQ(GameData::GetLevel(), 1);
     EXPECT_TRUE(engine::Application::RequestQuit());
 }
@@ -317,6 +348,7 @@ TEST_F(DataGameData, CopyStaysInPlayWhenTheMainFileCannotBeRewritten) {
     std::filesystem::create_directory(SavePath());
     EXPECT_EQ(GameData::GetCoins(), 17);
     EXPECT_EQ(GameData::GetLevel(), 5);
+    GameData::FinishSaves();
     EXPECT_TRUE(GameData::SaveFailing());
     EXPECT_EQ(EventsNamed("save_fresh").size(), 0u);
     EXPECT_NE(savetest::DecryptedText(PathOf(GameData::k_BackupGameFile)).find("\"level\":5"), std::string::npos);

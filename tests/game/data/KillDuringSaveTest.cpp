@@ -35,13 +35,15 @@ protected:
     }
 
     // Forks a child that saves coins = level = start + 1, start + 2, ... and writes each number to
-    // the pipe once its save has returned. Returns the child's id.
+    // the pipe once its save is on the disk. Returns the child's id. The parent has no save writer
+    // then (ResetForTests ended it), so the child's first save starts one of its own.
     pid_t StartSaver(int start, int pipeOut) {
         pid_t pid = fork();
         if (pid != 0) return pid;
         for (int n = start + 1;; ++n) {
             GameData::SetCoins(n);
             GameData::SetLevel(n);
+            GameData::FinishSaves();
             if (write(pipeOut, &n, sizeof n) != sizeof n) _exit(3);
         }
     }
@@ -62,8 +64,10 @@ TEST_F(DataKillDuringSave, EveryFileLeftLoadsAsTheLastCompletedSave) {
     });
     // How long one save takes here, so the kills spread over whole saves.
     GameData::SetLevel(0);
+    GameData::FinishSaves();
     auto started = std::chrono::steady_clock::now();
     GameData::SetLevel(0);
+    GameData::FinishSaves();
     auto save = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
 
     std::mt19937 random(4242);
@@ -106,6 +110,7 @@ TEST_F(DataKillDuringSave, EveryFileLeftLoadsAsTheLastCompletedSave) {
 
     // The next save clears what the killed writes left behind.
     GameData::SetLevel(expected + 1);
+    GameData::FinishSaves();
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::string name = entry.path().filename();
         EXPECT_TRUE(name == "gamedata.dat" || name == "gamedata.dat.check" || name == "gamedata.dat.bak" ||

@@ -25,15 +25,20 @@ protected:
 
 }  // namespace
 
+// The saves are written off the frame: a failure shows at the first frame after it arrived (here
+// the test waits for the writer, as a slow disk would take a few frames).
 TEST_F(SavedRecordInPlay, DiskThatTakesNoWritesShowsANoticeUntilASaveWorksAgain) {
     {
         savetest::FileSizeLimit full(0);
         LoadGame();
+        GameData::FinishSaves();
         Step();
         EXPECT_TRUE(IsActive("SaveNotice"));
         CompleteLevel();
         EXPECT_TRUE(IsActive("TapToContinue"));
         EXPECT_EQ(GameData::GetLevel(), 1);  // kept in memory
+        GameData::FinishSaves();
+        Step();
         EXPECT_TRUE(IsActive("SaveNotice"));
     }
     EXPECT_TRUE(engine::Application::RequestQuit());  // the quit's save now works

@@ -1,12 +1,16 @@
 #pragma once
 // Helpers of the saved record's tests: the savers' helpers, a GameData that has loaded nothing yet,
-// and the record's example texts.
+// and the record's example texts. The game's saves are written on a thread of their own: whatever
+// reads the files, or lifts a condition the saves ran under, first waits for every save asked for,
+// as the quit request does.
 #include <string>
 
 #include "game/data/GameData.h"
 #include "tests/platform/data/SaveTestSupport.h"
 
 namespace savetest {
+
+inline const bool kSettleGameSaves = (settleWrites = &GameData::FinishSaves, true);
 
 // Each test gets its own empty data folder and a GameData that has not loaded anything yet.
 class GameDataFolderTest : public DataFolderTest {

@@ -13,6 +13,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/level/Platform.h"
 #include "game/level/RotateLevel.h"
+#include "game/shop/PlayerShop.h"
+#include "platform/ads/AdsManager.h"
 #include "platform/services/AppReviewManager.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
@@ -328,6 +330,29 @@ TEST_F(SecondChanceTest, ARewardThatComesAfterTheSceneWasLoadedAgainStillReaches
     StepSeconds(1.5f);
     EXPECT_EQ(GameData::GetCoins(), coins + 20);
     EXPECT_EQ(reloaded->diamondCount->text(), std::to_string(coins + 20));
+}
+
+// The Game scene's reward that comes after a tap has opened the shop: the shop's counter, which
+// showed the record as the shop opened, rolls up to the new count.
+TEST_F(SecondChanceTest, ARewardThatComesAfterTheShopOpenedShowsInTheShopsCounter) {
+    LoadAt(3);
+    LoadGame();
+    gm = Find<GameManager>();
+    ASSERT_TRUE(IsActive("RewardedAdCoinsButton"));
+    int coins = GameData::GetCoins();
+    AdsStandIn()->SetNextShow(AdKind::Rewarded, {1.0, 1.7, std::nullopt});
+    Press("RewardedAdCoinsButton");
+    for (int i = 0; i < 120 && !DorvPlatform::AdsManager::IsShowingFullScreenAd(); ++i) Step();
+    for (int i = 0; i < 240 && DorvPlatform::AdsManager::IsShowingFullScreenAd(); ++i) Step();
+    ASSERT_EQ(GameData::GetCoins(), coins) << "the reward should come after the close";
+    gm->OpenPlayerShopScene();
+    Step(3);
+    PlayerShop* shop = Find<PlayerShop>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->diamonds->text(), std::to_string(coins));
+    StepSeconds(1.5f);
+    EXPECT_EQ(GameData::GetCoins(), coins + 20);
+    EXPECT_EQ(shop->diamonds->text(), std::to_string(coins + 20));
 }
 
 TEST_F(SecondChanceTest, EachLoadAsksForAnInterstitialAfterAThirdOfASecond) {

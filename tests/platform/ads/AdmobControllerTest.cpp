@@ -37,6 +37,12 @@ struct ConsentCase {
     bool later;  // the choice made after the start
 };
 
+// Each case by what it is: the test names stay the same from build to build (a name made of the
+// case's bytes would change with every link and match no test when run by name).
+void PrintTo(const ConsentCase& c, std::ostream* out) {
+    *out << (c.stored ? c.stored : "none") << "_then_" << (c.later ? "accept" : "deny");
+}
+
 class ConsentTableTest : public adstest::AdsTest, public ::testing::WithParamInterface<ConsentCase> {};
 
 // Read from what the SDK received, not from the controller's own trace: a request built and then
@@ -84,6 +90,23 @@ TEST_P(ConsentTableTest, ConsentShapesTheStartAndEveryRequest) {
 INSTANTIATE_TEST_SUITE_P(StartedWith, ConsentTableTest,
                          ::testing::Values(ConsentCase{nullptr, false, true, true}, ConsentCase{"deny", false, true, true},
                                            ConsentCase{"accept", true, false, false}));
+
+// A second start of the controller takes the new consent and debug switch, and starts nothing.
+TEST_F(AdmobControllerTest, ALaterStartOnlyRefreshesTheConsentAndTheSwitch) {
+    Start();
+    size_t configurations = StandIn().receivedConfigurations().size();
+    size_t loads = StandIn().receivedRequests().size();
+    size_t flags = Lines("ad_mediation_consent").size();
+    Controller().Initialize(ConsentStatus::Deny, true);
+    Step(70);
+    EXPECT_EQ(Controller().GetConsent(), ConsentStatus::Deny);
+    EXPECT_EQ(Lines("ad_mediation_consent").size(), flags);
+    EXPECT_EQ(Lines("ad_sdk", {{"step", "start"}}).size(), 1u);
+    EXPECT_EQ(StandIn().receivedConfigurations().size(), configurations);
+    EXPECT_EQ(StandIn().receivedRequests().size(), loads);
+    Controller().LoadRewardedVideo();
+    EXPECT_EQ(Lines("log", {{"text", "Admob Start Loading Rewarded Video - 2"}}).size(), 1u);
+}
 
 TEST_F(AdmobControllerTest, NoFillFallsDownTheUnitsAtOnceThenRetriesTheLastUnitLater) {
     StandIn().SetLoadOutcomes(sdk::ads::AdKind::Interstitial, {"No fill", "No fill", " no FILL "});
@@ -182,6 +205,16 @@ TEST_F(AdmobControllerTest, AfterAnInterstitialClosesTheNextLoadAsksTheLastUnit)
     RunUntil(Now() + 1.0);
     EXPECT_EQ(RequestIndices("interstitial"), (std::vector<int>{2, 1, 2, 2}));
     EXPECT_TRUE(Controller().IsInterstitialAdReady());
+    // And from unit 1 too: the next load asks the last unit.
+    StandIn().SetLoadOutcomes(sdk::ads::AdKind::Interstitial, {"No fill"});
+    Controller().LoadInterstitial();
+    RunUntil(Now() + 1.0);
+    ASSERT_EQ(Controller().GetInterstitialAdUnitIndex(), 1);
+    StandIn().SetNextShow(sdk::ads::AdKind::Interstitial, {std::nullopt, std::nullopt, "Ad expired"});
+    Controller().ShowInterstitialAd();
+    RunUntil(Now() + 1.0);
+    EXPECT_EQ(RequestIndices("interstitial"), (std::vector<int>{2, 1, 2, 2, 2, 1, 2}));
+    EXPECT_EQ(Lines("ad_event", {{"kind", "interstitial"}, {"type", "failed_to_show"}}).size(), 2u);
 }
 
 class RewardedOutcomeTest : public adstest::AdsTest {

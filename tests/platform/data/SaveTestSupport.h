@@ -22,12 +22,19 @@
 
 namespace savetest {
 
+// Runs before the files are read or written by a test and before a condition for writes begins or
+// ends: a game whose saves are written on a thread of their own makes it wait for them (nothing to
+// wait for here).
+inline void (*settleWrites)() = [] {};
+
 inline std::string ReadBytes(const std::string& path) {
+    settleWrites();
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    settleWrites();
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << bytes;
 }
@@ -58,6 +65,7 @@ protected:
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
+        settleWrites();  // only the writes begun from here on meet the limit
         getrlimit(RLIMIT_FSIZE, &m_previous);
         m_previousHandler = signal(SIGXFSZ, SIG_IGN);
         rlimit limit = m_previous;
@@ -65,6 +73,7 @@ public:
         setrlimit(RLIMIT_FSIZE, &limit);
     }
     ~FileSizeLimit() {
+        settleWrites();  // the writes begun under the limit meet it
         setrlimit(RLIMIT_FSIZE, &m_previous);
         signal(SIGXFSZ, m_previousHandler);
     }
@@ -80,10 +89,12 @@ private:
 class DeviceIdentifier {
 public:
     explicit DeviceIdentifier(const std::string& id) {
+        settleWrites();
         if (const char* old = std::getenv("EGGSCEND_DEVICE_ID")) m_previous = old;
         setenv("EGGSCEND_DEVICE_ID", id.c_str(), 1);
     }
     ~DeviceIdentifier() {
+        settleWrites();  // the writes begun under this identifier use its key
         if (m_previous) setenv("EGGSCEND_DEVICE_ID", m_previous->c_str(), 1);
         else unsetenv("EGGSCEND_DEVICE_ID");
     }
@@ -103,6 +114,7 @@ inline DorvPlatform::Data::Bytes DeviceKey() {
 
 // The decrypted text of an encrypted save file of this device.
 inline std::string DecryptedText(const std::string& path) {
+    settleWrites();
     return DorvPlatform::Data::OpenEncryptedFileReader(path, DeviceKey())->ReadToEnd();
 }
 
