@@ -248,8 +248,12 @@ TEST_F(TowerColoursTest, ThePoleAndEveryPlatformWearTheChosenTheme) {
         ASSERT_LT(theme, static_cast<int>(generator->levelThemes.size()));
         const LevelTheme* wears = generator->levelThemes[static_cast<size_t>(theme)];
         EXPECT_EQ(generator->pole->GetComponent<engine::MeshRenderer>()->material().color(), wears->poleColor);
-        for (Platform* platform : engine().FindObjectsOfType<Platform>(true))
+        for (Platform* platform : engine().FindObjectsOfType<Platform>(true)) {
             EXPECT_EQ(platform->connectionPart->material().color(), wears->platformConnectionPartColor);
+            // Turned about the tower's axis only: every platform lies flat.
+            const glm::vec3 up = platform->transform().localRotation * glm::vec3(0.0f, 1.0f, 0.0f);
+            EXPECT_NEAR(up.y, 1.0f, 1e-5f);
+        }
         const auto& skies = generator->backgroundColors;
         EXPECT_NE(std::find(skies.begin(), skies.end(), engine::Camera::main()->backgroundColor), skies.end());
     }
