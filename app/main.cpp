@@ -175,6 +175,11 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<eng
             engine::Debug::LogError("script: " + running->failure());
             running.reset();
         }
+        // A script's quit is the game's own: raised after this frame, as the back key's.
+        if (running && running->quitRequested()) {
+            running->ClearQuitRequest();
+            engine::Application::Quit();
+        }
         BotsBeforeFrame();
     });
 }

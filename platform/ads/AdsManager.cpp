@@ -168,13 +168,13 @@ void AdsManager::ResetForTests() {
     instance = nullptr;
     go = nullptr;
     initialized = false;
-    adsMinimalTimeInterval = 90.0f;
-    adsMinimalLevelsCompleted = 2;
-    adsTimeInterval_1 = 120.0f;
-    adsTimeInterval_2 = 240.0f;
-    adsNextLevelInterval_1 = 1;
-    adsNextLevelInterval_2 = 1;
-    adsCountChangeInterval_1_2 = 4;
+    adsMinimalTimeInterval = kDefaultMinimalTimeInterval;
+    adsMinimalLevelsCompleted = kDefaultMinimalLevelsCompleted;
+    adsTimeInterval_1 = kDefaultTimeInterval_1;
+    adsTimeInterval_2 = kDefaultTimeInterval_2;
+    adsNextLevelInterval_1 = kDefaultNextLevelInterval_1;
+    adsNextLevelInterval_2 = kDefaultNextLevelInterval_2;
+    adsCountChangeInterval_1_2 = kDefaultCountChangeInterval_1_2;
 }
 
 }  // namespace DorvPlatform

@@ -21,14 +21,28 @@ class AdmobController;
 
 class AdsManager : public engine::Component, public RemoteConfigConsumer {
 public:
-    // Pacing settings, process-wide: these values at start, overwritten by remote configuration.
-    static inline float adsMinimalTimeInterval = 90.0f;  // least seconds from any ad to an interstitial
-    static inline int adsMinimalLevelsCompleted = 2;     // least saved level for interstitials
-    static inline float adsTimeInterval_1 = 120.0f;      // from an ad until the time rule may apply...
-    static inline float adsTimeInterval_2 = 240.0f;      // ... once interestrialAdsCount > adsCountChangeInterval_1_2
-    static inline int adsNextLevelInterval_1 = 1;        // levels after an ad until the level rule applies...
-    static inline int adsNextLevelInterval_2 = 1;        // ... in the second phase
-    static inline int adsCountChangeInterval_1_2 = 4;    // interstitials of the first phase
+    // The pacing settings' values at start, in one place (a test's reset restores them too).
+    static constexpr float kDefaultMinimalTimeInterval = 90.0f;
+    static constexpr int kDefaultMinimalLevelsCompleted = 2;
+    static constexpr float kDefaultTimeInterval_1 = 120.0f;
+    static constexpr float kDefaultTimeInterval_2 = 240.0f;
+    static constexpr int kDefaultNextLevelInterval_1 = 1;
+    static constexpr int kDefaultNextLevelInterval_2 = 1;
+    static constexpr int kDefaultCountChangeInterval_1_2 = 4;
+
+    // Pacing settings, process-wide: the defaults at start, overwritten by remote configuration.
+    // From any ad to an interstitial, least seconds; least saved level for interstitials.
+    static inline float adsMinimalTimeInterval = kDefaultMinimalTimeInterval;
+    static inline int adsMinimalLevelsCompleted = kDefaultMinimalLevelsCompleted;
+    // From an ad until the time rule may apply: the first, then (once interestrialAdsCount >
+    // adsCountChangeInterval_1_2) the second phase's seconds.
+    static inline float adsTimeInterval_1 = kDefaultTimeInterval_1;
+    static inline float adsTimeInterval_2 = kDefaultTimeInterval_2;
+    // Levels after an ad until the level rule applies, in each phase.
+    static inline int adsNextLevelInterval_1 = kDefaultNextLevelInterval_1;
+    static inline int adsNextLevelInterval_2 = kDefaultNextLevelInterval_2;
+    // Interstitials of the first phase.
+    static inline int adsCountChangeInterval_1_2 = kDefaultCountChangeInterval_1_2;
 
     static constexpr const char* k_adsCount = "DORV_AdsManager_AdsCount";
 

@@ -155,17 +155,20 @@ TEST_F(AppTest, AScreenshotRunClosedBeforeItsTimeFailsSayingWhy) {
 
 // The game itself may quit before the picture's time (the back key in the Game scene): no picture
 // then either, and the run fails saying so.
+// The game quits by its back key or by a script's quit, in a window as headless.
 TEST_F(AppTest, AScreenshotRunThatTheGameQuitsBeforeItsTimeFailsSayingWhy) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::ofstream(Path("back.jsonl")) << "{\"wait\": 0.2}\n{\"back\": true}\n";
-    const std::string shot = Path("s.png");
-    RunResult run = Eggscend("--scene Game --script " + Path("back.jsonl") + " --step 0.016666667 --seconds 2 --mute" +
-                             " --screenshot " + shot + " --data-dir " + Path("data"));
-    if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL window here: " << run.output;
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("Screenshot: the game quit before " + shot + " was taken"), std::string::npos)
-        << run.output;
-    EXPECT_FALSE(fs::exists(shot));
+    for (const char* command : {"back", "quit"}) {
+        std::ofstream(Path("end.jsonl")) << "{\"wait\": 0.2}\n{\"" << command << "\": true}\n";
+        const std::string shot = Path((std::string(command) + ".png").c_str());
+        RunResult run = Eggscend("--scene Game --script " + Path("end.jsonl") + " --step 0.016666667 --seconds 2" +
+                                 " --mute --screenshot " + shot + " --data-dir " + Path("data"));
+        if (run.exitCode == 3) GTEST_SKIP() << "no OpenGL window here: " << run.output;
+        EXPECT_EQ(run.exitCode, 1) << command << ": " << run.output;
+        EXPECT_NE(run.output.find("Screenshot: the game quit before " + shot + " was taken"), std::string::npos)
+            << command << ": " << run.output;
+        EXPECT_FALSE(fs::exists(shot)) << command;
+    }
 }
 
 // For pictures, a script drives the window up to the screenshot: here it opens the shop, and the

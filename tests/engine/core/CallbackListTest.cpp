@@ -44,6 +44,9 @@ struct RoundCase {
     const char* secondRound;
 };
 
+// Each case by its name: a name made of the case's bytes would change with every link.
+void PrintTo(const RoundCase& c, std::ostream* out) { *out << c.name; }
+
 class CallbackListRoundTest : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(CallbackListRoundTest, ChangesDuringARoundTakeEffectAsTheRoundPromises) {

@@ -53,6 +53,9 @@ struct Case {
     int folded;  // how many of the first layers fold; the others are drawn
 };
 
+// Each case by its name: a name made of the case's bytes would change with every link.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class UIRendererFoldTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(UIRendererFoldTest, FoldsOnlyLeadingFlatFullScreenRectangles) {
@@ -110,6 +113,8 @@ struct FlatCase {
     std::vector<Layer> layers;  // front layers (not behind the world)
     int flat;                   // how many of the first layers go flat; the others are drawn
 };
+
+void PrintTo(const FlatCase& c, std::ostream* out) { *out << c.name; }
 
 class UIRendererFlatTest : public ::testing::TestWithParam<FlatCase> {};
 
