@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "sdk/remoteconfig/DesktopConfigManager.h"
@@ -233,7 +234,9 @@ TEST_F(ConfigClientTest, AnUnreadableCacheCountsAsNone) {
 TEST(RuntimeConfigTest, AValueOfTheWrongTypeOrOutOfRangeReadsAsTheDefaultWithAWarning) {
     RuntimeConfig config("x", nlohmann::json::parse(R"({
         "int": 7, "negative": -3, "big": 3000000000, "huge": 18446744073709551615, "float": 2.5,
-        "text": "5", "flag": true, "null": null, "floatHuge": 1e300})"));
+        "text": "5", "flag": true, "null": null, "floatHuge": 1e300,
+        "intMax": 2147483647, "intMin": -2147483648, "intMaxPlus": 2147483648, "intMinMinus": -2147483649,
+        "floatMax": 3.4028234663852886e38, "longMax": 9223372036854775807})"));
     int warnings = 0;
     config.SetWarningSink([&](const std::string&) { ++warnings; });
     struct Case {
@@ -248,6 +251,12 @@ TEST(RuntimeConfigTest, AValueOfTheWrongTypeOrOutOfRangeReadsAsTheDefaultWithAWa
         {"huge", 11, 1.8446744e19f, 1}, {"float", 11, 2.5f, 1}, {"text", 11, 0.75f, 2},
         {"flag", 11, 0.75f, 2},     {"null", 11, 0.75f, 2},     {"floatHuge", 11, 0.75f, 2},
         {"absent", 11, 0.75f, 0},
+        // Each limit is in range, one past it is not.
+        {"intMax", std::numeric_limits<int>::max(), 2147483647.0f, 0},
+        {"intMin", std::numeric_limits<int>::min(), -2147483648.0f, 0},
+        {"intMaxPlus", 11, 2147483648.0f, 1},
+        {"intMinMinus", 11, -2147483649.0f, 1},
+        {"floatMax", 11, std::numeric_limits<float>::max(), 1},
     };
     for (const Case& c : cases) {
         warnings = 0;
@@ -257,6 +266,7 @@ TEST(RuntimeConfigTest, AValueOfTheWrongTypeOrOutOfRangeReadsAsTheDefaultWithAWa
     }
     EXPECT_EQ(config.GetLong("big", 1), 3000000000LL);
     EXPECT_EQ(config.GetLong("huge", 1), 1);
+    EXPECT_EQ(config.GetLong("longMax", 1), std::numeric_limits<long long>::max());
     EXPECT_TRUE(config.GetBool("flag", false));
     EXPECT_EQ(config.GetString("text", ""), "5");
     EXPECT_EQ(config.GetString("int", "d"), "d");
