@@ -25,6 +25,13 @@ protected:
         Step();
         return Find<ConsentDialog>();
     }
+    // A fresh session whose consent choices are noted in `told`, then the dialog opened.
+    ConsentDialog* OpenInAFreshSession(std::vector<ConsentStatus>& told) {
+        EndSession();
+        StartSession();
+        ConsentManager::SubscribeAdvertisementConsentUpdated([&told](ConsentStatus s) { told.push_back(s); });
+        return Open();
+    }
     std::vector<std::string> ActiveScreens() const {
         std::vector<std::string> active;
         for (const char* name : {"ConsentMain", "PartnerList", "ConsentYes", "ConsentNo"}) {
@@ -93,11 +100,8 @@ TEST_F(ConsentDialogTest, EveryScreenOffersBothChoicesOrAWayBackAndThePolicy) {
 
 TEST_F(ConsentDialogTest, AChoiceIsStoredToldToSubscribersThenTheDialogCloses) {
     for (bool accept : {true, false}) {
-        EndSession();
-        StartSession();
         std::vector<ConsentStatus> told;
-        ConsentManager::SubscribeAdvertisementConsentUpdated([&](ConsentStatus s) { told.push_back(s); });
-        ConsentDialog* dialog = Open();
+        ConsentDialog* dialog = OpenInAFreshSession(told);
         ASSERT_NE(dialog, nullptr);
         int closed = 0;
         dialog->onClose.AddListener([&] {
@@ -121,11 +125,8 @@ TEST_F(ConsentDialogTest, AChoiceIsStoredToldToSubscribersThenTheDialogCloses) {
 TEST_F(ConsentDialogTest, ASecondChoiceInTheSameFrameIsIgnored) {
     const std::pair<bool, bool> cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
     for (auto [first, second] : cases) {
-        EndSession();
-        StartSession();
         std::vector<ConsentStatus> told;
-        ConsentManager::SubscribeAdvertisementConsentUpdated([&](ConsentStatus s) { told.push_back(s); });
-        ConsentDialog* dialog = Open();
+        ConsentDialog* dialog = OpenInAFreshSession(told);
         ASSERT_NE(dialog, nullptr);
         int closed = 0;
         dialog->onClose.AddListener([&] { ++closed; });
