@@ -26,7 +26,8 @@ namespace {
 // Egg shadow -----------------------------------------------------------------------------------
 
 // Two storeys of a turned tower: the lower at height 0, the upper 2.5 above it and half a turn
-// away; the egg is a bare object the test puts where it likes.
+// away; and two storeys at the scene's top level, the highest of all and the lowest, a quarter
+// turn from both. The egg is a bare object the test puts where it likes.
 class ShadowTest : public gametest::GameSceneTest {
 protected:
     void SetUp() override {
@@ -35,6 +36,12 @@ protected:
             holder->transform().SetEulerAngles({0.0f, 40.0f, 0.0f});
             for (auto [y, turn] : {std::pair{0.0f, 0.0f}, std::pair{2.5f, 180.0f}}) {
                 engine::GameObject* storey = engine::GameObject::Create("Storey", &holder->transform());
+                storey->transform().localPosition = {0.0f, y, 0.0f};
+                storey->transform().SetLocalEulerAngles({0.0f, turn, 0.0f});
+                storeys.push_back(storey->AddComponent<Platform>());
+            }
+            for (auto [y, turn] : {std::pair{5.0f, 130.0f}, std::pair{-2.5f, 310.0f}}) {
+                engine::GameObject* storey = engine::GameObject::Create("LoneStorey");
                 storey->transform().localPosition = {0.0f, y, 0.0f};
                 storey->transform().SetLocalEulerAngles({0.0f, turn, 0.0f});
                 storeys.push_back(storey->AddComponent<Platform>());
@@ -48,10 +55,10 @@ protected:
         });
         engine().LoadSceneNow(52);
     }
-    // The egg `radius` from the axis, `degrees` round from the lower storey's centre, `height`
-    // above that storey's top (0.15 above its middle).
-    void PutEgg(float radius, float degrees, float height) {
-        glm::vec3 centre = storeys[0]->transform().forward();
+    // The egg `radius` from the axis, `degrees` round from the centre of storey `over`, `height`
+    // above the lower storey's top (0.15 above its middle).
+    void PutEgg(int over, float radius, float degrees, float height) {
+        glm::vec3 centre = storeys[over]->transform().forward();
         glm::vec3 along = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)) * centre;
         body->transform().SetPosition({radius * along.x, 0.15f + height, radius * along.z});
         Step();
@@ -68,27 +75,30 @@ protected:
 TEST_F(ShadowTest, ItLiesOnTheStoreyUnderTheEggOverItsRingAndShrinksWithTheHeight) {
     struct Case {
         const char* name;
+        int over;
         float radius, degrees, height;
         int storey;  // -1: no shadow
         float size;
     };
     const Case cases[] = {
-        {"just above the storey", 1.4f, 0.0f, 0.3f, 0, 0.9725f},
-        {"above the upper storey's height", 1.4f, 0.0f, 3.0f, 0, 0.725f},
-        {"at the fade height", 1.4f, 0.0f, 6.0f, 0, 0.45f},
-        {"far above", 1.4f, 0.0f, 12.0f, 0, 0.45f},
-        {"near one side", 1.4f, 20.0f, 1.0f, 0, 0.908333f},
-        {"near the other side", 1.4f, -20.0f, 1.0f, 0, 0.908333f},
-        {"past one side", 1.4f, 30.0f, 1.0f, -1, 0.0f},
-        {"past the other side", 1.4f, -30.0f, 1.0f, -1, 0.0f},
-        {"over the pole", 0.45f, 0.0f, 1.0f, -1, 0.0f},
-        {"beyond the rim", 2.45f, 0.0f, 1.0f, -1, 0.0f},
-        {"below the storey's top", 1.4f, 0.0f, -0.3f, -1, 0.0f},
-        {"over the upper storey", 1.4f, 180.0f, 3.0f, 1, 0.954167f},
+        {"just above the storey", 0, 1.4f, 0.0f, 0.3f, 0, 0.9725f},
+        {"above the upper storey's height", 0, 1.4f, 0.0f, 3.0f, 0, 0.725f},
+        {"at the fade height", 0, 1.4f, 0.0f, 6.0f, 0, 0.45f},
+        {"far above", 0, 1.4f, 0.0f, 12.0f, 0, 0.45f},
+        {"near one side", 0, 1.4f, 20.0f, 1.0f, 0, 0.908333f},
+        {"near the other side", 0, 1.4f, -20.0f, 1.0f, 0, 0.908333f},
+        {"past one side", 0, 1.4f, 30.0f, 1.0f, -1, 0.0f},
+        {"past the other side", 0, 1.4f, -30.0f, 1.0f, -1, 0.0f},
+        {"over the pole", 0, 0.45f, 0.0f, 1.0f, -1, 0.0f},
+        {"beyond the rim", 0, 2.45f, 0.0f, 1.0f, -1, 0.0f},
+        {"below the storey's top", 0, 1.4f, 0.0f, -0.3f, -1, 0.0f},
+        {"over the upper storey", 1, 1.4f, 0.0f, 3.0f, 1, 0.954167f},
+        {"over the highest storey, at the top level", 2, 1.4f, 0.0f, 6.0f, 2, 0.908333f},
+        {"over the lowest storey, at the top level", 3, 1.4f, 0.0f, 1.0f, 3, 0.679167f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PutEgg(c.radius, c.degrees, c.height);
+        PutEgg(c.over, c.radius, c.degrees, c.height);
         if (c.storey < 0) {
             EXPECT_EQ(shadow->under(), nullptr);
             EXPECT_FALSE(disc->activeSelf());
