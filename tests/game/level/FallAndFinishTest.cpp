@@ -141,6 +141,7 @@ TEST_F(FallAndFinishTest, TheFinishLightsTheDiscCatchesTheFallingEggAndCracksNot
     float peak = *std::max_element(heights.begin(), heights.end());
     EXPECT_GT(peak - half, discTop + 0.1f) << "the egg climbs through the gap";
     EXPECT_LT(heights.back(), peak - 0.05f) << "and is caught falling";
+    EXPECT_GT(heights.back() - half, discTop) << "as it reaches the disc, not once it has sunk into it";
     EXPECT_NEAR(body->transform().position().y - half, discTop, 1e-4f);
     for (int i = 0; i < 60; ++i) {
         Step();
