@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "game/level/CameraController.h"
 #include "game/level/PlusText.h"
+#include "game/level/Rotate.h"
 #include "game/level/RotateLevel.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
@@ -255,6 +256,38 @@ TEST_F(CameraControllerTest, AShakeOfNoTimeNeverMovesTheCamera) {
         Step();
         EXPECT_EQ(camera->transform().localPosition, rest) << duration;
     }
+}
+
+// Spinner ------------------------------------------------------------------------------------
+
+// A spinner turns at its speed about its own axes; a new speed, or a new frame time, takes
+// effect at once.
+TEST_F(SmallSceneTest, ASpinnerTurnsAtItsSpeedAboutItsOwnAxes) {
+    engine::GameObject* diamond = nullptr;
+    Rotate* spin = nullptr;
+    Build([&] {
+        diamond = engine::GameObject::Create("Diamond");
+        diamond->transform().SetEulerAngles({0.0f, 0.0f, 90.0f});  // its own y now lies along world -x
+        spin = diamond->AddComponent<Rotate>();
+        spin->rotation = {0.0f, 90.0f, 0.0f};
+    });
+    // The first frame ran in Build: a sixtieth of 90 degrees.
+    auto expectTurned = [&](float degrees) {
+        glm::quat expected = engine::Transform::EulerToQuat({0.0f, 0.0f, 90.0f}) *
+                             engine::Transform::EulerToQuat({0.0f, degrees, 0.0f});
+        for (glm::vec3 axis : {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)}) {
+            glm::vec3 turned = diamond->transform().localRotation * axis;
+            EXPECT_LT(glm::length(turned - expected * axis), 1e-4f) << degrees << " degrees";
+        }
+    };
+    expectTurned(1.5f);
+    Step(59);
+    expectTurned(90.0f);
+    spin->rotation = {0.0f, -45.0f, 0.0f};
+    Step(60);
+    expectTurned(45.0f);
+    engine().Frame(0.5f);  // a long frame turns further
+    expectTurned(22.5f);
 }
 
 // Floating plus effect -----------------------------------------------------------------------
