@@ -176,12 +176,7 @@ TEST_F(GameSceneLooksTest, ThePlusOneDrawsAOneWithAFlagAndAFoot) {
 TEST_F(GameSceneLooksTest, AFallCracksTheEggAndTheCardSaysHowFarTheClimbGot) {
     SetSavedLevel(1);
     LoadGame();
-    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
-    for (int i = 0; i < 60 * 20 && Find<GameManager>()->GetLastPlatformIndex() < 4; ++i) {
-        AutoplayBot::Instance().BeforeFrame();
-        Step();
-    }
-    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);
+    WinUntil([&] { return Find<GameManager>()->GetLastPlatformIndex() >= 4; }, 20.0f);
     int climbed = Find<GameManager>()->GetLastPlatformIndex();
     ASSERT_GE(climbed, 4);
     Object("LevelHolder")->transform().SetEulerAngles({0.0f, 0.0f, 0.0f});  // nothing under the egg
@@ -211,12 +206,7 @@ TEST_F(GameSceneLooksTest, TheEggLandsOnTheLitFinishDiscAndTheCardGivesTheLevels
     auto* celebration = Find<FinishCelebration>();
     const float discTop = Object("FinishLine")->transform().position().y + celebration->discTop;
     engine::GameObject* body = Object("Player");
-    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
-    for (int i = 0; i < 60 * 40 && !manager->isLevelComplete(); ++i) {
-        AutoplayBot::Instance().BeforeFrame();
-        Step();
-    }
-    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);
+    WinUntil([&] { return manager->isLevelComplete(); }, 40.0f);
     ASSERT_TRUE(manager->isLevelComplete());
     EXPECT_TRUE(celebration->lit());  // in the frame of the finish
     EXPECT_TRUE(IsActive("FinishGate"));
