@@ -93,6 +93,29 @@ TEST_F(DesktopMobileAdsTest, StartUpCompletesOnTheWorkerAfterItsDelayWithTheAdap
     EXPECT_FALSE(called);
 }
 
+// An SDK made while the game runs (a later composition, a test's second SDK) counts its delays from
+// the clock as it was made, also before its first frame: its start-up as set, a load's latency.
+TEST_F(DesktopMobileAdsTest, AnSdkMadeLateCountsItsDelaysFromTheClockThen) {
+    testHost.RunUntil(10.0);
+    DesktopMobileAds late(testHost.host(), DesktopAdsSettings{});
+    late.SetInitialization(true, 2.0);
+    late.SetLatency(1.0);
+    std::atomic<bool> started{false}, loaded{false};
+    late.Initialize([&](const InitializationStatus&) { started = true; });
+    auto ad = late.CreateInterstitialAd("unit/interstitial");
+    ad->OnAdLoaded.Add([&] { loaded = true; });
+    ad->LoadAd(AdRequest::Builder().Build());
+    struct Check {
+        double at;
+        bool started, loaded;
+    };
+    for (auto c : {Check{10.95, false, false}, Check{11.0, false, true}, Check{11.95, false, true}, Check{12.0, true, true}}) {
+        testHost.RunUntil(c.at);
+        EXPECT_EQ(started, c.started) << "at " << c.at;
+        EXPECT_EQ(loaded, c.loaded) << "at " << c.at;
+    }
+}
+
 TEST_F(DesktopMobileAdsTest, LoadsTakeTheQueuedOutcomesInOrderThenFill) {
     ads->SetLoadOutcomes(AdKind::Rewarded, {" No fill ", "fill", "Network Error"});
     auto ad = ads->CreateRewardedAd("ca-app-pub-0000000000000000/0000000001");
