@@ -154,6 +154,16 @@ TEST(DesktopConfigManagerTest, ARefusedAnswerIsNotReadOn) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
+// The time-out set is the fetch's own, also where it is longer than the waits that httplib
+// would give each connect and read by itself.
+TEST(DesktopConfigManagerTest, AnAnswerWithinALongTimeOutIsReadHoweverLateItComes) {
+    sdktest::LoopbackServer server;
+    DesktopConfigSettings settings = Settings(server.Url("/late"));
+    settings.timeoutSeconds = 20;
+    FetchOutcome outcome = DesktopConfigManager::Fetch(settings);
+    EXPECT_TRUE(outcome.ok) << outcome.error;
+}
+
 TEST(DesktopConfigManagerTest, AnAnswerOfTheWrongShapeOrNestedTooDeepIsRefused) {
     // The answer's own object with `levels` arrays nested in its settings' one key.
     auto nested = [](int levels) {
