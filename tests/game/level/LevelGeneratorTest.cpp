@@ -43,7 +43,12 @@ TEST_P(LevelSettingsTest, FollowTheTable) {
     SetSavedLevel(row.level);
     GameManager::SetSessionCountsForTests(0, row.failed);
     if (row.ads > 0) engine::PlayerPrefs::SetInt("DORV_AdsManager_AdsCount", row.ads);
-    LoadGame();
+    // The scene's own values of the derived settings never matter: every row writes all of them.
+    engine::Random::InitState(1);
+    engine().LoadSceneNow(kGameSceneBuildIndex);
+    auto* generator = Find<LevelGenerator>();
+    generator->rotationMin = generator->rotationMax = generator->diamondChance = generator->bouncePadChance = 77;
+    Step();
 
     auto built = Events("level_built");
     ASSERT_EQ(built.size(), 1u);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Template.h"
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/level/LevelGenerator.h"
 #include "game/level/Platform.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
@@ -81,6 +83,19 @@ TEST_F(PlatformTest, TheThemeColoursOnlyItsOwnConnectionPart) {
     a->SetColor(engine::Colors::black);
     EXPECT_EQ(a->connectionPart->material().color(), engine::Colors::black);
     EXPECT_NE(b->connectionPart->material().color(), engine::Colors::black);
+}
+
+// A platform copied outside the generator finds the scene's controller at its first frame, so
+// its diamond still counts.
+TEST_F(PlatformTest, ACopyMadeOutsideTheGeneratorFindsTheControllerItself) {
+    engine::GameObject* copy = engine::Instantiate(*Find<LevelGenerator>()->platform);
+    copy->transform().SetPosition({40.0f, 0.0f, 0.0f});  // away from the body
+    Step();
+    Platform* loose = copy->GetComponent<Platform>();
+    loose->SetDiamond(true, false);
+    int coins = GameData::GetCoins();
+    loose->Bounce({40.0f, 1.0f, 0.0f}, eggMat);
+    EXPECT_EQ(GameData::GetCoins(), coins + 1);
 }
 
 }  // namespace

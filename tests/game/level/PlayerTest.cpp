@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
 #include "tests/game/scenes/GameSceneTest.h"
@@ -53,6 +54,10 @@ TEST_F(PlayerTest, ALandingFromBelowIsIgnoredAndFromAboveCounts) {
     ASSERT_EQ(Events("landing").size(), 1u);
     EXPECT_EQ(Events("landing")[0]["platformIndex"], platform->platformIndex);
     EXPECT_EQ(player->rb->velocity(), glm::vec3(0.0f, player->jumpForce, 0.0f));
+    // The platform's feedback: the shell burst just below the body, the body's material.
+    glm::vec3 below = player->transform().position() - glm::vec3(0.0f, player->eggHeight, 0.0f);
+    EXPECT_LT(glm::length(platform->shellParticles->transform().position() - below), 1e-5f);
+    for (auto* renderer : platform->renderers) EXPECT_EQ(renderer->sharedMaterial(), player->eggMat);
 }
 
 TEST_F(PlayerTest, ABouncePadGivesItsOwnSpeedWhateverTheSpeedBefore) {
