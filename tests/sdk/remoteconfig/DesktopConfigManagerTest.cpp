@@ -436,6 +436,14 @@ TEST_F(ConfigClientTest, TheLogSaysWhyAnAnswerWasNotTakenOrNotCached) {
             EXPECT_EQ(log.back(), "Remote configuration: \"reviewMinimalLevelsCompleted\" is not true or false; the default is used");
         }
     }
+    // A log set after a completion takes the warnings of the configuration in force.
+    sdktest::TestHost host;
+    std::unique_ptr<DesktopConfigManager> client;
+    FetchWith(host, Settings(server.Url("/good")), client);
+    std::vector<std::string> later;
+    client->SetLog([&later](const std::string& line) { later.push_back(line); });
+    client->appConfig().GetInt("adsMinimalTimeInterval");
+    EXPECT_EQ(later, (std::vector<std::string>{"Remote configuration: \"adsMinimalTimeInterval\" is not an integer; the default is used"}));
 }
 
 TEST_F(ConfigClientTest, AHandlerThatLeftIsNotCalledAndTheOthersAre) {
