@@ -63,6 +63,7 @@ void Engine::Frame(float dt) {
 
 void Engine::RegisterComponent(Component* c) {
     components_.push_back({c, c->typeIndex_});
+    if (c->owner_->destroyed_) ++destroyedParts_;  // added by a leaving hook
     if (c->hooks_ & Component::kOnGUI) guiDrawers_.push_back(c);
     Tick(c);
 }
@@ -175,6 +176,8 @@ void Engine::DestroyNow(GameObject* object) {
     }
     for (GameObject* o : subtree) {
         o->destroyed_ = true;
+        ++o->scene_->destroyedObjects_;
+        destroyedParts_ += o->components_.size();
         for (auto& c : o->components_) {
             c->routines_.StopAll();
             c->routines_.CancelInvokes();
@@ -184,13 +187,30 @@ void Engine::DestroyNow(GameObject* object) {
     object->transform().DetachFromParent();
 }
 
+namespace {
+// Erases the `count` (or fewer) entries of `list` that are `gone`, keeping the order of the rest:
+// the list is walked back from its end only as far as the oldest of them, so a big tower's parts
+// are not all visited when the plus of a bounce (made last, near the end) goes.
+template <class List, class Gone>
+void EraseNewestFirst(List& list, size_t count, Gone gone) {
+    if (count == 0) return;
+    size_t from = list.size();
+    for (size_t found = 0; from > 0 && found < count; --from) {
+        if (gone(list[from - 1])) ++found;
+    }
+    list.erase(std::remove_if(list.begin() + static_cast<long>(from), list.end(), gone), list.end());
+}
+}  // namespace
+
 void Engine::EraseDestroyed() {
     auto gone = [](Component* c) { return c->owner_->destroyed(); };
-    std::erase_if(components_, [&](const ListedPart& listed) { return gone(listed.part); });
+    EraseNewestFirst(components_, destroyedParts_, [&](const ListedPart& listed) { return gone(listed.part); });
+    destroyedParts_ = 0;
     for (auto* parts : {&unstarted_, &updaters_, &lateUpdaters_, &guiDrawers_, &routineOwners_}) std::erase_if(*parts, gone);
     std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return d.object->destroyed(); });
     for (Scene* scene : {active_.get(), &persistent_}) {
-        std::erase_if(scene->objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
+        EraseNewestFirst(scene->objects_, scene->destroyedObjects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
+        scene->destroyedObjects_ = 0;
     }
 }
 
@@ -216,6 +236,10 @@ void Engine::KeepAcrossLoads(GameObject* object) {
         persistent_.objects_.push_back(std::move(*it));
         from->objects_.erase(it);
         o->scene_ = &persistent_;
+        if (o->destroyed_) {  // its count goes with it (an overcount is safe, an undercount not)
+            if (from->destroyedObjects_ > 0) --from->destroyedObjects_;
+            ++persistent_.destroyedObjects_;
+        }
     }
 }
 

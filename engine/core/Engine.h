@@ -106,6 +106,7 @@ private:
         unsigned typeIndex;
     };
     std::vector<ListedPart> components_;
+    size_t destroyedParts_ = 0;  // at least as many as components_ lists of destroyed objects
     // The parts each pass visits: only those that override the hook and are awake.
     std::vector<Component*> unstarted_;
     std::vector<Component*> updaters_;

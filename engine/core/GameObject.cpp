@@ -27,6 +27,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
         if (parent->children_.empty()) parent->children_.reserve(4);
         parent->children_.push_back(&raw->transform_);
         raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+        ++structureChanges_;
     }
     engine.RegisterCreated(raw);
     return raw;
@@ -44,6 +45,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     static unsigned long long attached = 0;
     raw->creationOrder_ = ++attached;
     components_.push_back(std::move(component));
+    ++structureChanges_;
     if (scene_->inert) return;  // prototypes never run
     Engine::Current().RegisterComponent(raw);
     if (created_ && activeInHierarchy()) raw->WakeAndEnable();

@@ -68,6 +68,11 @@ public:
     const PartList& components() const { return components_; }
     bool destroyed() const { return destroyed_; }
 
+    // Moves on whenever an object gets something new below it anywhere (a child made under it or
+    // moved under it, a part added): a part that keeps what lies below an object (its renderers)
+    // looks again only when this moved (main thread).
+    static unsigned long long structureChanges() { return structureChanges_; }
+
 private:
     friend class Transform;
     friend class Scene;
@@ -87,6 +92,7 @@ private:
     bool destroyed_ = false;
     bool created_ = false;  // the build that made it has finished: hooks may run
     PartList components_;
+    static inline unsigned long long structureChanges_ = 0;
 };
 
 template <class T>

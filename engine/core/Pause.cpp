@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Trace.h"
@@ -12,7 +13,10 @@ struct PauseState {
     bool byGame = false;
     bool paused = false;
     // Each source adds its name to the frame's list of what pauses it while its condition holds.
-    CallbackList<void(Trace::Fields& by)> sources;
+    CallbackList<void(std::vector<std::string>& by)> sources;
+    // That list, kept from frame to frame so that polling allocates nothing; it goes into the
+    // trace only when the pause changes.
+    std::vector<std::string> by;
 };
 
 PauseState& State() {
@@ -25,7 +29,7 @@ void Pause::SetPaused(bool paused) { State().byGame = paused; }
 bool Pause::pausedByGame() { return State().byGame; }
 
 int Pause::AddSource(const char* name, Source source) {
-    return State().sources.Add([name = std::string(name), source = std::move(source)](Trace::Fields& by) {
+    return State().sources.Add([name = std::string(name), source = std::move(source)](std::vector<std::string>& by) {
         if (source()) by.push_back(name);
     });
 }
@@ -36,13 +40,13 @@ bool Pause::paused() { return State().paused; }
 
 bool Pause::Decide() {
     PauseState& s = State();
-    Trace::Fields by = Trace::Fields::array();
-    if (s.byGame) by.push_back("game");
-    s.sources.Call(by);
-    bool paused = !by.empty();
+    s.by.clear();
+    if (s.byGame) s.by.emplace_back("game");
+    s.sources.Call(s.by);
+    bool paused = !s.by.empty();
     if (paused != s.paused) {
         s.paused = paused;
-        Trace::Emit("game_pause", {{"paused", paused}, {"by", by}});
+        Trace::Emit("game_pause", {{"paused", paused}, {"by", s.by}});
     }
     return paused;
 }

@@ -32,6 +32,7 @@ private:
     friend class Engine;
     friend class GameObject;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    size_t destroyedObjects_ = 0;  // marked destroyed, not yet erased from objects_
     std::vector<std::unique_ptr<Template>> templates_;
 };
 

@@ -100,6 +100,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++GameObject::structureChanges_;
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

@@ -311,44 +311,62 @@ void PhysicsWorld::Impl::AddChild(BodyRecord& record, btCompoundShape& compound,
     record.triggers += collider.isTrigger ? 1 : 0;
 }
 
-// Bullet's own tree takes children one at a time, each walking down from the root: in height
-// order a tower's tree grows into a chain (quadratic), and its balancing pass pairs small groups
-// bottom-up (cubic in the group). Here the leaves go in from the middle outwards along the widest
-// axis, so each insertion walks a shallow tree, and one top-down pass with small bottom-up groups
-// balances it.
+namespace {
+btDbvtNode* NewTreeNode(btDbvtNode* parent) {
+    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    node->parent = parent;
+    node->childs[0] = node->childs[1] = nullptr;
+    return node;
+}
+
+// The subtree over the children first[0, count): halved at the median of their centres along the
+// axis those centres spread most, down to single children.
+btDbvtNode* BuildSubtree(const std::vector<btDbvtVolume>& bounds, int* first, int count, btDbvtNode* parent,
+                         btAlignedObjectArray<btCompoundShapeChild>& children) {
+    btDbvtNode* node = NewTreeNode(parent);
+    if (count == 1) {
+        node->volume = bounds[static_cast<size_t>(first[0])];
+        node->data = reinterpret_cast<void*>(static_cast<size_t>(first[0]));
+        children[first[0]].m_node = node;
+        return node;
+    }
+    btVector3 lo = bounds[static_cast<size_t>(first[0])].Center(), hi = lo;
+    for (int i = 1; i < count; ++i) {
+        btVector3 centre = bounds[static_cast<size_t>(first[i])].Center();
+        lo.setMin(centre);
+        hi.setMax(centre);
+    }
+    const int axis = (hi - lo).maxAxis();
+    const int half = count / 2;
+    std::nth_element(first, first + half, first + count, [&bounds, axis](int a, int b) {
+        return bounds[static_cast<size_t>(a)].Center()[axis] < bounds[static_cast<size_t>(b)].Center()[axis];
+    });
+    node->childs[0] = BuildSubtree(bounds, first, half, node, children);
+    node->childs[1] = BuildSubtree(bounds, first + half, count - half, node, children);
+    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    return node;
+}
+}  // namespace
+
+// Bullet's own tree takes children one at a time, each walking down from the root (in height
+// order a tower's tree grows into a chain), and its balancing passes are slow (bottom-up in
+// groups, cubic in the group) or loose (top-down at the middle of the bounds). Here the tree is
+// built at once, top-down, each range of children halved at its median along the axis its
+// centres spread most: a balanced tree with tight boxes, in n log n.
 void ColliderCompound::BuildTree() {
     if (m_dynamicAabbTree || m_children.size() == 0) return;
     const int count = m_children.size();
     std::vector<btDbvtVolume> bounds(static_cast<size_t>(count));
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (int i = 0; i < count; ++i) {
         btVector3 min, max;
         m_children[i].m_childShape->getAabb(m_children[i].m_transform, min, max);
         bounds[static_cast<size_t>(i)] = btDbvtVolume::FromMM(min, max);
-        lo.setMin(min);
-        hi.setMax(max);
     }
-    const int axis = (hi - lo).maxAxis();
-    std::vector<int> sorted(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) sorted[static_cast<size_t>(i)] = i;
-    std::sort(sorted.begin(), sorted.end(), [&bounds, axis](int a, int b) {
-        return bounds[static_cast<size_t>(a)].Center()[axis] < bounds[static_cast<size_t>(b)].Center()[axis];
-    });
-
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
     m_dynamicAabbTree = new (btAlignedAlloc(sizeof(btDbvt), 16)) btDbvt();
-    // Halves of halves, widest first: the middle leaf of each range, then of its two sides.
-    std::vector<std::pair<int, int>> ranges{{0, count}};
-    for (size_t r = 0; r < ranges.size(); ++r) {
-        auto [begin, end] = ranges[r];
-        if (begin >= end) continue;
-        int middle = begin + (end - begin) / 2;
-        int child = sorted[static_cast<size_t>(middle)];
-        m_children[child].m_node = m_dynamicAabbTree->insert(bounds[static_cast<size_t>(child)],
-                                                             reinterpret_cast<void*>(static_cast<size_t>(child)));
-        ranges.emplace_back(begin, middle);
-        ranges.emplace_back(middle + 1, end);
-    }
-    m_dynamicAabbTree->optimizeTopDown(8);
+    m_dynamicAabbTree->m_root = BuildSubtree(bounds, order.data(), count, nullptr, m_children);
+    m_dynamicAabbTree->m_leaves = count;
 }
 
 void ColliderCompound::FitBoundsToTree() {

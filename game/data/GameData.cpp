@@ -1,8 +1,12 @@
 #include "game/data/GameData.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
@@ -17,6 +21,51 @@ namespace {
 // Both savers are encrypted savers of this record: one derivation of the key serves a whole load
 // or save, with the file, its read-back and the last good copy.
 using OneSaveKey = EncryptedJsonSaver<GameDataStore>::KeyScope;
+
+// A file as a save can tell it apart without reading it: another write, a removal or a
+// replacement changes its stamp.
+struct FileStamp {
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static std::optional<FileStamp> Of(const std::string& path) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+        return FileStamp{info.st_ino, info.st_size, info.st_mtim};
+    }
+    bool operator==(const FileStamp& other) const {
+        return inode == other.inode && size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+// The four files of a save: the file, the last good copy and their checks.
+using SaveStamps = std::array<std::optional<FileStamp>, 4>;
+
+SaveStamps StampsOf(const std::string& file, const std::string& copy) {
+    using DorvPlatform::Data::CheckFilePath;
+    return {FileStamp::Of(file), FileStamp::Of(CheckFilePath(file)), FileStamp::Of(copy),
+            FileStamp::Of(CheckFilePath(copy))};
+}
+
+// The record the writer last put on the disk whole (file and last good copy), with the stamps of
+// the files it left. The same record saved again while those files are untouched, as the quit's
+// save right after a level's end, is on the disk already and costs no flush. Only the writer's
+// thread reads and writes it (and ResetForTests, once that thread has ended).
+struct WrittenSave {
+    std::string text;
+    SaveStamps stamps;
+};
+std::optional<WrittenSave> s_lastWritten;
+
+bool AlreadyOnDisk(const std::string& text, const std::string& file, const std::string& copy) {
+    if (!s_lastWritten || s_lastWritten->text != text) return false;
+    SaveStamps now = StampsOf(file, copy);
+    return std::all_of(now.begin(), now.end(), [](const auto& stamp) { return stamp.has_value(); }) &&
+           now == s_lastWritten->stamps;
+}
+
 }  // namespace
 
 std::unique_ptr<GameDataStore> GameData::m_gameDataStore;
@@ -86,8 +135,9 @@ void GameData::LoadData() {
 }
 
 // The record's text is taken now, on the main thread; the save writer's thread writes the main file
-// and then the last good copy, which follows only a save that completed and read back. The outcome
-// reaches the game at a later frame, or at the quit request, which waits for it.
+// and then the last good copy, which follows only a save that completed and read back (a record
+// already on the disk, in files untouched since, is not written again). The outcome reaches the
+// game at a later frame, or at the quit request, which waits for it.
 void GameData::SaveData() {
     std::string text;
     try {
@@ -105,14 +155,19 @@ void GameData::SaveData() {
     };
     auto outcome = std::make_shared<Outcome>();  // filled by the writer, read once it is done
     std::string path = DorvPlatform::Data::FinalSaveFilename(k_SavedGameFile);
+    std::string copyPath = DorvPlatform::Data::FinalSaveFilename(k_BackupGameFile);
     s_writer->Submit(
-        [file = m_gameDataSaver.get(), copy = m_backupSaver.get(), text = std::move(text), path, outcome] {
-            OneSaveKey key;
-            file->SaveText(text);
-            try {
-                copy->SaveText(text);
-            } catch (const std::exception& error) {
-                outcome->copyError = error.what();
+        [file = m_gameDataSaver.get(), copy = m_backupSaver.get(), text = std::move(text), path, copyPath, outcome] {
+            if (!AlreadyOnDisk(text, path, copyPath)) {
+                s_lastWritten.reset();
+                OneSaveKey key;
+                file->SaveText(text);
+                try {
+                    copy->SaveText(text);
+                    s_lastWritten = WrittenSave{text, StampsOf(path, copyPath)};
+                } catch (const std::exception& error) {
+                    outcome->copyError = error.what();
+                }
             }
             std::error_code error;
             auto bytes = std::filesystem::file_size(path, error);
@@ -194,6 +249,7 @@ void GameData::SetRateUsRated() { gameDataStore().rateUsRated = true; }
 void GameData::ResetForTests() {
     FinishSaves();
     s_writer.reset();  // a child forked from here on starts a writer of its own
+    s_lastWritten.reset();  // a restart knows nothing of earlier writes
     if (s_quitHandlerId != 0) engine::Application::RemoveQuitHandler(s_quitHandlerId);
     s_quitHandlerId = 0;
     s_saveFailing = false;

@@ -86,16 +86,22 @@ private:
 
 // Draws the egg and its hat over the platforms: rising, the egg passes up through the slab above
 // it, which would otherwise cut it in two.
+// Its renderers are gathered again only when something was added below an object (a hat put on).
 class EggOverPlatforms : public Component {
 public:
     void LateUpdate() override {
+        if (gathered_ && GameObject::structureChanges() == seen_) return;
+        gathered_ = true;
+        seen_ = GameObject::structureChanges();
         renderers_.clear();
         gameObject().GetComponentsInChildren(renderers_);
         for (MeshRenderer* renderer : renderers_) renderer->drawOnTop = true;
     }
 
 private:
-    std::vector<MeshRenderer*> renderers_;
+    std::vector<MeshRenderer*> renderers_;  // kept for its room; read only right after a gather
+    bool gathered_ = false;
+    unsigned long long seen_ = 0;
 };
 
 }  // namespace

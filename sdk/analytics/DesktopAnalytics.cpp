@@ -49,12 +49,9 @@ int OpenLog(const std::string& path) {
 DesktopAnalytics::DesktopAnalytics(Host host, DesktopAnalyticsSettings settings)
     : host_(std::move(host)), settings_(settings) {
     logPath_ = (std::filesystem::path(host_.dataFolder) / "analytics.jsonl").string();
-    if (host_.everyFrame) frameStep_ = host_.everyFrame([this] { worker_.Advance(host_.gameTime()); });
 }
 
-DesktopAnalytics::~DesktopAnalytics() {
-    if (frameStep_ && host_.stopEveryFrame) host_.stopEveryFrame(frameStep_);
-}
+DesktopAnalytics::~DesktopAnalytics() = default;
 
 void DesktopAnalytics::SetSettings(const DesktopAnalyticsSettings& settings) {
     std::lock_guard lock(mutex_);

@@ -8,6 +8,7 @@
 
 #include "sdk/EventWorker.h"
 #include "sdk/Host.h"
+#include "sdk/WorkerClock.h"
 #include "sdk/analytics/Analytics.h"
 
 namespace sdk::analytics {
@@ -41,8 +42,8 @@ private:
     mutable std::mutex mutex_;  // settings and the log file
     DesktopAnalyticsSettings settings_;
     bool logChecked_ = false;
-    int frameStep_ = 0;
-    EventWorker worker_;  // last: its thread stops first
+    EventWorker worker_;  // its thread stops before the members above go
+    WorkerClock clock_{host_, worker_};
 };
 
 }  // namespace sdk::analytics

@@ -38,14 +38,7 @@ private:
     DesktopReview& owner_;
 };
 
-DesktopReview::DesktopReview(Host host, DesktopReviewSettings settings) : host_(std::move(host)), settings_(settings) {
-    if (host_.everyFrame) frameStep_ = host_.everyFrame([this] { worker_.Advance(host_.gameTime()); });
-}
-
-DesktopReview::~DesktopReview() {
-    alive_.reset();
-    if (frameStep_ && host_.stopEveryFrame) host_.stopEveryFrame(frameStep_);
-}
+DesktopReview::DesktopReview(Host host, DesktopReviewSettings settings) : host_(std::move(host)), settings_(settings) {}
 
 std::shared_ptr<ReviewManager> DesktopReview::CreateManager() { return std::make_shared<Manager>(*this); }
 

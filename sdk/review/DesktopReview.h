@@ -9,6 +9,7 @@
 
 #include "sdk/EventWorker.h"
 #include "sdk/Host.h"
+#include "sdk/WorkerClock.h"
 #include "sdk/review/ReviewManager.h"
 
 namespace sdk::review {
@@ -24,7 +25,6 @@ struct DesktopReviewSettings {
 class DesktopReview {
 public:
     explicit DesktopReview(Host host, DesktopReviewSettings settings = {});
-    ~DesktopReview();
 
     // A new client (each request in the game makes one).
     std::shared_ptr<ReviewManager> CreateManager();
@@ -49,9 +49,10 @@ private:
     std::shared_ptr<RatingDialogPresenter> presenter_;
     int lastStars_ = 0;
     int nextInfo_ = 0;
+    // Completions and the dialog's close check it: once this client has gone they do nothing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    int frameStep_ = 0;
-    EventWorker worker_;  // last: its thread stops first
+    EventWorker worker_;  // its thread stops before the members above go
+    WorkerClock clock_{host_, worker_};
 };
 
 }  // namespace sdk::review

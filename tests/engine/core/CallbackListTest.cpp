@@ -92,6 +92,29 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"LiveRemoveSelfAndAdd", Change::RemoveSelfAndAddNew, true, "a!bcn", "bcn"}),
     [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
 
+// A round of many callbacks (more than a short round holds on the stack) is a snapshot as well:
+// the first one removes the last and adds another, and every callback there as the round began
+// is called once, in order.
+TEST(CallbackListTest, ALongRoundCallsEveryCallbackThereAsItBegan) {
+    CallbackList<void(std::string&)> list;
+    int last = 0;
+    bool changed = false;
+    list.Add([&](std::string& calls) {
+        calls += 'a';
+        if (changed) return;
+        changed = true;
+        list.Remove(last);
+        list.Add([](std::string& more) { more += 'n'; });
+    });
+    for (char name = 'b'; name <= 'j'; ++name) last = list.Add([name](std::string& calls) { calls += name; });
+    std::string calls;
+    list.Call(calls);
+    EXPECT_EQ(calls, "abcdefghij");
+    calls.clear();
+    list.Call(calls);
+    EXPECT_EQ(calls, "abcdefghin");
+}
+
 TEST(CallbackListTest, ACallbackKeepsItsStateFromOneRoundToTheNext) {
     CallbackList<void(std::vector<int>&)> list;
     list.Add([count = 0](std::vector<int>& seen) mutable { seen.push_back(++count); });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Recorder.h"
@@ -100,6 +102,65 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameWithChildren) {
     EXPECT_EQ(log.Count("C.OnDestroy"), 1);
     EXPECT_EQ(engine.FindObjectOfType<Recorder>(), nullptr);
     EXPECT_TRUE(engine.activeScene().objects().empty());
+}
+
+// Destroying any mix of old and new objects leaves the others, and only them, in the finders and
+// the scene, in the order they were made.
+struct DestroyCase {
+    const char* name;
+    std::vector<std::string> destroyed;
+    std::vector<std::string> left;
+};
+void PrintTo(const DestroyCase& c, std::ostream* out) { *out << c.name; }
+
+struct LifecycleDestroyTest : LifecycleTest, ::testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(LifecycleDestroyTest, TheOthersStayInTheOrderTheyWereMade) {
+    const DestroyCase& c = GetParam();
+    std::vector<Recorder*> made;
+    for (const char* name : {"O0", "O1", "O2", "O3", "O4"}) made.push_back(Make(name));
+    Make("O4c", &made[4]->transform());
+    made.push_back(Make("O5"));
+    engine.Frame(kStep);
+    for (Recorder* r : engine.FindObjectsOfType<Recorder>(true)) {
+        if (std::find(c.destroyed.begin(), c.destroyed.end(), r->Name()) != c.destroyed.end()) Destroy(&r->gameObject());
+    }
+    engine.Frame(kStep);
+    std::vector<std::string> found, objects;
+    for (Recorder* r : engine.FindObjectsOfType<Recorder>(true)) found.push_back(r->Name());
+    for (auto& object : engine.activeScene().objects()) objects.push_back(object->name);
+    EXPECT_EQ(found, c.left);
+    EXPECT_EQ(objects, c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, LifecycleDestroyTest,
+    ::testing::Values(DestroyCase{"Oldest", {"O0"}, {"O1", "O2", "O3", "O4", "O4c", "O5"}},
+                      DestroyCase{"Newest", {"O5"}, {"O0", "O1", "O2", "O3", "O4", "O4c"}},
+                      DestroyCase{"OldAndNew", {"O1", "O5"}, {"O0", "O2", "O3", "O4", "O4c"}},
+                      DestroyCase{"ParentWithChild", {"O4"}, {"O0", "O1", "O2", "O3", "O5"}},
+                      DestroyCase{"ChildAndOldest", {"O4c", "O0"}, {"O1", "O2", "O3", "O4", "O5"}},
+                      DestroyCase{"All", {"O0", "O1", "O2", "O3", "O4", "O5"}, {}}),
+    [](const ::testing::TestParamInfo<DestroyCase>& info) { return std::string(info.param.name); });
+
+// A leaving hook that adds a part to its own object: the part goes with the object (a part left
+// listed would point into a freed object; the address sanitizer sees it).
+TEST_F(LifecycleTest, APartAddedByALeavingHookGoesWithItsObject) {
+    struct Marker : Component {};
+    struct Adder : Component {
+        void OnDestroy() override { gameObject().AddComponent<Marker>(); }
+    };
+    engine.BeginBuild(&engine.creationScene());
+    GameObject* leaving = GameObject::Create("Leaving");
+    leaving->AddComponent<Adder>();
+    engine.EndBuild();
+    Make("Newer");
+    engine.Frame(kStep);
+    Destroy(leaving);
+    engine.Frame(kStep);
+    EXPECT_TRUE(engine.FindObjectsOfType<Adder>(true).empty());
+    EXPECT_TRUE(engine.FindObjectsOfType<Marker>(true).empty());
+    EXPECT_EQ(engine.FindObjectsOfType<Component>(true).size(), 1u);
 }
 
 TEST_F(LifecycleTest, ObjectsCreatedDuringUpdateStartNextFrame) {

@@ -1,5 +1,6 @@
 // GameData: first use, the moments that write the file, unusable files, the quit request, traces.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -335,6 +336,59 @@ TEST_F(DataGameData, DamagedFileFallsBackToTheLastGoodCopyThenToAFreshRecord) {
         Restart();
         EXPECT_EQ(GameData::GetCoins(), coins);
         ASSERT_EQ(EventsNamed("save_loaded").size(), 1u);
+        EXPECT_EQ(EventsNamed("save_loaded")[0]["from"], "main");
+    }
+}
+
+// The quit's save right after a level's end saves the same record again: its files are on the disk
+// already and are left as they are, unless anything touched one of the four since.
+TEST_F(DataGameData, TheSameRecordSavedAgainIsWrittenOnlyWhenItsFilesChangedSince) {
+    const std::string check = DorvPlatform::Data::CheckFilePath(SavePath());
+    const std::string backup = PathOf(GameData::k_BackupGameFile);
+    const std::string backupCheck = DorvPlatform::Data::CheckFilePath(backup);
+    auto inodes = [&] {
+        std::vector<ino_t> numbers;
+        for (const std::string& path : {SavePath(), check, backup, backupCheck}) {
+            struct stat info {};
+            numbers.push_back(::stat(path.c_str(), &info) == 0 ? info.st_ino : 0);
+        }
+        return numbers;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> between;
+        bool written;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"another record", [] { GameData::SetCoins(18); }, true},
+        {"main file removed", [&] { std::filesystem::remove(SavePath()); }, true},
+        {"main file rewritten in place", [&] { WriteBytes(SavePath(), ReadBytes(SavePath())); }, true},
+        {"copy's check removed", [&] { std::filesystem::remove(backupCheck); }, true},
+        {"copy rewritten in place", [&] { WriteBytes(backup, ReadBytes(backup)); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        GameData::SetCoins(17);
+        GameData::SetLevel(5);
+        GameData::FinishSaves();
+        auto before = inodes();
+        events.clear();
+        c.between();
+        auto sideways = inodes();
+        GameData::SetLevel(5);
+        GameData::FinishSaves();
+        auto after = inodes();
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_NE(after[i], 0u) << "file " << i;
+            // A write replaces each file by a new one (a temporary renamed over it).
+            if (c.written) EXPECT_NE(after[i], sideways[i]) << "file " << i;
+            else EXPECT_EQ(after[i], before[i]) << "file " << i;
+        }
+        EXPECT_FALSE(GameData::SaveFailing());
+        EXPECT_EQ(EventsNamed("save_written").size(), 1u);  // the game hears of it either way
+        Restart();
+        EXPECT_EQ(GameData::GetLevel(), 5);
         EXPECT_EQ(EventsNamed("save_loaded")[0]["from"], "main");
     }
 }

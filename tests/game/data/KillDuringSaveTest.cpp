@@ -62,8 +62,9 @@ TEST_F(DataKillDuringSave, EveryFileLeftLoadsAsTheLastCompletedSave) {
         if (line["event"] == "save_loaded") from = line["from"];
         if (line["event"] == "save_fresh") from = "fresh";
     });
-    // How long one save takes here, so the kills spread over whole saves.
-    GameData::SetLevel(0);
+    // How long one save takes here, so the kills spread over whole saves (of another record: the
+    // same one again is not written).
+    GameData::SetLevel(1);
     GameData::FinishSaves();
     auto started = std::chrono::steady_clock::now();
     GameData::SetLevel(0);

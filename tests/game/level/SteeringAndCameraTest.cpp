@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "engine/render/Camera.h"
 #include "game/level/CameraController.h"
@@ -267,6 +269,42 @@ TEST_F(CameraControllerTest, AShakeWandersAndThenPutsTheCameraBack) {
     EXPECT_EQ(camera->transform().localPosition, rest);
 }
 
+// Each frame of a shake adds amount times three draws in [-1, 1], x, y, z in that order: a walk
+// that adds up (nothing else in this scene draws), for as many frames as the duration lasts.
+TEST_F(CameraControllerTest, AShakeWalksByItsDrawsForItsDurationThenRestores) {
+    const float amount = 0.1f;
+    const glm::vec3 rest = camera->transform().localPosition;
+    engine::Random::InitState(7);
+    std::vector<glm::vec3> walk{rest};
+    for (int i = 0; i < 15; ++i) {
+        float rx = engine::Random::Range(-1.0f, 1.0f);
+        float ry = engine::Random::Range(-1.0f, 1.0f);
+        float rz = engine::Random::Range(-1.0f, 1.0f);
+        walk.push_back(walk.back() + glm::vec3(rx, ry, rz) * amount);
+    }
+    engine::Random::InitState(7);
+    // 0.24 s is 15 frames of 1/60 s: the first step is taken as the routine starts.
+    controller->StartCoroutine(controller->Shake(0.24f, amount));
+    for (size_t frame = 1; frame < walk.size(); ++frame) {
+        glm::vec3 at = camera->transform().localPosition;
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(at[axis], walk[frame][axis], 1e-5f) << "step " << frame;
+        Step();
+    }
+    EXPECT_EQ(camera->transform().localPosition, rest);
+}
+
+// A shake of no time, or less, only puts the camera back: it never moves it, not even in the frame
+// it starts.
+TEST_F(CameraControllerTest, AShakeOfNoTimeNeverMovesTheCamera) {
+    const glm::vec3 rest = camera->transform().localPosition;
+    for (float duration : {0.0f, -1.0f}) {
+        controller->StartCoroutine(controller->Shake(duration, 0.5f));
+        EXPECT_EQ(camera->transform().localPosition, rest) << duration;
+        Step();
+        EXPECT_EQ(camera->transform().localPosition, rest) << duration;
+    }
+}
+
 // Spinner ------------------------------------------------------------------------------------
 
 // A spinner turns at its speed about its own axes; a new speed, or a new frame time, takes
@@ -328,6 +366,12 @@ TEST_F(PlusTextTest, RisesForItsLifetimeFacingTheCameraThenGoes) {
     ASSERT_NE(Object("Plus"), nullptr);
     glm::vec3 toCamera = glm::normalize(glm::vec3(0.0f, 3.0f, -10.0f) - plus->transform().position());
     EXPECT_NEAR(glm::dot(plus->transform().forward(), toCamera), 1.0f, 1e-4f);
+    // Upright: the world's up stays its up, so its sides stay level.
+    EXPECT_NEAR(plus->transform().right().y, 0.0f, 1e-4f);
+    EXPECT_GT(plus->transform().up().y, 0.9f);
+    // Straight up.
+    EXPECT_NEAR(plus->transform().position().x, 0.7f, 1e-5f);
+    EXPECT_NEAR(plus->transform().position().z, 0.0f, 1e-5f);
     float risen = plus->transform().position().y - 1.0f;
     StepSeconds(0.1f);
     EXPECT_EQ(Object("Plus"), nullptr);

@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "engine/device/PlayerPrefs.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -25,6 +26,7 @@
 #include "game/level/Platform.h"
 #include "game/level/PlusNumber.h"
 #include "game/level/SwipeHint.h"
+#include "game/shop/PlayerOutFit.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
 namespace {
@@ -97,6 +99,32 @@ TEST_F(GameSceneLooksTest, TheShadowFindsTheHighestPlatformUnderTheEggAnywhereIn
     EXPECT_GT(deeper, 5);
 }
 
+// The egg and what it wears draw over the platforms (rising, it passes through the slab above),
+// a hat put on in play as well as the egg's own looks; the platforms themselves do not.
+TEST_F(GameSceneLooksTest, TheEggAndEveryHatPutOnInPlayDrawOverThePlatforms) {
+    LoadGame();
+    Step(3);
+    auto renderersOf = [](const engine::GameObject& object) {
+        std::vector<engine::MeshRenderer*> found;
+        object.GetComponentsInChildren(found);
+        return found;
+    };
+    auto egg = renderersOf(*Object("Player"));
+    ASSERT_FALSE(egg.empty());
+    for (engine::MeshRenderer* renderer : egg) EXPECT_TRUE(renderer->drawOnTop) << renderer->gameObject().name;
+    for (engine::MeshRenderer* renderer : renderersOf(*Object("Platform"))) EXPECT_FALSE(renderer->drawOnTop);
+
+    auto* outfit = Find<PlayerOutFit>();
+    ASSERT_NE(outfit, nullptr);
+    for (size_t hat = 0; hat < outfit->playerHats.size(); ++hat) {
+        outfit->SetHat(static_cast<int>(hat));
+        Step();
+        for (engine::MeshRenderer* renderer : renderersOf(*outfit->wornHat())) {
+            EXPECT_TRUE(renderer->drawOnTop) << "hat " << hat << ", " << renderer->gameObject().name;
+        }
+    }
+}
+
 TEST_F(GameSceneLooksTest, PlusShowsThePlatformsEachNewBestClimbed) {
     LoadGame();
     engine::GameObject& controller = *engine::GameObject::Create("Controller");
@@ -130,12 +158,7 @@ TEST_F(GameSceneLooksTest, ThePlusOneDrawsAOneWithAFlagAndAFoot) {
 TEST_F(GameSceneLooksTest, AFallCracksTheEggAndTheCardSaysHowFarTheClimbGot) {
     SetSavedLevel(1);
     LoadGame();
-    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
-    for (int i = 0; i < 60 * 20 && Find<GameManager>()->GetLastPlatformIndex() < 4; ++i) {
-        AutoplayBot::Instance().BeforeFrame();
-        Step();
-    }
-    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);
+    WinUntil([&] { return Find<GameManager>()->GetLastPlatformIndex() >= 4; }, 20.0f);
     int climbed = Find<GameManager>()->GetLastPlatformIndex();
     ASSERT_GE(climbed, 4);
     Object("LevelHolder")->transform().SetEulerAngles({0.0f, 0.0f, 0.0f});  // nothing under the egg
@@ -165,12 +188,7 @@ TEST_F(GameSceneLooksTest, TheEggLandsOnTheLitFinishDiscAndTheCardGivesTheLevels
     auto* celebration = Find<FinishCelebration>();
     const float discTop = Object("FinishLine")->transform().position().y + celebration->discTop;
     engine::GameObject* body = Object("Player");
-    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
-    for (int i = 0; i < 60 * 40 && !manager->isLevelComplete(); ++i) {
-        AutoplayBot::Instance().BeforeFrame();
-        Step();
-    }
-    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);
+    WinUntil([&] { return manager->isLevelComplete(); }, 40.0f);
     ASSERT_TRUE(manager->isLevelComplete());
     EXPECT_TRUE(celebration->lit());  // in the frame of the finish
     EXPECT_TRUE(IsActive("FinishGate"));

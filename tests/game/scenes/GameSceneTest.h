@@ -85,6 +85,17 @@ protected:
         for (int i = 0; i < frames; ++i) engine_->Frame(kFrame);
     }
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
+    // The bot plays to win, frame by frame, until `done()` holds or `seconds` have passed; then
+    // it is off again.
+    template <class Done>
+    void WinUntil(Done done, float seconds) {
+        AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
+        for (int i = 0; i < static_cast<int>(seconds / kFrame) && !done(); ++i) {
+            AutoplayBot::Instance().BeforeFrame();
+            Step();
+        }
+        AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);
+    }
 
     // A press and release at a screen point, one frame each.
     void Tap(glm::vec2 point) {

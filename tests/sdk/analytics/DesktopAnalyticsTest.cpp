@@ -3,9 +3,13 @@
 // event log (names, parameters in order, no torn line).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +21,34 @@
 namespace {
 
 using namespace sdk::analytics;
+
+// Lowers this process's file size limit for its lifetime; a write past it fails (EFBIG) instead
+// of raising the signal that would end the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(off_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(bytes);
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*oldSignal_)(int) = SIG_DFL;
+};
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::vector<nlohmann::json> ReadLog(const std::string& path) {
     std::vector<nlohmann::json> lines;
@@ -107,19 +139,35 @@ TEST(DesktopAnalyticsTest, EventsAreAppendedWithTheirParametersInOrder) {
     EXPECT_TRUE(lines[2]["time"].is_number_integer());
 }
 
+// A whole log line of exactly `length` bytes, its newline included.
+std::string WholeLineOf(size_t length) {
+    std::string head = R"({"name":"cpa_1","params":[["item_name",")", tail = "\"]]}\n";
+    return head + std::string(length - head.size() - tail.size(), 'w') + tail;
+}
+
+// The repair reads the log backwards a block at a time: wherever the last newline falls against
+// those blocks (the first byte of one, the last byte of one, the log's first byte), every byte up
+// to it stays, nothing after it does, and the next line starts a line of its own.
 TEST(DesktopAnalyticsTest, ALineCutShortByACrashIsDroppedBeforeTheNextIsAppended) {
     const std::string whole = R"({"name":"cpa_1","params":[]})" "\n";
     const std::string longWhole = R"({"name":"cpa_2","params":[["item_name",")" + std::string(6000, 'x') + "\"]]}\n";
     const struct {
         const char* name;
         std::string before;
-        std::vector<std::string> kept;
     } cases[] = {
-        {"a short torn line", whole + R"({"name":"completed_le)", {"cpa_1"}},
-        {"a torn line longer than a block", whole + std::string(9000, 'y'), {"cpa_1"}},
-        {"a whole line longer than a block, then a torn one", whole + longWhole + "{\"na", {"cpa_1", "cpa_2"}},
-        {"nothing but a torn line", std::string(5000, 'z'), {}},
-        {"only whole lines", whole + longWhole, {"cpa_1", "cpa_2"}},
+        {"a short torn line", whole + R"({"name":"completed_le)"},
+        {"a torn line longer than a block", whole + std::string(9000, 'y')},
+        {"a whole line longer than a block, then a torn one", whole + longWhole + "{\"na"},
+        {"nothing but a torn line", std::string(5000, 'z')},
+        {"only whole lines", whole + longWhole},
+        {"a torn tail of a block less one byte", WholeLineOf(100) + std::string(4095, 'y')},
+        {"a torn tail of exactly a block", WholeLineOf(100) + std::string(4096, 'y')},
+        {"a torn tail of a block and one byte", WholeLineOf(100) + std::string(4097, 'y')},
+        {"a whole line of a block, then a torn one of a block", WholeLineOf(4096) + std::string(4096, 'y')},
+        {"the log's first byte the only newline", "\n" + std::string(4096, 'y')},
+        {"two blocks without a newline", std::string(8192, 'z')},
+        {"a single torn byte", "x"},
+        {"a single newline", "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,15 +176,51 @@ TEST(DesktopAnalyticsTest, ALineCutShortByACrashIsDroppedBeforeTheNextIsAppended
         std::ofstream(path, std::ios::binary) << c.before;
         DesktopAnalytics analytics(test.host());
         analytics.LogEvent("cpa_0");
-        auto lines = ReadLog(path);  // throws on a torn line
-        ASSERT_EQ(lines.size(), c.kept.size() + 1);
-        for (size_t i = 0; i < c.kept.size(); ++i) EXPECT_EQ(lines[i]["name"], c.kept[i]);
-        EXPECT_EQ(lines.back()["name"], "cpa_0");
+        size_t lastNewline = c.before.rfind('\n');
+        std::string kept = lastNewline == std::string::npos ? "" : c.before.substr(0, lastNewline + 1);
+        std::string after = FileText(path);
+        ASSERT_EQ(after.substr(0, kept.size()), kept);
+        std::string added = after.substr(kept.size());
+        ASSERT_FALSE(added.empty());
+        EXPECT_EQ(added.find('\n'), added.size() - 1) << "one line added after the kept bytes";
+        EXPECT_EQ(nlohmann::json::parse(added)["name"], "cpa_0");
     }
 }
 
+// A write cut short (here by the file size limit, as a full disk would) leaves a torn line that is
+// cut away before the next one is appended, so the line after a short write starts a line.
+TEST(DesktopAnalyticsTest, ALineCutShortByAFailedWriteIsDroppedBeforeTheNextLine) {
+    sdktest::TestHost test;
+    DesktopAnalytics analytics(test.host());
+    analytics.LogEvent("cpa_1");
+    const off_t whole = static_cast<off_t>(std::filesystem::file_size(analytics.logPath()));
+    {
+        FileSizeLimit limit(whole + 10);  // room for ten bytes of the next line
+        analytics.LogEvent(EventSpendVirtualCurrency, {{ParameterItemName, std::string(200, 'h')}});
+    }
+    ASSERT_EQ(std::filesystem::file_size(analytics.logPath()), static_cast<uintmax_t>(whole + 10)) << "a short write";
+    analytics.LogEvent("cpa_0");
+    auto lines = ReadLog(analytics.logPath());  // throws on a torn line
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["name"], "cpa_1");
+    EXPECT_EQ(lines[1]["name"], "cpa_0");
+}
+
+// Text goes into the log as it is, UTF-8; a byte that is not UTF-8 (a hat id from a broken save)
+// becomes U+FFFD and never costs the event, nor throws into the game.
+TEST(DesktopAnalyticsTest, TextIsLoggedAsUtf8AndABrokenByteNeverLosesTheEvent) {
+    sdktest::TestHost test;
+    DesktopAnalytics analytics(test.host());
+    EXPECT_NO_THROW(analytics.LogEvent(EventSpendVirtualCurrency, {{ParameterItemName, "chapeau_\xc3\xa9t\xe9\xff"}}));
+    std::string text = FileText(analytics.logPath());
+    EXPECT_NE(text.find("chapeau_\xc3\xa9t\xef\xbf\xbd"), std::string::npos) << text;
+    auto lines = ReadLog(analytics.logPath());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["name"], "spend_virtual_currency");
+}
+
 // The log is this user's only, and whatever is planted at its name (a link to another file, a
-// FIFO) is neither written through nor waited on: those lines are lost, the game goes on.
+// FIFO, a folder) is neither written through nor waited on: those lines are lost, the game goes on.
 TEST(DesktopAnalyticsTest, TheLogIsPrivateAndNeverWrittenThroughWhatIsPlantedAtItsName) {
     {
         sdktest::TestHost test;
@@ -145,18 +229,34 @@ TEST(DesktopAnalyticsTest, TheLogIsPrivateAndNeverWrittenThroughWhatIsPlantedAtI
         EXPECT_EQ(std::filesystem::status(analytics.logPath()).permissions(), std::filesystem::perms(0600));
     }
     const std::string victimText = "first line\nunterminated";
-    for (const char* planted : {"link", "fifo"}) {
+    for (const std::string planted : {"link", "fifo", "folder"}) {
         SCOPED_TRACE(planted);
         sdktest::TestHost test;
         std::string victim = test.folder() + "/victim.txt";
         std::ofstream(victim, std::ios::binary) << victimText;
         std::string path = test.folder() + "/analytics.jsonl";
-        if (planted == std::string("link")) std::filesystem::create_symlink(victim, path);
-        else ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        int reader = -1;  // the FIFO's other end: it would hold whatever was written into the FIFO
+        if (planted == "link") {
+            std::filesystem::create_symlink(victim, path);
+        } else if (planted == "fifo") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+        } else {
+            std::filesystem::create_directory(path);
+        }
         DesktopAnalytics analytics(test.host());
-        analytics.LogEvent("cpa_0");
-        std::ifstream in(victim, std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), victimText);
+        EXPECT_NO_THROW(analytics.LogEvent("cpa_0"));
+        EXPECT_EQ(FileText(victim), victimText);
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing written into the FIFO";
+            ::close(reader);
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(),
+                  planted == "link" ? std::filesystem::file_type::symlink
+                  : planted == "fifo" ? std::filesystem::file_type::fifo
+                                      : std::filesystem::file_type::directory);
     }
 }
 

@@ -18,8 +18,14 @@ std::string JavaErrorOf(const std::function<void()>& call) {
 }
 
 TEST(DesktopAndroid, UnknownClassesMembersAndSignaturesRaiseJavaErrors) {
-    DesktopAndroid android({});
+    AndroidSettings settings;
+    settings.installedPackages = {"com.a"};
+    DesktopAndroid android(settings);
     JavaVM& vm = android.vm();
+    auto activity = [&] { return AsObject(vm.GetStatic(kPlayerClass, "currentActivity")); };
+    auto manager = [&] { return AsObject(activity()->Call("getPackageManager")); };
+    auto list = [&] { return AsObject(manager()->Call("getInstalledPackages", {1})); };
+    const JavaValue text = std::string("x");
     struct Case {
         const char* name;
         std::function<void()> call;
@@ -32,12 +38,26 @@ TEST(DesktopAndroid, UnknownClassesMembersAndSignaturesRaiseJavaErrors) {
          "java.lang.NoSuchMethodError"},
         {"method", [&] { vm.New("android.content.Intent")->Call("addFlags", {1}); }, "java.lang.NoSuchMethodError"},
         {"arguments", [&] { vm.New("android.content.Intent")->Call("setAction", {}); }, "java.lang.NoSuchMethodError"},
+        // One argument more than each method's signature takes.
+        {"Intent(1)", [&] { vm.New("android.content.Intent", {1}); }, "java.lang.NoSuchMethodError"},
+        {"setAction(a, b)", [&] { vm.New("android.content.Intent")->Call("setAction", {text, text}); },
+         "java.lang.NoSuchMethodError"},
+        {"setData(a, b)", [&] { vm.New("android.content.Intent")->Call("setData", {text, text}); },
+         "java.lang.NoSuchMethodError"},
+        {"setPackage(a, b)", [&] { vm.New("android.content.Intent")->Call("setPackage", {text, text}); },
+         "java.lang.NoSuchMethodError"},
+        {"Uri.parse(a, b)", [&] { vm.CallStatic("android.net.Uri", "parse", {text, text}); }, "java.lang.NoSuchMethodError"},
+        {"getPackageManager(1)", [&] { activity()->Call("getPackageManager", {1}); }, "java.lang.NoSuchMethodError"},
+        {"getInstalledPackages(1, 1)", [&] { manager()->Call("getInstalledPackages", {1, 1}); },
+         "java.lang.NoSuchMethodError"},
+        {"get(0, 0)", [&] { list()->Call("get", {0, 0}); }, "java.lang.NoSuchMethodError"},
+        {"startActivity(intent, 1)", [&] { activity()->Call("startActivity", {vm.New("android.content.Intent"), 1}); },
+         "java.lang.NoSuchMethodError"},
         {"argument type", [&] { vm.CallStatic("android.net.Uri", "parse", {7}); }, "java.lang.ClassCastException"},
         {"no constructor", [&] { vm.New("android.net.Uri"); }, "java.lang.NoSuchMethodError"},
         {"an intent that is not one",
          [&] {
-             JavaRef activity = AsObject(vm.GetStatic(kPlayerClass, "currentActivity"));
-             activity->Call("startActivity", {vm.CallStatic("android.net.Uri", "parse", {std::string("x")})});
+             activity()->Call("startActivity", {vm.CallStatic("android.net.Uri", "parse", {std::string("x")})});
          },
          "java.lang.ClassCastException"},
     };
@@ -65,14 +85,24 @@ TEST(DesktopAndroid, StartActivityRecordsTheIntentAndOpensAViewIntentsAddress) {
     other->Call("setAction", {std::string("android.intent.action.SEND")});
     activity->Call("startActivity", {other});
 
-    ASSERT_EQ(android.startedIntents().size(), 2u);
+    // Neither a view intent without an address nor an address in another kind of intent opens one.
+    JavaRef emptyView = vm.New("android.content.Intent");
+    emptyView->Call("setAction", {vm.GetStatic("android.content.Intent", "ACTION_VIEW")});
+    activity->Call("startActivity", {emptyView});
+    JavaRef send = vm.New("android.content.Intent");
+    send->Call("setAction", {std::string("android.intent.action.SEND")});
+    send->Call("setData", {vm.CallStatic("android.net.Uri", "parse", {std::string("https://example.org/b")})});
+    activity->Call("startActivity", {send});
+
+    ASSERT_EQ(android.startedIntents().size(), 4u);
     const StartedIntent& first = android.startedIntents()[0];
     EXPECT_EQ(first.action, "android.intent.action.VIEW");
     EXPECT_EQ(first.data, "https://example.org/a");
     EXPECT_EQ(first.packageName, "com.example");
     EXPECT_EQ(android.startedIntents()[1].data, "");
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/a"}) << "only the view intent opens an address";
-    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(android.startedIntents()[3].data, "https://example.org/b");
+    EXPECT_EQ(told.size(), 4u);
 }
 
 TEST(DesktopAndroid, ThePackageManagerListsTheConfiguredPackagesOrRefuses) {
@@ -83,8 +113,13 @@ TEST(DesktopAndroid, ThePackageManagerListsTheConfiguredPackagesOrRefuses) {
     JavaRef activity = AsObject(android.vm().GetStatic(kPlayerClass, "currentActivity"));
     JavaRef list = AsObject(AsObject(activity->Call("getPackageManager"))->Call("getInstalledPackages", {1}));
     ASSERT_EQ(AsInt(list->Call("size")), 2);
+    EXPECT_EQ(AsString(AsObject(list->Call("get", {0}))->Get("packageName")), "com.a");
     EXPECT_EQ(AsString(AsObject(list->Call("get", {1}))->Get("packageName")), "com.b");
-    EXPECT_EQ(JavaErrorOf([&] { list->Call("get", {2}); }), "java.lang.IndexOutOfBoundsException");
+    for (int outside : {-1, 2}) {
+        EXPECT_EQ(JavaErrorOf([&] { list->Call("get", {outside}); }), "java.lang.IndexOutOfBoundsException") << outside;
+    }
+    EXPECT_EQ(android.packageEntriesRead(), 2) << "entries handed out, refused reads not counted";
+    EXPECT_EQ(android.packageQueryFlags(), std::vector<int>{1});
 
     settings.refusesPackageQueries = true;
     DesktopAndroid refusing(settings);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "sdk/remoteconfig/DesktopConfigManager.h"
@@ -50,6 +52,7 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
     sdktest::LoopbackServer http;
     sdktest::LoopbackServer https(&certificate);
     sdktest::TrickleServer trickle(std::chrono::milliseconds(20));  // its headers: 3 s
+    sdktest::FullListener full;
     struct Case {
         std::string url;
         std::string caCertPath;
@@ -58,8 +61,12 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
     };
     const Case cases[] = {
         {http.Url("/good"), "", true, ""},
+        {http.Url("/good-chunked"), "", true, ""},
         {https.Url("/good"), pem, true, ""},
         {"file://" + goodFile, "", true, ""},
+        {"file://localhost" + goodFile, "", true, ""},
+        {"file://good.json", "", false, "needs an absolute path"},
+        {"file://", "", false, "needs an absolute path"},
         {https.Url("/good"), "", false, "not trusted"},  // self-signed, not in the system's store
         {http.Url("/malformed"), "", false, "not JSON"},
         {http.Url("/shape"), "", false, "assignmentId"},
@@ -69,6 +76,7 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
         {http.Url("/redirect"), "", false, "302"},  // not followed
         {http.Url("/slow"), "", false, "timed out"},
         {trickle.Url(), "", false, "timed out"},
+        {full.Url(), "", false, "timed out"},  // the connection is never taken
         {"file://" + fifo, "", false, "no regular file"},
         {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/good", "", false, ""},
         {"file://" + files.folder() + "/none.json", "", false, "cannot read"},
@@ -90,6 +98,100 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
     EXPECT_TRUE(trickle.clientLeftEarly()) << "the time-out did not bound the trickled headers";
 }
 
+// The cap holds for each way an answer comes: a file, a body of a declared length, a body in
+// chunks. An answer of exactly the cap is read, one byte less of cap refuses it.
+TEST(DesktopConfigManagerTest, AnAnswerOfExactlyTheCapIsReadAndOneByteMoreIsRefused) {
+    sdktest::TestHost files;
+    std::string goodFile = files.folder() + "/good.json";
+    std::ofstream(goodFile) << sdktest::LoopbackServer::kGood;
+    sdktest::LoopbackServer http;
+    const size_t size = std::string_view(sdktest::LoopbackServer::kGood).size();
+    for (const std::string& url : {"file://" + goodFile, http.Url("/good"), http.Url("/good-chunked")}) {
+        for (size_t cap : {size, size - 1}) {
+            DesktopConfigSettings settings = Settings(url);
+            settings.maxBytes = cap;
+            FetchOutcome outcome = DesktopConfigManager::Fetch(settings);
+            EXPECT_EQ(outcome.ok, cap == size) << url << " with a cap of " << cap << ": " << outcome.error;
+            if (cap < size) {
+                EXPECT_EQ(outcome.error, "the answer is larger than " + std::to_string(cap) + " bytes") << url;
+            }
+        }
+    }
+}
+
+// An answer refused by its status or its declared length is refused at its headers, and one
+// without a declared length as soon as it passes the cap: the client hangs up there, without
+// reading on to the end, and without waiting for its time-out (here a long one).
+TEST(DesktopConfigManagerTest, ARefusedAnswerIsNotReadOn) {
+    sdktest::LoopbackServer server;
+    const struct {
+        const char* path;
+        std::string error;
+        size_t body;  // what the server would send
+    } cases[] = {
+        {"/missing-body", "the server answered 404", 256 * 1024},
+        {"/declared-big", "the answer is larger than 1048576 bytes", 2 * 1024 * 1024},
+        {"/endless", "the answer is larger than 1048576 bytes", 64 * 1024 * 1024},
+    };
+    for (const auto& c : cases) {
+        DesktopConfigSettings settings = Settings(server.Url(c.path));
+        settings.timeoutSeconds = 20;
+        auto started = std::chrono::steady_clock::now();
+        FetchOutcome outcome = DesktopConfigManager::Fetch(settings);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << c.path;
+        EXPECT_FALSE(outcome.ok) << c.path;
+        EXPECT_EQ(outcome.error, c.error) << c.path;
+        const auto& report = server.DripOf(c.path);
+        EXPECT_TRUE(report.ended) << c.path;
+        EXPECT_FALSE(report.complete) << c.path;
+        EXPECT_LT(report.sent, c.body / 2) << c.path;
+    }
+    // A good answer, likewise, ends the fetch when it is in.
+    DesktopConfigSettings settings = Settings(server.Url("/good"));
+    settings.timeoutSeconds = 20;
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(DesktopConfigManager::Fetch(settings).ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+TEST(DesktopConfigManagerTest, AnAnswerOfTheWrongShapeOrNestedTooDeepIsRefused) {
+    // The answer's own object with `levels` arrays nested in its settings' one key.
+    auto nested = [](int levels) {
+        return R"({"assignmentId": "n", "settings": {"k": )" + std::string(levels, '[') + std::string(levels, ']') + "}}";
+    };
+    const struct {
+        std::string text;
+        const char* error;  // nullptr: read
+    } cases[] = {
+        {R"({"assignmentId": "a", "settings": {}})", nullptr},
+        {R"({"assignmentId": "", "settings": {"x": 1}, "extra": true})", nullptr},
+        {R"([{"assignmentId": "a", "settings": {}}])", "is not {"},
+        {R"("a")", "is not {"},
+        {R"({"settings": {}})", "is not {"},
+        {R"({"assignmentId": 4, "settings": {}})", "is not {"},
+        {R"({"assignmentId": null, "settings": {}})", "is not {"},
+        {R"({"assignmentId": "a"})", "is not {"},
+        {R"({"assignmentId": "a", "settings": []})", "is not {"},
+        {R"({"assignmentId": "a", "settings": "{}"})", "is not {"},
+        {R"({"assignmentId": "a", "settings": {})", "not JSON"},
+        {"", "not JSON"},
+        {nested(63), nullptr},  // 64 levels below the answer's object: the deepest read
+        {nested(64), "nests deeper than 64"},
+        {nested(5000), "nests deeper than 64"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 70));
+        FetchOutcome outcome = DesktopConfigManager::Parse(c.text);
+        EXPECT_EQ(outcome.ok, c.error == nullptr) << outcome.error;
+        if (c.error) {
+            EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+        }
+    }
+    FetchOutcome read = DesktopConfigManager::Parse(R"({"assignmentId": "", "settings": {"x": 1}, "extra": true})");
+    EXPECT_EQ(read.assignmentId, "");
+    EXPECT_EQ(read.settings, nlohmann::json({{"x", 1}}));
+}
+
 // Quitting the game destroys the client: a fetch under way (here one that would take seconds more
 // and has a minute's time-out) ends then, instead of holding the exit.
 TEST(DesktopConfigManagerTest, DestroyingTheClientEndsAFetchUnderWay) {
@@ -108,6 +210,28 @@ TEST(DesktopConfigManagerTest, DestroyingTheClientEndsAFetchUnderWay) {
     EXPECT_FALSE(trickle.finished());
 }
 
+// The same for a fetch on a thread of the caller's: raising the stop signal ends it at once, as
+// stopped, even within a minute's time-out.
+TEST(DesktopConfigManagerTest, RaisingTheStopSignalEndsAFetchAsStopped) {
+    sdktest::TrickleServer trickle(std::chrono::milliseconds(20));
+    auto stop = std::make_shared<DesktopConfigManager::StopSignal>();
+    DesktopConfigSettings settings = Settings(trickle.Url());
+    settings.timeoutSeconds = 60;
+    FetchOutcome outcome;
+    std::thread fetch([&] { outcome = DesktopConfigManager::Fetch(settings, stop); });
+    for (int i = 0; i < 5000 && !trickle.connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        std::lock_guard lock(stop->mutex);
+        stop->stopping = true;
+    }
+    stop->changed.notify_all();
+    fetch.join();
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, "stopped");
+    trickle.WaitUntilDone();
+    EXPECT_FALSE(trickle.finished());
+}
+
 TEST(DesktopConfigManagerTest, AddressesSplitIntoOriginAndPathAndOverlongOnesAreBadInput) {
     const std::string longPath = "/" + std::string(DesktopConfigManager::kMaxAddressLength - 9, 'a');
     const struct {
@@ -116,6 +240,10 @@ TEST(DesktopConfigManagerTest, AddressesSplitIntoOriginAndPathAndOverlongOnesAre
         std::string path;
     } cases[] = {
         {"http://127.0.0.1", "http://127.0.0.1", "/"},
+        {"https://h", "https://h", "/"},
+        {"http://h/", "http://h", "/"},
+        {"https:///path", nullptr, ""},
+        {"https://", nullptr, ""},
         {"https://config.example:8443/v1/app?id=7", "https://config.example:8443", "/v1/app?id=7"},
         {"HTTP://Host?x=1", "HTTP://Host", "/?x=1"},
         {"http://h" + longPath, "http://h", longPath},  // exactly the longest accepted
@@ -136,6 +264,15 @@ TEST(DesktopConfigManagerTest, AddressesSplitIntoOriginAndPathAndOverlongOnesAre
         EXPECT_EQ(address->origin, c.origin);
         EXPECT_EQ(address->path, c.path);
     }
+    // The longest address is fetched (here a file named with leading slashes to pad it), one
+    // character more is refused.
+    sdktest::TestHost files;
+    const std::string goodFile = files.folder() + "/good.json";
+    std::ofstream(goodFile) << sdktest::LoopbackServer::kGood;
+    const std::string longest = "file://" + std::string(DesktopConfigManager::kMaxAddressLength - 7 - goodFile.size(), '/') + goodFile;
+    ASSERT_EQ(longest.size(), DesktopConfigManager::kMaxAddressLength);
+    EXPECT_TRUE(DesktopConfigManager::Fetch(Settings(longest)).ok);
+    EXPECT_EQ(DesktopConfigManager::Fetch(Settings("file:///" + longest.substr(7))).error, "the address is longer than 4096 characters");
     // Far longer addresses, of every kind, are refused before anything looks into them.
     for (const char* scheme : {"http://h/", "file:///", "x"}) {
         FetchOutcome outcome = DesktopConfigManager::Fetch(Settings(scheme + std::string(30000, 'a')));
@@ -147,9 +284,13 @@ TEST(DesktopConfigManagerTest, AddressesSplitIntoOriginAndPathAndOverlongOnesAre
 class ConfigClientTest : public ::testing::Test {
 protected:
     // Starts a fetch with a fresh client on `host` and runs frames until it completes.
+    // `sdkHost`: the host handed to the client when not `host`'s own; `log`: where the client's
+    // log goes, when it has one.
     ConfigResponse FetchWith(sdktest::TestHost& host, const DesktopConfigSettings& settings,
-                             std::unique_ptr<DesktopConfigManager>& client) {
-        client = std::make_unique<DesktopConfigManager>(host.host(), settings);
+                             std::unique_ptr<DesktopConfigManager>& client, std::optional<sdk::Host> sdkHost = std::nullopt,
+                             std::vector<std::string>* log = nullptr) {
+        client = std::make_unique<DesktopConfigManager>(sdkHost.value_or(host.host()), settings);
+        if (log) client->SetLog([log](const std::string& line) { log->push_back(line); });
         std::optional<ConfigResponse> response;
         bool onMainThread = false;
         client->SubscribeFetchCompleted([&](const ConfigResponse& r) {
@@ -231,6 +372,83 @@ TEST_F(ConfigClientTest, AnUnreadableCacheCountsAsNone) {
     EXPECT_EQ(FetchWith(host, Settings(""), client).requestOrigin, ConfigOrigin::Default);
 }
 
+// What the log says about each way a configuration comes (or does not) into force, with the
+// cache's own cap of four answers.
+TEST_F(ConfigClientTest, TheLogSaysWhyAnAnswerWasNotTakenOrNotCached) {
+    sdktest::LoopbackServer server;
+    const std::string good = sdktest::LoopbackServer::kGood;
+    enum class Files { Normal, WriteFails, None };
+    const struct Case {
+        const char* name;
+        std::string url;
+        std::optional<std::string> cache;  // what the cache holds at the start
+        Files files;
+        ConfigOrigin origin;
+        std::vector<std::string> log;  // a fragment of each line, in order
+    } cases[] = {
+        {"a good answer", server.Url("/good"), std::nullopt, Files::Normal, ConfigOrigin::Remote, {}},
+        {"a good answer over a cache", server.Url("/other"), good, Files::Normal, ConfigOrigin::Remote, {}},
+        {"the cache cannot be written", server.Url("/good"), std::nullopt, Files::WriteFails, ConfigOrigin::Remote,
+         {"Remote configuration: the answer was not cached: the disk is full"}},
+        {"no file access", server.Url("/good"), std::nullopt, Files::None, ConfigOrigin::Remote,
+         {"Remote configuration: the answer was not cached: no file access"}},
+        {"a failed fetch", server.Url("/missing"), std::nullopt, Files::Normal, ConfigOrigin::Default,
+         {"Remote configuration: the fetch failed: the server answered 404"}},
+        {"a failed fetch over a cache", server.Url("/missing"), good, Files::Normal, ConfigOrigin::Cached,
+         {"Remote configuration: the fetch failed: the server answered 404"}},
+        {"no address", "", std::nullopt, Files::Normal, ConfigOrigin::Default, {}},
+        {"no address, a cache", "", good, Files::Normal, ConfigOrigin::Cached, {}},
+        {"a malformed cache", "", "{", Files::Normal, ConfigOrigin::Default, {"remoteconfig.json was ignored: the answer is not JSON"}},
+        {"a cache of four answers", "", good + std::string(4 * 200 - good.size(), ' '), Files::Normal, ConfigOrigin::Cached, {}},
+        {"a cache over four answers", "", good + std::string(4 * 200 + 1 - good.size(), ' '), Files::Normal,
+         ConfigOrigin::Default, {"remoteconfig.json is larger than 800 bytes and was ignored"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdktest::TestHost host;
+        if (c.cache) std::ofstream(host.folder() + "/remoteconfig.json") << *c.cache;
+        sdk::Host sdkHost = host.host();
+        if (c.files == Files::WriteFails)
+            sdkHost.replaceDataFile = [](const std::string&, const std::string&, std::string& why) { return why = "the disk is full", false; };
+        if (c.files == Files::None) sdkHost.replaceDataFile = nullptr, sdkHost.readDataFile = nullptr;
+        DesktopConfigSettings settings = Settings(c.url);
+        settings.maxBytes = 200;
+        std::unique_ptr<DesktopConfigManager> client;
+        std::vector<std::string> log;
+        ConfigResponse response = FetchWith(host, settings, client, sdkHost, &log);
+        EXPECT_EQ(response.requestOrigin, c.origin);
+        ASSERT_EQ(log.size(), c.log.size()) << (log.empty() ? "" : log[0]);
+        for (size_t i = 0; i < log.size(); ++i) EXPECT_NE(log[i].find(c.log[i]), std::string::npos) << log[i];
+        // The configuration in force warns through the same log.
+        client->appConfig().GetBool("reviewMinimalLevelsCompleted");
+        if (c.origin == ConfigOrigin::Remote && c.url == server.Url("/good")) {
+            ASSERT_EQ(log.size(), c.log.size() + 1);
+            EXPECT_EQ(log.back(), "Remote configuration: \"reviewMinimalLevelsCompleted\" is not true or false; the default is used");
+        }
+    }
+}
+
+TEST_F(ConfigClientTest, AHandlerThatLeftIsNotCalledAndTheOthersAre) {
+    sdktest::TestHost host;
+    std::unique_ptr<DesktopConfigManager> client;
+    std::vector<std::string> called;
+    auto subscribe = [&](const std::string& name) {
+        return client->SubscribeFetchCompleted([&called, name](const ConfigResponse&) { called.push_back(name); });
+    };
+    client = std::make_unique<DesktopConfigManager>(host.host(), Settings(""));
+    int first = subscribe("first");
+    int second = subscribe("second");
+    subscribe("third");
+    EXPECT_NE(first, second);
+    client->UnsubscribeFetchCompleted(second);
+    client->FetchConfigs({}, {});
+    for (int i = 0; i < 5000 && called.empty(); ++i) {
+        host.Frame(host.now + 1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(called, (std::vector<std::string>{"first", "third"}));
+}
+
 TEST(RuntimeConfigTest, AValueOfTheWrongTypeOrOutOfRangeReadsAsTheDefaultWithAWarning) {
     RuntimeConfig config("x", nlohmann::json::parse(R"({
         "int": 7, "negative": -3, "big": 3000000000, "huge": 18446744073709551615, "float": 2.5,
@@ -270,6 +488,22 @@ TEST(RuntimeConfigTest, AValueOfTheWrongTypeOrOutOfRangeReadsAsTheDefaultWithAWa
     EXPECT_TRUE(config.GetBool("flag", false));
     EXPECT_EQ(config.GetString("text", ""), "5");
     EXPECT_EQ(config.GetString("int", "d"), "d");
+}
+
+// A configuration built in code holds its integers as signed ones (a parsed one holds the
+// non-negative ones unsigned): the same limits hold.
+TEST(RuntimeConfigTest, SignedIntegersBuiltInCodeHaveTheSameLimits) {
+    const int64_t intMax = std::numeric_limits<int>::max(), intMin = std::numeric_limits<int>::min();
+    RuntimeConfig config("x", {{"max", intMax}, {"maxPlus", intMax + 1}, {"min", intMin}, {"minMinus", intMin - 1},
+                               {"zero", int64_t{0}}, {"longMax", std::numeric_limits<int64_t>::max()}});
+    const struct {
+        const char* key;
+        int asInt;
+    } cases[] = {{"max", std::numeric_limits<int>::max()}, {"maxPlus", 11}, {"min", std::numeric_limits<int>::min()},
+                 {"minMinus", 11}, {"zero", 0}, {"longMax", 11}};
+    for (const auto& c : cases) EXPECT_EQ(config.GetInt(c.key, 11), c.asInt) << c.key;
+    EXPECT_EQ(config.GetLong("longMax", 1), std::numeric_limits<long long>::max());
+    EXPECT_EQ(config.GetLong("minMinus", 1), intMin - 1);
 }
 
 // Thread sanitizer: fetches on their own threads while the main thread runs frames, and a client

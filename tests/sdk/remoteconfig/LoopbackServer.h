@@ -1,8 +1,8 @@
 #pragma once
 // A real configuration server on the loopback address for tests: http, or https with a
 // self-signed certificate for 127.0.0.1 made here with OpenSSL. Each path gives one kind of
-// answer: a good one, a slow one, an oversized one, a malformed one, one of the wrong shape, a
-// redirect.
+// answer: a good one (also chunked), a slow one, an oversized one, a malformed one, one of the
+// wrong shape, a redirect, and bodies sent slowly or endlessly that tell how much of them went out.
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -12,12 +12,14 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace sdktest {
@@ -83,6 +85,21 @@ public:
         server_->Get("/redirect", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect(Url("/good"), 302);
         });
+        server_->Get("/good-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+                std::string_view good = kGood;
+                sink.write(good.data(), good.size() / 2);
+                sink.write(good.data() + good.size() / 2, good.size() - good.size() / 2);
+                sink.done();
+                return true;
+            });
+        });
+        // Bodies that must be refused at their headers, before they are read: a 404 and an answer
+        // that declares itself over the cap, both sent slowly, and one without a declared length
+        // that never ends before 64 MiB.
+        Drip("/missing-body", drips_[0], 404, 256 * 1024, std::chrono::milliseconds(5));
+        Drip("/declared-big", drips_[1], 200, 2 * 1024 * 1024, std::chrono::milliseconds(5));
+        Drip("/endless", drips_[2], 200, 0, std::chrono::milliseconds(0));
         server_->Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
             while (!released_ && std::chrono::steady_clock::now() < until)
@@ -109,11 +126,62 @@ public:
     }
     int port() const { return port_; }
 
+    // What a dripped body came to: the bytes that went out, and whether the client took it all.
+    struct DripReport {
+        std::atomic<size_t> sent = 0;
+        std::atomic<bool> ended = false, complete = false;
+    };
+    // The report of "/missing-body", "/declared-big" or "/endless", once the server is done with
+    // it (the client hung up or took everything).
+    const DripReport& DripOf(const std::string& path) const {
+        const DripReport& report = drips_[path == "/missing-body" ? 0 : path == "/declared-big" ? 1 : 2];
+        for (int i = 0; i < 10000 && !report.ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return report;
+    }
+
 private:
+    static constexpr size_t kDripChunk = 4096;
+
+    // `total` bytes of `status` in chunks of 4 KiB with `gap` between them, the length declared;
+    // total 0: chunked, without a declared length, 64 MiB.
+    void Drip(const std::string& path, DripReport& report, int status, size_t total, std::chrono::milliseconds gap) {
+        server_->Get(path, [this, &report, status, total, gap](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+            auto send = [this, &report, gap](httplib::DataSink& sink, size_t left) {
+                static const std::string chunk(kDripChunk, ' ');
+                if (released_ || !sink.write(chunk.data(), std::min(left, kDripChunk))) return report.ended = true, false;
+                report.sent += std::min(left, kDripChunk);
+                std::this_thread::sleep_for(gap);
+                return true;
+            };
+            auto finish = [&report](bool success) {
+                report.complete = success && !report.ended;
+                report.ended = true;
+            };
+            if (total == 0) {
+                res.set_chunked_content_provider(
+                    "application/json",
+                    [&report, send](size_t, httplib::DataSink& sink) {
+                        constexpr size_t kEndless = 64 * 1024 * 1024;
+                        if (report.sent >= kEndless) return sink.done(), true;
+                        return send(sink, kEndless - report.sent);
+                    },
+                    finish);
+            } else {
+                res.set_content_provider(
+                    total, "application/json",
+                    [send](size_t, size_t left, httplib::DataSink& sink) { return send(sink, left); },
+                    finish);
+            }
+        });
+    }
+
+
     std::unique_ptr<httplib::Server> server_;
     std::string scheme_;
     int port_ = 0;
     std::atomic<bool> released_ = false;
+    DripReport drips_[3];
     std::thread thread_;
 };
 
@@ -174,6 +242,38 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_ = false, connected_ = false, leftEarly_ = false, finished_ = false;
     std::thread thread_;
+};
+
+// A port that never takes a connection: it listens with room for one unaccepted connection and
+// holds that room itself, so the kernel drops every further handshake and a client's connect
+// waits until its own time-out.
+class FullListener {
+public:
+    FullListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        holder_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || holder_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 0) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            ::connect(holder_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("cannot fill a loopback listener");
+        port_ = ntohs(address.sin_port);
+    }
+    ~FullListener() {
+        ::close(holder_);
+        ::close(listener_);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/good"; }
+
+private:
+    int listener_ = -1;
+    int holder_ = -1;
+    int port_ = 0;
 };
 
 }  // namespace sdktest
