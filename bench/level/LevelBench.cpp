@@ -22,6 +22,7 @@
 #include "engine/device/Application.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsRecords.h"
 #include "game/data/GameData.h"
 #include "game/level/Platform.h"
 #include "game/scenes/GameScenes.h"
@@ -179,7 +180,10 @@ public:
             tower.addChildShape(placements[i], shape.get());
             shapes.push_back(std::move(shape));
         }
-        tower.getDynamicAabbTree()->optimizeTopDown();  // the best balanced tree, built untimed
+        // The best balanced tree known, built untimed: the game's (halved at the medians), which
+        // visits fewer boxes at 500 and 1,000 platforms than Bullet's optimizeTopDown and the same
+        // at 10 and 100.
+        tower.BuildTree();
         towerBody.setCollisionFlags(towerBody.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         towerBody.setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(&towerBody);
@@ -221,7 +225,7 @@ private:
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     std::vector<std::unique_ptr<btConvexHullShape>> shapes;
-    btCompoundShape tower;
+    engine::ColliderCompound tower{false};
     btDefaultMotionState towerMotion;
     btRigidBody towerBody{btRigidBody::btRigidBodyConstructionInfo(0, &towerMotion, &tower)};
     btSphereShape sphere{GameTuning::kBodyRadius};

@@ -6,6 +6,7 @@
 // or remove callbacks, itself included, and a callback removed while it runs finishes its call.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,7 @@ public:
     int Add(Callback callback) {
         std::lock_guard lock(mutex_);
         entries_.push_back({++lastId_, std::make_shared<Callback>(std::move(callback))});
+        changes_.fetch_add(1, std::memory_order_release);
         return lastId_;
     }
 
@@ -29,12 +31,14 @@ public:
     void Remove(int id) {
         std::lock_guard lock(mutex_);
         std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+        changes_.fetch_add(1, std::memory_order_release);
     }
 
     // Every callback goes; ids go on counting from the last one given.
     void Clear() {
         std::lock_guard lock(mutex_);
         entries_.clear();
+        changes_.fetch_add(1, std::memory_order_release);
     }
 
     bool Empty() const {
@@ -79,6 +83,25 @@ public:
         ForEach([&](const Callback& callback) { callback(args...); });
     }
 
+    // The callbacks of a round, kept by its caller from one round to the next.
+    struct KeptRound {
+        std::vector<std::shared_ptr<Callback>> callbacks;
+        unsigned long long changes = ~0ull;  // of the list when they were taken
+    };
+    // A Call round for a caller that runs one every frame: the callbacks are taken again only when
+    // the list changed since `kept` was taken, so an unchanged list costs no lock and no copy.
+    // The same rounds as Call's; a callback removed since the last round is no longer called.
+    template <class... Args>
+    void CallKept(KeptRound& kept, Args&&... args) const {
+        if (changes_.load(std::memory_order_acquire) != kept.changes) {
+            std::lock_guard lock(mutex_);
+            kept.changes = changes_.load(std::memory_order_relaxed);
+            kept.callbacks.clear();
+            for (const Entry& e : entries_) kept.callbacks.push_back(e.callback);
+        }
+        for (size_t i = 0, count = kept.callbacks.size(); i < count; ++i) (*kept.callbacks[i])(args...);
+    }
+
 private:
     static constexpr size_t kShortRound = 4;
 
@@ -100,6 +123,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Entry> entries_;  // in the order added, so by rising id
     int lastId_ = 0;
+    std::atomic<unsigned long long> changes_{0};  // every Add, Remove and Clear
 };
 
 }  // namespace engine

@@ -115,12 +115,13 @@ void Engine::RunPass(std::vector<Component*>& parts, bool Component::*listed, F&
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
         Component* c = parts[i];
-        if (listed && (!c->ticking_ || !c->isActiveAndEnabled())) {
+        bool live = c->isActiveAndEnabled();
+        if (listed && (!c->ticking_ || !live)) {
             c->*listed = false;
             continue;
         }
         parts[kept++] = c;
-        if (c->started_ && !c->owner_->destroyed() && c->isActiveAndEnabled()) call(*c);
+        if (live && c->started_ && !c->owner_->destroyed()) call(*c);
     }
     parts.erase(parts.begin() + static_cast<long>(kept), parts.begin() + static_cast<long>(count));
 }

@@ -17,6 +17,7 @@ struct PauseState {
     // That list, kept from frame to frame so that polling allocates nothing; it goes into the
     // trace only when the pause changes.
     std::vector<std::string> by;
+    decltype(sources)::KeptRound polled;  // the sources as last taken, again when they change
 };
 
 PauseState& State() {
@@ -42,7 +43,7 @@ bool Pause::Decide() {
     PauseState& s = State();
     s.by.clear();
     if (s.byGame) s.by.emplace_back("game");
-    s.sources.Call(s.by);
+    s.sources.CallKept(s.polled, s.by);
     bool paused = !s.by.empty();
     if (paused != s.paused) {
         s.paused = paused;

@@ -15,13 +15,22 @@ float Wrap360(float degrees) {
     if (wrapped >= 360.0f) wrapped -= 360.0f;  // fmod of a value just below 0 can round up to 360
     return wrapped == 0.0f ? 0.0f : wrapped;   // never -0
 }
+
+
+// glm::angleAxis without the sine and cosine of a zero angle (most turns are about one axis):
+// the sine of a zero is that zero and its cosine 1, so the quaternion is the same to the bit.
+glm::quat AngleAxis(float radians, glm::vec3 axis) {
+    float half = radians * 0.5f;
+    if (half == 0.0f) return glm::quat(1.0f, axis * half);
+    return glm::angleAxis(radians, axis);
+}
 }  // namespace
 
 glm::quat Transform::EulerToQuat(glm::vec3 degrees) {
     glm::vec3 r = glm::radians(degrees);
-    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    glm::quat qx = AngleAxis(r.x, glm::vec3(1, 0, 0));
+    glm::quat qy = AngleAxis(r.y, glm::vec3(0, 1, 0));
+    glm::quat qz = AngleAxis(r.z, glm::vec3(0, 0, 1));
     return qy * qx * qz;  // z first, then x, then y
 }
 

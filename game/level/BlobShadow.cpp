@@ -12,13 +12,12 @@
 // are kept from low to high with their tops (the tower only turns about its axis, so the heights
 // stay), so the search starts at the highest below the egg and walks down: in play the platform
 // just below.
-const BlobShadow::Level* BlobShadow::FindUnder() const {
-    glm::vec3 b = body->transform().position();
+const BlobShadow::Level* BlobShadow::FindUnder(glm::vec3 b) const {
     float radius = std::sqrt(b.x * b.x + b.z * b.z);
     if (radius < innerRadius || radius > outerRadius) return nullptr;
     // Within the sector when the angle between the egg's direction and the sector's centre is
     // at most the half width: a dot product against its cosine, without an angle per platform.
-    float cosHalfWidth = std::cos(glm::radians(sectorHalfWidth));
+    const float cosHalfWidth = cosHalfWidth_;
     auto below = std::partition_point(levels_.begin(), levels_.end(), [&](const Level& level) { return level.top < b.y; });
     // The platforms' parent (the turning tower, the same for all) is turned once, not again for
     // each platform walked.
@@ -44,11 +43,15 @@ void BlobShadow::LateUpdate() {
             levels_.push_back({platform->transform().position().y + platformTop, platform});
         std::stable_sort(levels_.begin(), levels_.end(), [](const Level& a, const Level& b) { return a.top < b.top; });
     }
-    const Level* level = body->activeInHierarchy() ? FindUnder() : nullptr;
+    if (sectorHalfWidth != cosFor_) {
+        cosFor_ = sectorHalfWidth;
+        cosHalfWidth_ = std::cos(glm::radians(sectorHalfWidth));
+    }
+    glm::vec3 b = body->transform().position();
+    const Level* level = body->activeInHierarchy() ? FindUnder(b) : nullptr;
     under_ = level ? level->platform : nullptr;
     disc->SetActive(level != nullptr);
     if (!level) return;
-    glm::vec3 b = body->transform().position();
     float t = std::clamp((b.y - level->top) / fadeHeight, 0.0f, 1.0f);
     transform().SetPosition({b.x, level->top + 0.02f, b.z});
     float size = 1.0f - 0.55f * t;

@@ -2,6 +2,7 @@
 // A soft round shadow under the egg on the platform below it, so the player can judge the
 // egg's height against that platform. It shrinks and fades as the egg rises; with no platform
 // under the egg it is hidden.
+#include <glm/glm.hpp>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,8 +32,11 @@ private:
         float top;  // of the platform, in the world
         const Platform* platform;
     };
-    const Level* FindUnder() const;
+    const Level* FindUnder(glm::vec3 b) const;
 
     std::vector<Level> levels_;  // from low to high
     const Platform* under_ = nullptr;
+    // The cosine of the sector's half width, worked out again only when the width changes.
+    float cosFor_ = -1.0f;
+    float cosHalfWidth_ = 0.0f;
 };

@@ -53,7 +53,7 @@ struct DesktopMobileAds::Core : std::enable_shared_from_this<Core>, MediatedNetw
     std::optional<bool> hasUserConsent;
     std::optional<bool> pauseOnBackground;  // iOS only: recorded, no effect here
     bool initStarted = false;
-    double now = 0.0;  // the game clock at the last frame step (the worker may not read the host's)
+    double now = 0.0;  // the game clock as the SDK was made, then at each frame step (the worker may not read the host's)
     std::unique_ptr<EventWorker> worker;
     int frameStep = -1;
     std::vector<std::weak_ptr<class DesktopBanner>> banners;
@@ -349,6 +349,8 @@ std::vector<VisibleBanner> DesktopMobileAds::Core::VisibleBanners() const {
 
 DesktopMobileAds::DesktopMobileAds(Host host, DesktopAdsSettings settings)
     : core_(std::make_shared<Core>(std::move(host), std::move(settings))) {
+    // Delays count from the clock as the SDK is made, not from its start, until the first frame.
+    if (core_->host.gameTime) core_->now = core_->host.gameTime();
     core_->worker = std::make_unique<EventWorker>();
     core_->worker->SetAsynchronous(core_->settings.asynchronous, core_->settings.maxJitterMicroseconds);
     if (core_->host.everyFrame) {

@@ -64,6 +64,7 @@ public:
         while (now < t) Frame(t - now < step + 1e-9 ? t : now + step);  // the last frame lands on t
     }
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    size_t frameSteps() const { return steps_.size(); }  // registered and not stopped
 
     const std::string& folder() const { return folder_; }
     double now = 0.0;

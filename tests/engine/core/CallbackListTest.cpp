@@ -115,6 +115,32 @@ TEST(CallbackListTest, ALongRoundCallsEveryCallbackThereAsItBegan) {
     EXPECT_EQ(calls, "abcdefghin");
 }
 
+// A kept round calls what the list holds: its callbacks are taken again after every change (an
+// add, a remove, a clear), and the rounds in between call the same ones.
+TEST(CallbackListTest, AKeptRoundFollowsEveryChangeOfTheList) {
+    using List = CallbackList<void(std::string&)>;
+    List list;
+    List::KeptRound kept;
+    std::string calls;
+    auto round = [&] {
+        list.CallKept(kept, calls);
+        calls += '|';
+    };
+    round();
+    int a = list.Add([](std::string& s) { s += 'a'; });
+    round();
+    round();
+    list.Add([](std::string& s) { s += 'b'; });
+    round();
+    list.Remove(a);
+    round();
+    list.Clear();
+    round();
+    list.Add([](std::string& s) { s += 'c'; });
+    round();
+    EXPECT_EQ(calls, "|a|a|ab|b||c|");
+}
+
 TEST(CallbackListTest, ACallbackKeepsItsStateFromOneRoundToTheNext) {
     CallbackList<void(std::vector<int>&)> list;
     list.Add([count = 0](std::vector<int>& seen) mutable { seen.push_back(++count); });
@@ -133,11 +159,13 @@ TEST(CallbackListTest, ThreadsAddRemoveAndCallAtOnce) {
     int resident = list.Add([&](int value) { sum += value; });
     std::atomic<bool> stop{false};
     std::vector<std::thread> callers;
-    for (int t = 0; t < 2; ++t) {
+    for (int t = 0; t < 3; ++t) {
         callers.emplace_back([&, t] {
+            CallbackList<void(int)>::KeptRound kept;
             while (!stop) {
                 if (t == 0) list.Call(1);
-                else list.ForEachLive([](const auto& callback) { callback(1); });
+                else if (t == 1) list.ForEachLive([](const auto& callback) { callback(1); });
+                else list.CallKept(kept, 1);
             }
         });
     }

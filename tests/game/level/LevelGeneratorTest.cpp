@@ -265,6 +265,36 @@ TEST_F(TowerColoursTest, ThePoleAndEveryPlatformWearTheChosenTheme) {
     EXPECT_EQ(chosen.size(), std::size(GameTuning::kThemes));
 }
 
+// The tower is built in the holder's own frame: a holder that stands turned, raised and scaled
+// before the first frame carries platforms and finish line at the same local places, turns and
+// scales as a holder at rest would.
+using TowerFrameTest = gametest::GameSceneTest;
+
+TEST_F(TowerFrameTest, IsBuiltInTheHoldersOwnFrame) {
+    SetSavedLevel(3);
+    engine::Random::InitState(5);
+    engine().LoadSceneNow(kGameSceneBuildIndex);
+    auto* generator = Find<LevelGenerator>();
+    engine::Transform& holder = generator->parent->transform();
+    holder.SetEulerAngles({0.0f, 70.0f, 0.0f});
+    holder.localPosition = {0.0f, 4.0f, 0.0f};
+    holder.localScale = glm::vec3(2.0f);
+    Step();
+    auto built = Events("level_built");
+    const auto& platforms = built.at(0)["platforms"];
+    const glm::vec3 templateScale = generator->platform->prototype().transform().localScale;
+    for (Platform* platform : engine().FindObjectsOfType<Platform>(true)) {
+        const engine::Transform& t = platform->transform();
+        SCOPED_TRACE("platform " + std::to_string(platform->platformIndex));
+        const float y = kStartHeight + static_cast<float>(platform->platformIndex) * kSpacing;
+        EXPECT_LT(glm::length(t.localPosition - glm::vec3(0.0f, y, 0.0f)), 1e-4f);
+        EXPECT_NEAR(t.localEulerAngles().y, platforms[static_cast<size_t>(platform->platformIndex)]["turn"].get<float>(), 1e-3f);
+        EXPECT_LT(glm::length(t.localScale - templateScale), 1e-5f);
+    }
+    const float top = kStartHeight + static_cast<float>(platforms.size()) * kSpacing;
+    EXPECT_LT(glm::length(generator->finishLine->transform().localPosition - glm::vec3(0.0f, top, 0.0f)), 1e-4f);
+}
+
 // Replaying the draws with the same seed in the stated order gives the same tower: the
 // background, the theme, then per platform the diamond (when allowed), the bounce pad (for every
 // platform without a diamond), the turn and its direction.

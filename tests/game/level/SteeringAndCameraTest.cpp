@@ -163,6 +163,53 @@ TEST_F(RotateLevelTest, TurnPerScreenWidthTurnsTheSameForTheSameShareOfAnyScreen
     EXPECT_NEAR(Turn(), 30.0f + 3 * 40.0f + 10.0f, 1e-2f);
 }
 
+// The turn per pixel: the turn per screen width over the width, else (none set, or a screen not
+// measured yet) the sensitivity.
+TEST_F(RotateLevelTest, DegreesPerPixelFollowTheWidthElseTheSensitivity) {
+    struct Case {
+        float turnPerScreenWidth;
+        int width;
+        float degreesPerPixel;
+    };
+    const Case cases[] = {
+        {0.0f, 1080, 0.5f},
+        {-10.0f, 1080, 0.5f},
+        {160.0f, 1080, 160.0f / 1080.0f},
+        {0.5f, 1000, 0.0005f},  // a small turn per width still counts
+        {160.0f, 1, 160.0f},    // a one-pixel screen
+        {160.0f, 0, 0.5f},      // no width yet: no division by it
+    };
+    for (const Case& c : cases) {
+        rotate->turnPerScreenWidth = c.turnPerScreenWidth;
+        engine::Screen::SetSize(c.width, 1920);
+        EXPECT_FLOAT_EQ(rotate->DegreesPerPixel(), c.degreesPerPixel) << c.turnPerScreenWidth << " per " << c.width;
+    }
+    engine::Screen::SetSize(1080, 1920);
+}
+
+// A press that turned the tower ends with one tower_turn line; a tap, or a press without
+// horizontal movement, ends with none.
+TEST_F(RotateLevelTest, OnlyAPressThatTurnedEndsWithATurnLine) {
+    Tap({500.0f, 900.0f});
+    Drag(400.0f, 400.0f, 3);
+    Release();
+    EXPECT_TRUE(Events("tower_turn").empty());
+    Drag(600.0f, 500.0f, 3);
+    Release();
+    auto turns = Events("tower_turn");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_NEAR(turns[0]["degrees"].get<float>(), 50.0f, 1e-3f);
+    EXPECT_NEAR(turns[0]["angle"].get<float>(), 80.0f, 1e-3f);
+
+    // A drag cut off by switching the input off leaves nothing for the next tap to report.
+    Drag(600.0f, 500.0f, 3);
+    rotate->DisableInput();
+    Release();
+    rotate->EnableInput();
+    Tap({500.0f, 900.0f});
+    EXPECT_EQ(Events("tower_turn").size(), 1u);
+}
+
 // Camera rig ---------------------------------------------------------------------------------
 
 class CameraControllerTest : public SmallSceneTest {

@@ -57,6 +57,24 @@ TEST_F(GameSceneLooksTest, TheShadowLiesOnThePlatformUnderTheEggAndGoesWhenNoneI
     EXPECT_FALSE(IsActive("ShadowDisc"));
 }
 
+// The sector's width is read as it stands: narrowed in play, the platform turned 20 degrees from
+// the egg no longer takes the shadow, and widened again it does.
+TEST_F(GameSceneLooksTest, TheShadowFollowsAChangeOfTheSectorsWidth) {
+    LoadGame();
+    Step(3);
+    auto* shadow = Find<BlobShadow>();
+    ASSERT_NE(shadow, nullptr);
+    Object("LevelHolder")->transform().SetEulerAngles({0.0f, 20.0f, 0.0f});
+    Step();
+    ASSERT_NE(shadow->under(), nullptr);
+    shadow->sectorHalfWidth = 10.0f;
+    Step();
+    EXPECT_EQ(shadow->under(), nullptr);
+    shadow->sectorHalfWidth = 25.0f;
+    Step();
+    EXPECT_NE(shadow->under(), nullptr);
+}
+
 // High in a tower and at every turn of it, the shadow lies on the highest platform below the egg
 // whose sector is under it, as a look at every platform finds it.
 TEST_F(GameSceneLooksTest, TheShadowFindsTheHighestPlatformUnderTheEggAnywhereInTheTower) {

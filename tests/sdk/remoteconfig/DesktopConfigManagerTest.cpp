@@ -154,6 +154,16 @@ TEST(DesktopConfigManagerTest, ARefusedAnswerIsNotReadOn) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
+// The time-out set is the fetch's own, also where it is longer than the waits that httplib
+// would give each connect and read by itself.
+TEST(DesktopConfigManagerTest, AnAnswerWithinALongTimeOutIsReadHoweverLateItComes) {
+    sdktest::LoopbackServer server;
+    DesktopConfigSettings settings = Settings(server.Url("/late"));
+    settings.timeoutSeconds = 20;
+    FetchOutcome outcome = DesktopConfigManager::Fetch(settings);
+    EXPECT_TRUE(outcome.ok) << outcome.error;
+}
+
 TEST(DesktopConfigManagerTest, AnAnswerOfTheWrongShapeOrNestedTooDeepIsRefused) {
     // The answer's own object with `levels` arrays nested in its settings' one key.
     auto nested = [](int levels) {
@@ -426,6 +436,14 @@ TEST_F(ConfigClientTest, TheLogSaysWhyAnAnswerWasNotTakenOrNotCached) {
             EXPECT_EQ(log.back(), "Remote configuration: \"reviewMinimalLevelsCompleted\" is not true or false; the default is used");
         }
     }
+    // A log set after a completion takes the warnings of the configuration in force.
+    sdktest::TestHost host;
+    std::unique_ptr<DesktopConfigManager> client;
+    FetchWith(host, Settings(server.Url("/good")), client);
+    std::vector<std::string> later;
+    client->SetLog([&later](const std::string& line) { later.push_back(line); });
+    client->appConfig().GetInt("adsMinimalTimeInterval");
+    EXPECT_EQ(later, (std::vector<std::string>{"Remote configuration: \"adsMinimalTimeInterval\" is not an integer; the default is used"}));
 }
 
 TEST_F(ConfigClientTest, AHandlerThatLeftIsNotCalledAndTheOthersAre) {
