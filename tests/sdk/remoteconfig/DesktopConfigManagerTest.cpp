@@ -2,10 +2,13 @@
 // answer comes to (good, malformed, wrong shape, oversized, slow, refused, untrusted
 // certificate, file), the origin rules with the cache, the completion on the main thread, and
 // the typed getters.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,6 +99,32 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
     }
     trickle.WaitUntilDone();
     EXPECT_TRUE(trickle.clientLeftEarly()) << "the time-out did not bound the trickled headers";
+}
+
+// A file is read whatever the process left behind: an errno of EINTR from an earlier call (a
+// successful call leaves errno as it was), or no standard input, so that the file is opened as
+// descriptor 0.
+TEST(DesktopConfigManagerTest, AFileIsReadAfterAStaleInterruptionAndWithoutStandardInput) {
+    sdktest::TestHost files;
+    const std::string goodFile = files.folder() + "/good.json";
+    std::ofstream(goodFile) << sdktest::LoopbackServer::kGood;
+    const DesktopConfigSettings settings = Settings("file://" + goodFile);
+
+    errno = EINTR;
+    FetchOutcome afterInterruption = DesktopConfigManager::Fetch(settings);
+    EXPECT_TRUE(afterInterruption.ok) << afterInterruption.error;
+    EXPECT_EQ(afterInterruption.assignmentId, "a-17");
+
+    int input = ::dup(0);
+    ASSERT_GE(input, 0);
+    ::close(0);
+    FetchOutcome withoutInput = DesktopConfigManager::Fetch(settings);
+    int reopened = ::open("/dev/null", O_RDONLY);  // takes descriptor 0 back when the fetch left it free
+    ::dup2(input, 0);
+    ::close(input);
+    EXPECT_EQ(reopened, 0) << "the fetch left a descriptor open";
+    if (reopened > 0) ::close(reopened);
+    EXPECT_TRUE(withoutInput.ok) << withoutInput.error;
 }
 
 // The cap holds for each way an answer comes: a file, a body of a declared length, a body in
