@@ -16,7 +16,6 @@ float Wrap360(float degrees) {
     return wrapped == 0.0f ? 0.0f : wrapped;   // never -0
 }
 
-
 // glm::angleAxis without the sine and cosine of a zero angle (most turns are about one axis):
 // the sine of a zero is that zero and its cosine 1, so the quaternion is the same to the bit.
 glm::quat AngleAxis(float radians, glm::vec3 axis) {
