@@ -1,6 +1,5 @@
 #include "platform/services/Haptics.h"
 
-#include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
 #include "engine/device/PlayerPrefs.h"
 
@@ -15,7 +14,6 @@ void Haptics::SetEnabled(bool enabled) {
 
 void Haptics::Vibrate(const std::string& what, int milliseconds) {
     if (!s_deviceVibrates || !IsEnabled()) return;
-    engine::Debug::Log("Vibrate " + std::to_string(milliseconds) + " ms: " + what);
     engine::Trace::Emit("vibrate", {{"what", what}, {"ms", milliseconds}});
 }
 

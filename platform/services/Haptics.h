@@ -1,7 +1,8 @@
 #pragma once
 // Short vibrations for the game's big moments (a new best, a failure, a purchase), behind the
 // player's switch, which is stored. A device without a vibrator does nothing; the desktop has
-// none, so there a vibration is only logged and traced, as it would have been felt.
+// none, so there a vibration is only traced (the `vibrate` line), as it would have been felt: a
+// log line for each new best drowned a headless run's output.
 #include <string>
 
 namespace DorvPlatform {
@@ -15,10 +16,10 @@ public:
     static bool IsEnabled();
     static void SetEnabled(bool enabled);  // stores the switch
 
-    // One pulse of `milliseconds`, when switched on; `what` names the moment in the log and trace.
+    // One pulse of `milliseconds`, when switched on; `what` names the moment in the trace.
     static void Vibrate(const std::string& what, int milliseconds = ShortPulseMilliseconds);
 
-    // Whether the device can vibrate: false makes every pulse a no-op (the desktop logs instead).
+    // Whether the device can vibrate: false makes every pulse a no-op (the desktop traces instead).
     static void SetDeviceVibrates(bool vibrates) { s_deviceVibrates = vibrates; }
     static void ResetForTests() { s_deviceVibrates = true; }
 
