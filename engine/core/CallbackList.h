@@ -5,7 +5,6 @@
 // may add, remove and run a round: no lock is held while a callback runs, so a callback may add
 // or remove callbacks, itself included, and a callback removed while it runs finishes its call.
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -48,25 +47,15 @@ public:
 
     // A round over the callbacks there as it begins: one added meanwhile waits for the next
     // round, one removed meanwhile is still called in this one. `visit(callback)` calls it.
-    // The round is held on the stack while it is short (the pause's sources, polled every frame,
-    // then cost no allocation), in a vector when it is longer.
     template <class Visit>
     void ForEach(Visit&& visit) const {
-        std::array<std::shared_ptr<Callback>, kShortRound> shortRound;
-        std::vector<std::shared_ptr<Callback>> longRound;
-        size_t count = 0;
+        std::vector<std::shared_ptr<Callback>> round;
         {
             std::lock_guard lock(mutex_);
-            count = entries_.size();
-            if (count <= kShortRound) {
-                for (size_t i = 0; i < count; ++i) shortRound[i] = entries_[i].callback;
-            } else {
-                longRound.reserve(count);
-                for (const Entry& e : entries_) longRound.push_back(e.callback);
-            }
+            round.reserve(entries_.size());
+            for (const Entry& e : entries_) round.push_back(e.callback);
         }
-        const std::shared_ptr<Callback>* round = count <= kShortRound ? shortRound.data() : longRound.data();
-        for (size_t i = 0; i < count; ++i) visit(*round[i]);
+        for (const auto& callback : round) visit(*callback);
     }
 
     // A round over the callbacks there when their turn comes: one added during the round is
@@ -103,8 +92,6 @@ public:
     }
 
 private:
-    static constexpr size_t kShortRound = 4;
-
     struct Entry {
         int id;
         std::shared_ptr<Callback> callback;

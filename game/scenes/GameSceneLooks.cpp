@@ -93,13 +93,12 @@ public:
         if (gathered_ && GameObject::structureChanges() == seen_) return;
         gathered_ = true;
         seen_ = GameObject::structureChanges();
-        renderers_.clear();
-        gameObject().GetComponentsInChildren(renderers_);
-        for (MeshRenderer* renderer : renderers_) renderer->drawOnTop = true;
+        std::vector<MeshRenderer*> renderers;
+        gameObject().GetComponentsInChildren(renderers);
+        for (MeshRenderer* renderer : renderers) renderer->drawOnTop = true;
     }
 
 private:
-    std::vector<MeshRenderer*> renderers_;  // kept for its room; read only right after a gather
     bool gathered_ = false;
     unsigned long long seen_ = 0;
 };
