@@ -1,5 +1,6 @@
 // eggscend: the game in a window, or headless for tests, bots and benchmarks.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -121,6 +122,9 @@ constexpr int kLevelsNotReachedExitCode = 4;
 constexpr int kLevelNotSavedExitCode = 5;
 // Another game holds the data folder: two games on one folder would overwrite each other's saves.
 constexpr int kDataFolderInUseExitCode = 6;
+// The trace (--trace) could not be written to its end: what a test or a bot reads of the run is
+// incomplete.
+constexpr int kTraceNotWrittenExitCode = 7;
 
 int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
     auto started = std::chrono::steady_clock::now();
@@ -190,6 +194,9 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<eng
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) is a write error like any other, reported by whatever wrote
+    // (a save, the preferences, the trace, the analytics log), never a signal that ends the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string error;
     auto cl = ParseCommandLine(argc, argv, error);
     if (!cl) {
@@ -261,5 +268,9 @@ int main(int argc, char** argv) {
     }
     EndServices();
     engine::Trace::Close();
+    if (std::string failure = engine::Trace::WriteFailure(); !failure.empty()) {
+        std::fprintf(stderr, "eggscend: cannot write the trace %s; it stops there\n", failure.c_str());
+        if (code == 0) code = kTraceNotWrittenExitCode;
+    }
     return code;
 }

@@ -27,9 +27,10 @@ struct RunResult {
     std::string output;  // stdout and stderr
 };
 
-RunResult Eggscend(const std::string& arguments) {
+// Runs a shell command line (`prefix` before the executable), its output collected.
+RunResult Eggscend(const std::string& arguments, const std::string& prefix = "") {
     // A run that hangs is ended (exit 124) rather than holding the suite.
-    std::string command = "timeout -s KILL 120 " + std::string(EGGSCEND_BINARY) + " " + arguments + " 2>&1";
+    std::string command = prefix + "timeout -s KILL 120 " + std::string(EGGSCEND_BINARY) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
@@ -354,6 +355,27 @@ TEST_F(AppTest, LevelsWhoseSaveFailsEndTheRunWithFiveAndTheReason) {
     EXPECT_NE(run.output.find("was completed but could not be saved: Cannot replace"), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("levels completed 0,"), std::string::npos) << run.output;
+}
+
+// A trace that cannot be written to its end (a full disk, a file-size limit) ends the run with
+// seven and the reason, never with a silent success or a signal.
+TEST_F(AppTest, ATraceThatCannotBeWrittenEndsTheRunWithSevenAndTheReason) {
+    struct Case {
+        std::string trace;
+        std::string prefix;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"/dev/full", "", "/dev/full: No space left on device"},
+        {Path("t.jsonl"), "ulimit -f 8; ", Path("t.jsonl") + ": File too large"},
+    };
+    for (const Case& c : cases) {
+        RunResult run = Eggscend("--headless --autoplay --seconds 60 --seed 1 --scene Game --trace " + c.trace +
+                                     " --data-dir " + Path("data"),
+                                 c.prefix);
+        EXPECT_EQ(run.exitCode, 7) << c.trace << "\n" << run.output;
+        EXPECT_NE(run.output.find("cannot write the trace " + c.reason), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(AppTest, LevelsNotReachedBeforeTheLimitEndWithFour) {
