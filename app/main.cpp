@@ -23,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
+#include "engine/device/DataFolderLock.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
 #include "game/bot/AutoplayBot.h"
@@ -121,6 +122,8 @@ constexpr int kLevelsNotReachedExitCode = 4;
 // A run with --levels in which a completed level could not be saved: it stops there, since no
 // later level can count either.
 constexpr int kLevelNotSavedExitCode = 5;
+// Another game holds the data folder: two games on one folder would overwrite each other's saves.
+constexpr int kDataFolderInUseExitCode = 6;
 
 int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
     auto started = std::chrono::steady_clock::now();
@@ -212,6 +215,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!cl->dataDir.empty()) engine::Application::SetDataPath(cl->dataDir);
+    // Held until the process ends; taken before anything of the folder (or the trace) is touched.
+    std::string dataFolder = engine::Application::persistentDataPath();
+    engine::DataFolderLock folderLock(dataFolder);
+    if (folderLock.status() == engine::DataFolderLock::Status::InUse) {
+        std::string holder = folderLock.holder().empty() ? "" : " (" + folderLock.holder() + ")";
+        std::fprintf(stderr,
+                     "eggscend: the game is already running with the data folder %s%s; close it first, or start "
+                     "this one with another --data-dir\n",
+                     dataFolder.c_str(), holder.c_str());
+        return kDataFolderInUseExitCode;
+    }
+    if (folderLock.status() == engine::DataFolderLock::Status::Unavailable) {
+        engine::Debug::LogWarning("The data folder is not locked against a second game: " + folderLock.why());
+    }
     if (cl->seed) engine::Random::InitState(*cl->seed);
     if (cl->hashEvery >= 0) engine::StateHashTrace::SetInterval(cl->hashEvery);
     HumanBot::Settings human;
@@ -228,7 +245,7 @@ int main(int argc, char** argv) {
     });
 
     ServiceSettings services;
-    services.dataFolder = engine::Application::persistentDataPath();
+    services.dataFolder = dataFolder;
     services.windowed = !cl->headless;
     services.remoteConfigUrl = cl->remoteConfigUrl;
     if (!cl->headless) services.ratingPresenter = std::make_shared<RatingDialogPresenter>();

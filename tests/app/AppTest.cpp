@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -35,6 +36,20 @@ RunResult Eggscend(const std::string& arguments) {
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// Starts the executable in the background, its output going to `log`.
+pid_t StartEggscend(const std::string& log, std::vector<std::string> arguments) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    std::vector<char*> argv{const_cast<char*>(EGGSCEND_BINARY)};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(EGGSCEND_BINARY, argv.data());
+    _exit(127);
 }
 
 struct AppTest : ::testing::Test {
@@ -118,16 +133,8 @@ TEST_F(AppTest, ScriptDrivesAWindowAtAFixedStep) {
 TEST_F(AppTest, AScreenshotRunClosedBeforeItsTimeFailsSayingWhy) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const std::string shot = Path("s.png"), log = Path("out.txt"), data = Path("data");
-    pid_t pid = fork();
+    pid_t pid = StartEggscend(log, {"--screenshot", shot, "--seconds", "120", "--data-dir", data});
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        execl(EGGSCEND_BINARY, EGGSCEND_BINARY, "--screenshot", shot.c_str(), "--seconds", "120", "--data-dir",
-              data.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
     auto output = [&] {
         std::ifstream in(log);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -258,7 +265,7 @@ TEST_F(AppTest, OddDataFilesNeitherCrashNorHangNorWriteThroughALink) {
     std::ofstream(seed + "/prefs.json") << R"({"DORV_Consent_Ads":2})";
     std::ofstream(seed + "/analytics.jsonl") << R"({"name":"first","params":[]})" "\n";
     const char* files[] = {"gamedata.dat", "gamedata.dat.check", "gamedata.dat.bak", "gamedata.dat.bak.check",
-                           "prefs.json", "remoteconfig.json", "analytics.jsonl"};
+                           "prefs.json", "remoteconfig.json", "analytics.jsonl", "eggscend.lock"};
     const std::string victim = Path("victim");
     const struct {
         const char* name;
@@ -286,6 +293,37 @@ TEST_F(AppTest, OddDataFilesNeitherCrashNorHangNorWriteThroughALink) {
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), victimText);
         }
     }
+}
+
+// A second game on a data folder that a running game holds stops at once, saying so, and touches
+// nothing; once the first game is killed the folder is free again without any clean-up.
+TEST_F(AppTest, ASecondGameOnTheSameDataFolderStopsWithSixAndTheFolderIsFreeOnceTheFirstDies) {
+    const std::string data = Path("data"), trace = Path("first.jsonl"), log = Path("first.txt");
+    pid_t first = StartEggscend(log, {"--headless", "--autoplay", "--seconds", "1000000", "--seed", "1", "--scene",
+                                      "Game", "--data-dir", data, "--trace", trace});
+    ASSERT_GE(first, 0);
+    auto text = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // Until the first game has saved (it holds the folder from before its first load).
+    for (int i = 0; i < 1200 && text(trace).find("\"save_written\"") == std::string::npos; ++i) usleep(50000);
+    ASSERT_NE(text(trace).find("\"save_written\""), std::string::npos) << text(log);
+
+    RunResult second = Eggscend("--headless --autoplay --levels 1 --seed 2 --scene Game --data-dir " + data +
+                                " --trace " + Path("second.jsonl"));
+    EXPECT_EQ(second.exitCode, 6) << second.output;
+    EXPECT_NE(second.output.find("the game is already running with the data folder " + data + " (process " +
+                                 std::to_string(first) + ")"),
+              std::string::npos)
+        << second.output;
+    EXPECT_FALSE(fs::exists(Path("second.jsonl")));
+
+    kill(first, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    RunResult third = Eggscend("--headless --frames 2 --scene Game --data-dir " + data);
+    EXPECT_EQ(third.exitCode, 0) << third.output;
 }
 
 // --levels N ends the run once the last level's new level is saved, so the next start goes on
