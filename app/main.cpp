@@ -20,6 +20,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
@@ -28,6 +29,7 @@
 #include "engine/device/Screen.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/bot/HumanBot.h"
+#include "game/determinism/GameStateHash.h"
 #include "game/scripting/BotCommands.h"
 #include "game/scripting/RecordCommands.h"
 #include "game/scenes/GameScenes.h"
@@ -42,6 +44,7 @@ void RegisterEverything() {
     RegisterActivateCommand();
     RegisterServiceCommands();
     RegisterAdsCommands();
+    RegisterGameStateHash();
 }
 
 // Counts level ends for --levels and the bot's summary line. A completed level counts as done
@@ -234,6 +237,7 @@ int main(int argc, char** argv) {
         engine::Debug::LogWarning("The data folder is not locked against a second game: " + folderLock.why());
     }
     if (cl->seed) engine::Random::InitState(*cl->seed);
+    if (cl->hashEvery >= 0) engine::StateHashTrace::SetInterval(cl->hashEvery);
     HumanBot::Settings human;
     human.seed = cl->seed.value_or(1);
     HumanBot::Instance().SetPlaying(cl->humanBot, human);

@@ -206,6 +206,7 @@ TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
         {"--headless --seconds nope", "--seconds needs a finite number of seconds above 0"},
         {"--headless --seconds inf", "--seconds needs a finite number of seconds above 0"},
         {"--headless --bogus", "unknown option --bogus"},
+        {"--headless --hash-every -1", "--hash-every needs a whole number of frames"},
         {"--headless --gles", "--gles needs a window, not --headless"},
         {"--headless --screen 10by20", "--screen needs WxH"},
         {"--headless --step 0.02", "--step is for a window"},
@@ -383,6 +384,35 @@ TEST_F(AppTest, LevelsNotReachedBeforeTheLimitEndWithFour) {
                              Path("data"));
     EXPECT_EQ(run.exitCode, 4) << run.output;
     EXPECT_NE(run.output.find("before 2 completed levels"), std::string::npos) << run.output;
+}
+
+// The state hash at its interval and after every level's end; the same seed gives the same lines.
+TEST_F(AppTest, StateHashesComeAtTheIntervalAndRepeatForASeed) {
+    auto hashes = [&](const std::string& name) {
+        std::string trace = Path((name + ".jsonl").c_str());
+        RunResult run = Eggscend("--headless --autoplay --levels 2 --seed 3 --hash-every 45 --scene Game --trace " + trace +
+                                 " --data-dir " + Path(name.c_str()));
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::vector<nlohmann::json> found;
+        std::ifstream in(trace);
+        bool afterEnd = false;
+        for (std::string line; std::getline(in, line);) {
+            auto json = nlohmann::json::parse(line);
+            if (json["event"] == "state_hash") {
+                EXPECT_EQ(json["at"] == "level_end", afterEnd) << line;
+                if (json["at"] == "frame") {
+                    EXPECT_EQ(json["frame"].get<long long>() % 45, 0) << line;
+                }
+                found.push_back(json);
+            }
+            afterEnd = json["event"] == "level_end";
+        }
+        return found;
+    };
+    auto first = hashes("one");
+    ASSERT_GT(first.size(), 10u);
+    EXPECT_EQ(std::count_if(first.begin(), first.end(), [](auto& j) { return j["at"] == "level_end"; }), 2);
+    EXPECT_EQ(hashes("two"), first);
 }
 
 TEST_F(AppTest, HelpListsTheOptions) {
