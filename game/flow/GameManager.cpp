@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
 #include "engine/input/Input.h"
@@ -154,6 +155,7 @@ void GameManager::HideTitle() {
 
 void GameManager::GameOver(bool success) {
     engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::GetLevel()}});
+    engine::StateHashTrace::Emit("level_end");
     if (success) {
         levelComplete = true;
         progressIndicator->SetActive(false);
