@@ -90,19 +90,29 @@ TEST(DesktopAnalyticsTest, TheCheckFinishesOnTheWorkerAfterItsDelayWithTheConfig
     }
 }
 
-TEST(DesktopAnalyticsTest, AContinuationAttachedAfterTheEndStillRunsOnTheWorker) {
+// Also a continuation attached after the end runs on the worker, and, like the check itself
+// with no delay, at the next frame's hand-over: never beside the frame, wherever it then was.
+TEST(DesktopAnalyticsTest, AContinuationAttachedAfterTheEndStillRunsOnTheWorkerAtTheNextFrame) {
     sdktest::TestHost test;
     DesktopAnalytics analytics(test.host());
     auto task = analytics.CheckAndFixDependenciesAsync();
     test.Frame(0.3);
     ASSERT_TRUE(task->IsCompleted());
+    analytics.SetSettings({true, 0.0});
+    auto atOnce = analytics.CheckAndFixDependenciesAsync();
     std::atomic<bool> onWorker = false;
     std::atomic<int> calls = 0;
     task->ContinueWith([&](const DependencyTask&) {
         onWorker = analytics.worker().IsWorkerThread();
         ++calls;
     });
+    // Time for a worker that ran them beside the frame to do so.
+    for (int spin = 0; spin < 100 && calls == 0 && !atOnce->IsCompleted(); ++spin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(atOnce->IsCompleted());
     test.Frame(0.32);
+    EXPECT_TRUE(atOnce->IsCompleted());
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(onWorker);
 }
