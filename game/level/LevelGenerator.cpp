@@ -1,6 +1,7 @@
 #include "game/level/LevelGenerator.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -43,9 +44,32 @@ void LevelGenerator::Start() {
     pole->GetComponent<engine::MeshRenderer>()->material().SetColor(
         "_Color", levelThemes[static_cast<size_t>(selectedLevelTheme)]->poleColor);
     GameManager* manager = engine::FindObjectOfType<GameManager>();
+    body_ = manager->player;
     MakeLevel(manager);
     manager->totalHeight = levelSize;
+    MakePiecesNear();
     TraceLevel();
+}
+
+void LevelGenerator::Update() { MakePiecesNear(); }
+
+// The storeys from the lowest without pieces up to the reach above the body (all of them when
+// there is no body to follow).
+void LevelGenerator::MakePiecesNear() {
+    if (withPieces_ == platforms_.size()) return;
+    // The body for its collider and what it lands on, the camera for what it shows.
+    float top = std::numeric_limits<float>::infinity();
+    if (body_) {
+        top = body_->transform().position().y;
+        if (engine::Camera* camera = engine::Camera::main()) top = std::max(top, camera->transform().position().y);
+        top += pieceReach;
+    }
+    if (platforms_[withPieces_]->transform().position().y > top) return;
+    engine::Engine& world = engine::Engine::Current();
+    world.BeginBuild(parent->scene());
+    while (withPieces_ < platforms_.size() && platforms_[withPieces_]->transform().position().y <= top)
+        platforms_[withPieces_++]->MakePieces();
+    world.EndBuild();
 }
 
 void LevelGenerator::SetLevelSettings(int level) {
@@ -125,6 +149,7 @@ void LevelGenerator::MakeLevel(GameManager* manager) {
     float angle = static_cast<float>(startRotation);
     bool belowHasDiamond = false;
     platforms_.clear();
+    withPieces_ = 0;
     platforms_.reserve(static_cast<size_t>(std::max(levelSize, 0)));
     // One build for the whole tower: the copies wake, and their colliders join the holder's
     // compound, only once each sits in its final place under the holder.
@@ -138,6 +163,7 @@ void LevelGenerator::MakeLevel(GameManager* manager) {
         t.SetParent(&parent->transform(), false);
 
         Platform* piece = copy->GetComponent<Platform>();
+        piece->HoldPieces();
         piece->SetColor(connectionColor);
         bool hasDiamond = false;
         if (i != 0 && !belowHasDiamond) hasDiamond = engine::Random::Range(0, diamondChance) == 0;
@@ -153,7 +179,7 @@ void LevelGenerator::MakeLevel(GameManager* manager) {
         angle += direction == 0 ? -static_cast<float>(turn) : static_cast<float>(turn);
         height += yOffset;
         belowHasDiamond = hasDiamond;
-        platforms_.push_back(copy);
+        platforms_.push_back(piece);
     }
 
     finishLine->transform().SetPosition({0.0f, height, 0.0f});
@@ -164,22 +190,27 @@ void LevelGenerator::MakeLevel(GameManager* manager) {
 }
 
 void LevelGenerator::TraceLevel() const {
-    if (!engine::Trace::Enabled()) return;
-    engine::Trace::Fields platformList = engine::Trace::Fields::array();
-    for (engine::GameObject* copy : platforms_) {
-        const Platform* piece = copy->GetComponent<Platform>();
-        platformList.push_back({{"index", piece->platformIndex},
-                                {"y", copy->transform().position().y},
-                                {"turn", copy->transform().localEulerAngles().y},
-                                {"diamond", piece->HasDiamond()},
-                                {"bouncePad", piece->hasBouncePad}});
+    if (!engine::Trace::Wants("level_built")) return;
+    engine::Trace::Fields fields = {{"level", GameData::GetLevel()},
+                                    {"levelSize", levelSize},
+                                    {"rotationMin", rotationMin},
+                                    {"rotationMax", rotationMax},
+                                    {"diamondChance", diamondChance},
+                                    {"bouncePadChance", bouncePadChance},
+                                    {"finishY", finishLine->transform().position().y}};
+    // Thousands of platforms make a costly line: they go to readers of every line (the file, a
+    // script's wait on a line), not to a listener that only counts towers.
+    if (engine::Trace::Enabled()) {
+        engine::Trace::Fields platformList = engine::Trace::Fields::array();
+        for (const Platform* piece : platforms_) {
+            const engine::Transform& t = piece->transform();
+            platformList.push_back({{"index", piece->platformIndex},
+                                    {"y", t.position().y},
+                                    {"turn", t.localEulerAngles().y},
+                                    {"diamond", piece->HasDiamond()},
+                                    {"bouncePad", piece->hasBouncePad}});
+        }
+        fields["platforms"] = std::move(platformList);
     }
-    engine::Trace::Emit("level_built", {{"level", GameData::GetLevel()},
-                                        {"levelSize", levelSize},
-                                        {"rotationMin", rotationMin},
-                                        {"rotationMax", rotationMax},
-                                        {"diamondChance", diamondChance},
-                                        {"bouncePadChance", bouncePadChance},
-                                        {"finishY", finishLine->transform().position().y},
-                                        {"platforms", platformList}});
+    engine::Trace::Emit("level_built", fields);
 }
