@@ -20,6 +20,10 @@ public:
     // Someone reads this event: the file, a listener of every event, or one that names it. A
     // costly line is made only then.
     static bool Wants(std::string_view event);
+    // Why the trace file could not be written (a full disk, a file-size limit), once a line
+    // failed; empty while every line has reached it. The file is closed at the first failure, so
+    // a trace is never cut in the middle of a line and then continued.
+    static std::string WriteFailure();
 
     // Writes one line {"t": game seconds, "frame": n, "event": event, ...fields} and tells listeners.
     static void Emit(std::string_view event, const Fields& fields = Fields::object());
