@@ -118,11 +118,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, LevelSettingsTest, ::testing::Values(
     SettingsRow{100, 7, 10, 245, 10, 123, 3, 7},
     SettingsRow{100, 12, 20, 245, 10, 115, 3, 7},
     SettingsRow{101, 0, 0, 247, 10, 115, 3, 7},
-    // Saved extremes: a negative level builds the first one, the tower stops growing at level 1000.
+    // Saved extremes: a negative level builds the first one; high levels keep growing by two.
     SettingsRow{-1, 0, 0, 10, 10, 35, 3, -1},
     SettingsRow{-2147483647 - 1, 0, 0, 10, 10, 35, 3, -1},
     SettingsRow{1000, 0, 0, 2045, 10, 130, 3, 7},
-    SettingsRow{2147483647, 12, 20, 2045, 10, 100, 3, 7}));
+    SettingsRow{1001, 0, 0, 2047, 10, 115, 3, 7},
+    SettingsRow{2507, 12, 20, 5059, 10, 100, 3, 7}));
+
+// The count of storeys for every level up to the bound where a tower would no longer fit in a
+// phone's memory (a million storeys), the bound itself for the levels beyond, up to the largest
+// saved level, where 2·L+45 would leave the int.
+TEST(LevelSizeTest, FollowsTheTableUpToAMillionStoreys) {
+    const std::pair<int, int> rows[] = {{0, 10},         {4, 30},          {15, 75},          {16, 77},
+                                        {1000, 2045},    {1001, 2047},     {20000, 40045},    {499977, 999999},
+                                        {499978, 1000000}, {1073741801, 1000000}, {1073741802, 1000000},
+                                        {2147483647, 1000000}};
+    for (auto [level, size] : rows) EXPECT_EQ(LevelGenerator::LevelSizeOf(level), size) << "level " << level;
+}
 
 // The relief lasts only until the next completed level clears the failure count.
 using LevelReliefTest = gametest::GameSceneTest;
