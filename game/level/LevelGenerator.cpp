@@ -23,10 +23,12 @@ bool IsBonusLevel(int level) {
 }
 
 // Every level gets its full count of storeys. Only a level no one reaches by playing (a damaged
-// or edited save: the level is any 32-bit number) is held to a bound: a storey keeps about
-// 0.65 KB while its level lasts (1,000,000 of them, level 499,978 on, take 630 MB and 2 s to
-// build), which is what a phone gives a game, and 2·L+45 would leave the int at level 1,073,741,802.
-constexpr long long kMostStoreys = 1'000'000;
+// or edited save: the level is any 32-bit number; 25,000 levels at a minute each are 17 days of
+// play without a break) is held to a bound, where the tower would take the game past its memory:
+// a storey keeps about 0.65 KB while its level lasts, so 50,000 of them (level 24,978 on) take
+// 32 MB, what is left of the game's 200 MB in a window beside the driver's 160 MB and the rest
+// of the scene. 2·L+45 itself would leave the int at level 1,073,741,802.
+constexpr long long kMostStoreys = 50'000;
 
 // Eases a level that the player keeps failing: 0 (none), 1 or 2.
 int ReliefStep() {

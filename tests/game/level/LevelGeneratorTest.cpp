@@ -125,14 +125,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, LevelSettingsTest, ::testing::Values(
     SettingsRow{1001, 0, 0, 2047, 10, 115, 3, 7},
     SettingsRow{2507, 12, 20, 5059, 10, 100, 3, 7}));
 
-// The count of storeys for every level up to the bound where a tower would no longer fit in a
-// phone's memory (a million storeys), the bound itself for the levels beyond, up to the largest
-// saved level, where 2·L+45 would leave the int.
-TEST(LevelSizeTest, FollowsTheTableUpToAMillionStoreys) {
+// The count of storeys for every level up to the bound where a tower would take the game past its
+// memory (50,000 storeys), the bound itself for the levels beyond, up to the largest saved level,
+// where 2·L+45 would leave the int.
+TEST(LevelSizeTest, FollowsTheTableUpToFiftyThousandStoreys) {
     const std::pair<int, int> rows[] = {{0, 10},         {4, 30},          {15, 75},          {16, 77},
-                                        {1000, 2045},    {1001, 2047},     {20000, 40045},    {499977, 999999},
-                                        {499978, 1000000}, {1073741801, 1000000}, {1073741802, 1000000},
-                                        {2147483647, 1000000}};
+                                        {1000, 2045},    {1001, 2047},     {20000, 40045},    {24977, 49999},
+                                        {24978, 50000},  {24979, 50000},   {1073741802, 50000},
+                                        {2147483647, 50000}};
     for (auto [level, size] : rows) EXPECT_EQ(LevelGenerator::LevelSizeOf(level), size) << "level " << level;
 }
 
