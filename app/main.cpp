@@ -28,6 +28,7 @@
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
 #include "game/bot/AutoplayBot.h"
+#include "game/data/GameData.h"
 #include "game/bot/HumanBot.h"
 #include "game/determinism/GameStateHash.h"
 #include "game/scripting/BotCommands.h"
@@ -132,6 +133,27 @@ constexpr int kDataFolderInUseExitCode = 6;
 // incomplete.
 constexpr int kTraceNotWrittenExitCode = 7;
 
+std::string CompletedLevels(int count) {
+    return std::to_string(count) + (count == 1 ? " completed level" : " completed levels");
+}
+
+// A save after a completed level failed: says what the disk holds now that the run's last save
+// (the quit's) is done, which may have written the level after all.
+void ReportFailedSave(const std::string& why) {
+    int reached = GameData::GetLevel();
+    std::optional<int> stored = GameData::StoredLevel();
+    if (stored && *stored >= reached) {
+        std::fprintf(stderr,
+                     "eggscend: a save after a completed level failed (%s), so the run stopped; a later save wrote "
+                     "it: the save file holds %s\n",
+                     why.c_str(), CompletedLevels(*stored).c_str());
+        return;
+    }
+    std::string holds = stored ? CompletedLevels(*stored) : "no record that loads";
+    std::fprintf(stderr, "eggscend: the record of %s could not be saved (the save file holds %s): %s\n",
+                 CompletedLevels(reached).c_str(), holds.c_str(), why.c_str());
+}
+
 int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
     auto started = std::chrono::steady_clock::now();
     LevelTally tally;
@@ -154,8 +176,7 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     if (result.exitCode != 0) std::fprintf(stderr, "eggscend: %s\n", result.message.c_str());
     if (cl.autoplay || cl.levels > 0) PrintSummary(tally, started);
     if (result.exitCode == 0 && cl.levels > 0 && !tally.saveError.empty()) {
-        std::fprintf(stderr, "eggscend: level %d was completed but could not be saved: %s\n", tally.completed,
-                     tally.saveError.c_str());
+        ReportFailedSave(tally.saveError);
         return kLevelNotSavedExitCode;
     }
     if (result.exitCode == 0 && cl.levels > 0 && !tally.Done(cl.levels)) {

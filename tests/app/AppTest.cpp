@@ -276,6 +276,7 @@ TEST_F(AppTest, OddDataFilesNeitherCrashNorHangNorWriteThroughALink) {
         {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
         {"link to an endless device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
         {"link to a victim", [&](const std::string& path) { fs::create_symlink(victim, path); }},
+        {"hard link to a victim", [&](const std::string& path) { fs::create_hard_link(victim, path); }},
     };
     const std::string victimText = "victim line\nunterminated";
     for (const char* file : files) {
@@ -345,17 +346,32 @@ TEST_F(AppTest, LevelsStopsAfterTheLastLevelIsSaved) {
     EXPECT_EQ(builtLevel, 1);
 }
 
-// A folder where the save file belongs: no completed level can be saved, so the run ends with five
-// instead of counting levels that the next start would not see. The saves are written off the
-// frame, so the failure arrives some frames after the level's end (at the latest at the run's end,
-// which waits for the last save): the run stops at the level reached by then.
-TEST_F(AppTest, LevelsWhoseSaveFailsEndTheRunWithFiveAndTheReason) {
-    fs::create_directories(Path("data/gamedata.dat"));
-    RunResult run = Eggscend("--headless --autoplay --levels 3 --seed 1 --scene Game --data-dir " + Path("data"));
-    EXPECT_EQ(run.exitCode, 5) << run.output;
-    EXPECT_NE(run.output.find("was completed but could not be saved: Cannot replace"), std::string::npos)
-        << run.output;
-    EXPECT_EQ(run.output.find("levels completed 0,"), std::string::npos) << run.output;
+// Saves that fail after a completed level end the run with five, saying how many completed levels
+// the record holds and what the save file holds after the run's last save (a folder where the
+// save file belongs; a file-size limit of 0 on a folder saved at 2 levels, which still loads). The
+// saves are written off the frame, so the failure arrives some frames after the level's end (at
+// the latest at the run's end, which waits for the last save): the run stops at the level reached
+// by then.
+TEST_F(AppTest, LevelsWhoseSaveFailsEndTheRunWithFiveSayingWhatTheDiskHolds) {
+    fs::create_directories(Path("blocked/gamedata.dat"));
+    RunResult blocked = Eggscend("--headless --autoplay --levels 3 --seed 1 --scene Game --data-dir " + Path("blocked"));
+    EXPECT_EQ(blocked.exitCode, 5) << blocked.output;
+    EXPECT_NE(blocked.output.find("could not be saved (the save file holds no record that loads): Cannot replace"),
+              std::string::npos)
+        << blocked.output;
+
+    const std::string seeded = " --seed 1 --scene Game --data-dir " + Path("seeded");
+    ASSERT_EQ(Eggscend("--headless --autoplay --levels 2" + seeded).exitCode, 0);
+    RunResult full = Eggscend("--headless --autoplay --levels 3" + seeded, "ulimit -f 0; ");
+    EXPECT_EQ(full.exitCode, 5) << full.output;
+    EXPECT_NE(full.output.find("completed levels could not be saved (the save file holds 2 completed levels): "),
+              std::string::npos)
+        << full.output;
+    // The record's count is the saved level reached (3 or 4, by when the failure arrived), not
+    // this run's levels.
+    auto at = full.output.find("the record of ");
+    ASSERT_NE(at, std::string::npos) << full.output;
+    EXPECT_GE(std::atoi(full.output.c_str() + at + std::string("the record of ").size()), 3) << full.output;
 }
 
 // A trace that cannot be written to its end (a full disk, a file-size limit) ends the run with
