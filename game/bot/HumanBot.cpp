@@ -17,6 +17,7 @@
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
 #include "game/level/RotateLevel.h"
+#include "portablemath/PortableMath.h"
 
 using namespace BotGeometry;
 
@@ -59,12 +60,13 @@ void HumanBot::SetPlaying(bool playing, const Settings& settings) {
 
 float HumanBot::ScreenWidth() const { return static_cast<float>(engine::Screen::width()); }
 
-// A standard normal number from the bot's own stream (Box-Muller: the same on every library).
+// A standard normal number from the bot's own stream (Box-Muller on the portable libm: the same
+// on every library and machine).
 float HumanBot::Normal() {
     auto uniform = [this] { return (static_cast<double>(random_() >> 11) + 0.5) * 0x1.0p-53; };
     double u = uniform();
     double v = uniform();
-    return static_cast<float>(std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v));
+    return static_cast<float>(std::sqrt(-2.0 * portablemath::Log(u)) * portablemath::Cos(6.283185307179586 * v));
 }
 
 float HumanBot::ReactionTime() {
