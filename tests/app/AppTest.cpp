@@ -27,9 +27,10 @@ struct RunResult {
     std::string output;  // stdout and stderr
 };
 
-RunResult Eggscend(const std::string& arguments) {
+// Runs a shell command line (`prefix` before the executable), its output collected.
+RunResult Eggscend(const std::string& arguments, const std::string& prefix = "") {
     // A run that hangs is ended (exit 124) rather than holding the suite.
-    std::string command = "timeout -s KILL 120 " + std::string(EGGSCEND_BINARY) + " " + arguments + " 2>&1";
+    std::string command = prefix + "timeout -s KILL 120 " + std::string(EGGSCEND_BINARY) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
@@ -344,17 +345,53 @@ TEST_F(AppTest, LevelsStopsAfterTheLastLevelIsSaved) {
     EXPECT_EQ(builtLevel, 1);
 }
 
-// A folder where the save file belongs: no completed level can be saved, so the run ends with five
-// instead of counting levels that the next start would not see. The saves are written off the
-// frame, so the failure arrives some frames after the level's end (at the latest at the run's end,
-// which waits for the last save): the run stops at the level reached by then.
-TEST_F(AppTest, LevelsWhoseSaveFailsEndTheRunWithFiveAndTheReason) {
-    fs::create_directories(Path("data/gamedata.dat"));
-    RunResult run = Eggscend("--headless --autoplay --levels 3 --seed 1 --scene Game --data-dir " + Path("data"));
-    EXPECT_EQ(run.exitCode, 5) << run.output;
-    EXPECT_NE(run.output.find("was completed but could not be saved: Cannot replace"), std::string::npos)
-        << run.output;
-    EXPECT_EQ(run.output.find("levels completed 0,"), std::string::npos) << run.output;
+// Saves that fail after a completed level end the run with five, saying how many completed levels
+// the record holds and what the save file holds after the run's last save (a folder where the
+// save file belongs; a file-size limit of 0 on a folder saved at 2 levels, which still loads). The
+// saves are written off the frame, so the failure arrives some frames after the level's end (at
+// the latest at the run's end, which waits for the last save): the run stops at the level reached
+// by then.
+TEST_F(AppTest, LevelsWhoseSaveFailsEndTheRunWithFiveSayingWhatTheDiskHolds) {
+    fs::create_directories(Path("blocked/gamedata.dat"));
+    const std::string seeded = " --seed 1 --scene Game --data-dir " + Path("seeded");
+    ASSERT_EQ(Eggscend("--headless --autoplay --levels 2" + seeded).exitCode, 0);
+    struct Case {
+        std::string arguments;
+        std::string prefix;
+        std::string message;
+    };
+    const Case cases[] = {
+        {" --seed 1 --scene Game --data-dir " + Path("blocked"), "",
+         "could not be saved (the save file holds no record that loads): Cannot replace"},
+        {seeded, "ulimit -f 0; ",
+         "the record of 3 completed levels could not be saved (the save file holds 2 completed levels): "},
+    };
+    for (const Case& c : cases) {
+        RunResult run = Eggscend("--headless --autoplay --levels 3" + c.arguments, c.prefix);
+        EXPECT_EQ(run.exitCode, 5) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
+// A trace that cannot be written to its end (a full disk, a file-size limit) ends the run with
+// seven and the reason, never with a silent success or a signal.
+TEST_F(AppTest, ATraceThatCannotBeWrittenEndsTheRunWithSevenAndTheReason) {
+    struct Case {
+        std::string trace;
+        std::string prefix;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"/dev/full", "", "/dev/full: No space left on device"},
+        {Path("t.jsonl"), "ulimit -f 8; ", Path("t.jsonl") + ": File too large"},
+    };
+    for (const Case& c : cases) {
+        RunResult run = Eggscend("--headless --autoplay --seconds 60 --seed 1 --scene Game --trace " + c.trace +
+                                     " --data-dir " + Path("data"),
+                                 c.prefix);
+        EXPECT_EQ(run.exitCode, 7) << c.trace << "\n" << run.output;
+        EXPECT_NE(run.output.find("cannot write the trace " + c.reason), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(AppTest, LevelsNotReachedBeforeTheLimitEndWithFour) {
