@@ -69,6 +69,14 @@ float HumanBot::Normal() {
     return static_cast<float>(std::sqrt(-2.0 * portablemath::Log(u)) * portablemath::Cos(6.283185307179586 * v));
 }
 
+// A float in [0, 1) from the bot's own stream, as libstdc++'s uniform_real_distribution<float> makes
+// it from one word (so the desktop bot plays as it always did), written out because libc++ (the
+// browser's) makes it otherwise.
+float HumanBot::Uniform() {
+    float u = static_cast<float>(random_()) / 18446744073709551616.0f;
+    return u < 1.0f ? u : std::nextafter(1.0f, 0.0f);
+}
+
 float HumanBot::ReactionTime() {
     return std::max(0.1f, settings_.reactionSeconds + settings_.reactionSpread * Normal());
 }
@@ -198,7 +206,7 @@ void HumanBot::Plan() {
         correcting_ = false;
         bool room = height > PlatformHeight(target_) + kLandingLift + kCorrectionRoom;
         if (!room || std::abs(turn) < settings_.correctionThreshold) return;
-        if (std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) >= settings_.correctionChance) return;
+        if (Uniform() >= settings_.correctionChance) return;
         ++corrections_;
     } else if (std::abs(turn) < settings_.deadZone) {
         return;

@@ -72,6 +72,7 @@ private:
     void Swipe(float degrees);
     void StepSwipe();
     float Normal();
+    float Uniform();
     float ReactionTime();
     float ScreenWidth() const;
 
