@@ -33,8 +33,9 @@ DataFolderLock::DataFolderLock(const std::string& folder) {
         return;
     }
     struct stat info {};
-    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_why = path + " is not a regular file";
+    // A hard link to a file elsewhere is refused as a symbolic one is: the holder writes its id there.
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        m_why = path + " is not a regular file of its own";
         ::close(m_fd);
         m_fd = -1;
         return;

@@ -276,6 +276,7 @@ TEST_F(AppTest, OddDataFilesNeitherCrashNorHangNorWriteThroughALink) {
         {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
         {"link to an endless device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
         {"link to a victim", [&](const std::string& path) { fs::create_symlink(victim, path); }},
+        {"hard link to a victim", [&](const std::string& path) { fs::create_hard_link(victim, path); }},
     };
     const std::string victimText = "victim line\nunterminated";
     for (const char* file : files) {
@@ -353,24 +354,24 @@ TEST_F(AppTest, LevelsStopsAfterTheLastLevelIsSaved) {
 // by then.
 TEST_F(AppTest, LevelsWhoseSaveFailsEndTheRunWithFiveSayingWhatTheDiskHolds) {
     fs::create_directories(Path("blocked/gamedata.dat"));
+    RunResult blocked = Eggscend("--headless --autoplay --levels 3 --seed 1 --scene Game --data-dir " + Path("blocked"));
+    EXPECT_EQ(blocked.exitCode, 5) << blocked.output;
+    EXPECT_NE(blocked.output.find("could not be saved (the save file holds no record that loads): Cannot replace"),
+              std::string::npos)
+        << blocked.output;
+
     const std::string seeded = " --seed 1 --scene Game --data-dir " + Path("seeded");
     ASSERT_EQ(Eggscend("--headless --autoplay --levels 2" + seeded).exitCode, 0);
-    struct Case {
-        std::string arguments;
-        std::string prefix;
-        std::string message;
-    };
-    const Case cases[] = {
-        {" --seed 1 --scene Game --data-dir " + Path("blocked"), "",
-         "could not be saved (the save file holds no record that loads): Cannot replace"},
-        {seeded, "ulimit -f 0; ",
-         "the record of 3 completed levels could not be saved (the save file holds 2 completed levels): "},
-    };
-    for (const Case& c : cases) {
-        RunResult run = Eggscend("--headless --autoplay --levels 3" + c.arguments, c.prefix);
-        EXPECT_EQ(run.exitCode, 5) << run.output;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-    }
+    RunResult full = Eggscend("--headless --autoplay --levels 3" + seeded, "ulimit -f 0; ");
+    EXPECT_EQ(full.exitCode, 5) << full.output;
+    EXPECT_NE(full.output.find("completed levels could not be saved (the save file holds 2 completed levels): "),
+              std::string::npos)
+        << full.output;
+    // The record's count is the saved level reached (3 or 4, by when the failure arrived), not
+    // this run's levels.
+    auto at = full.output.find("the record of ");
+    ASSERT_NE(at, std::string::npos) << full.output;
+    EXPECT_GE(std::atoi(full.output.c_str() + at + std::string("the record of ").size()), 3) << full.output;
 }
 
 // A trace that cannot be written to its end (a full disk, a file-size limit) ends the run with
