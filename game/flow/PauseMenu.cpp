@@ -32,7 +32,7 @@ void PauseMenu::Back() {
         Resume();
         return;
     }
-    if (manager->leaderboardPanel && manager->leaderboardPanel->activeSelf()) {
+    if (manager->recordsPanel && manager->recordsPanel->activeSelf()) {
         manager->CloseLeaderboard();  // a panel over the game closes first
         return;
     }

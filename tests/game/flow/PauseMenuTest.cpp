@@ -169,7 +169,7 @@ TEST_F(PauseMenuTest, TheBackKeyPausesPlayAndLeavesFromTheTitleAndTheEndCards) {
     LoadGame();
     Find<GameManager>()->OpenLeaderboard();
     Back();
-    EXPECT_FALSE(IsActive("LeaderboardPanel"));
+    EXPECT_FALSE(IsActive("RecordsPanel"));
     EXPECT_FALSE(engine::Application::TakeQuit());
     Back();
     EXPECT_TRUE(engine::Application::TakeQuit());
