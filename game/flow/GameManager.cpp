@@ -25,6 +25,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/data/GameData.h"
 #include "game/flow/GameConfiguration.h"
+#include "game/flow/ResumeBeat.h"
 #include "game/flow/RewardedDiamonds.h"
 #include "game/flow/SceneName.h"
 #include "game/level/RotateLevel.h"
@@ -275,6 +276,8 @@ engine::Routine GameManager::SecondChance() {
     auto* body = player->GetComponent<engine::Rigidbody>();
     body->SetKinematic(true);
     player->SetActive(true);
+    // The egg is back over its platform: a short count before it drops, so the player is ready.
+    if (resumeBeat) resumeBeat->Begin();
     co_await engine::WaitForSeconds(0.15f);
     body->SetKinematic(false);
     rotateLevel->EnableInput();

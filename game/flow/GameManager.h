@@ -20,6 +20,8 @@ class Template;
 class Text;
 }  // namespace engine
 
+class ResumeBeat;
+
 class GameManager : public engine::Component {
 public:
     // Scene settings (set by the scene data, read only here).
@@ -59,6 +61,7 @@ public:
     engine::GameObject* rewarededAdCoinsButton = nullptr;
     engine::GameObject* rateUsPanel = nullptr;
     const engine::Template* consentDialogPrefab = nullptr;  // none until the consent dialog exists
+    ResumeBeat* resumeBeat = nullptr;  // the short count before play goes on after a second chance
     engine::GameObject* recordsPanel = nullptr;  // the player's own records, opened by the records control
     engine::Text* recordsText = nullptr;
     // The best height of any attempt, in centimetres, kept in the preference store.
