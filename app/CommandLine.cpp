@@ -17,6 +17,7 @@ const char* const kUsage =
     "                        step, as headless, also without --screenshot)\n"
     "  --trace FILE          write what the game did as JSON lines\n"
     "  --seed N              seed the random numbers\n"
+    "  --hash-every N        trace the state hash every N frames (default 60; 0: only at level ends)\n"
     "  --data-dir DIR        keep saved data in DIR\n"
     "  --screen WxH          headless screen size (default 1080x1920)\n"
     "  --window WxH          window size (default 540x960)\n"
@@ -101,6 +102,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, cl.levels) || cl.levels <= 0)
                 return error = "--levels needs a whole number above 0, not " + v, std::nullopt;
+        } else if (option == "--hash-every") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, cl.hashEvery) || cl.hashEvery < 0)
+                return error = "--hash-every needs a whole number of frames, 0 or more, not " + v, std::nullopt;
         } else if (option == "--seed") {
             if (!value(v)) return std::nullopt;
             unsigned long long seed = 0;

@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
-#include <fstream>
 #include <mutex>
 
 #include "engine/core/CallbackList.h"
@@ -16,15 +17,30 @@ namespace engine {
 namespace {
 struct TraceState {
     std::recursive_mutex mutex;  // a listener may emit or unsubscribe while being called
-    std::ofstream file;
+    int file = -1;
+    std::string path;
+    std::string writeFailure;
     CallbackList<void(const Trace::Fields&)> listeners;
     // A file or a listener is there: read without the lock, since parts ask on every change
     // (each platform of a tower, as it is built, asks whether to trace its activation).
     std::atomic<bool> enabled{false};
 
     // Called with the lock held after the file or the listeners changed.
-    void Refresh() { enabled.store(file.is_open() || !listeners.Empty(), std::memory_order_release); }
+    void Refresh() { enabled.store(file >= 0 || !listeners.Empty(), std::memory_order_release); }
 };
+
+// Each line goes out at once, so a killed run keeps every line before its end.
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
 TraceState& State() {
     static TraceState state;
     return state;
@@ -36,16 +52,23 @@ bool Trace::Open(const std::string& path) {
     std::lock_guard lock(State().mutex);
     // A new trace is readable by this user only, like every file the game writes: it tells what
     // the player did. Whatever already exists (a file, a FIFO a reader waits on) is left as it is.
-    if (int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
-    State().file.open(path, std::ios::out | std::ios::trunc);
+    State().file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    State().path = path;
+    State().writeFailure.clear();
     State().Refresh();
-    return State().file.is_open();
+    return State().file >= 0;
 }
 
 void Trace::Close() {
     std::lock_guard lock(State().mutex);
-    if (State().file.is_open()) State().file.close();
+    if (State().file >= 0) ::close(State().file);
+    State().file = -1;
     State().Refresh();
+}
+
+std::string Trace::WriteFailure() {
+    std::lock_guard lock(State().mutex);
+    return State().writeFailure;
 }
 
 bool Trace::Enabled() { return State().enabled.load(std::memory_order_acquire); }
@@ -64,10 +87,15 @@ void Trace::Emit(std::string_view event, const Fields& fields) {
     line["frame"] = Time::frameCount;
     line["event"] = event;
     for (auto& [key, value] : fields.items()) line[key] = value;
-    if (State().file.is_open()) {
+    if (State().file >= 0) {
         // Bytes that are not UTF-8 (a damaged file quoted in a warning) are replaced, not fatal.
-        State().file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        State().file.flush();
+        std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+        if (!WriteAll(State().file, text)) {
+            State().writeFailure = State().path + ": " + std::strerror(errno);
+            ::close(State().file);
+            State().file = -1;
+            State().Refresh();
+        }
     }
     State().listeners.Call(line);
 }

@@ -15,6 +15,10 @@ public:
     static bool Open(const std::string& path);
     static void Close();
     static bool Enabled();
+    // Why the trace file could not be written (a full disk, a file-size limit), once a line
+    // failed; empty while every line has reached it. The file is closed at the first failure, so
+    // a trace is never cut in the middle of a line and then continued.
+    static std::string WriteFailure();
 
     // Writes one line {"t": game seconds, "frame": n, "event": event, ...fields} and tells listeners.
     static void Emit(std::string_view event, const Fields& fields = Fields::object());

@@ -59,12 +59,22 @@ void HumanBot::SetPlaying(bool playing, const Settings& settings) {
 
 float HumanBot::ScreenWidth() const { return static_cast<float>(engine::Screen::width()); }
 
+// A uniform number in (0, 1) from the bot's own stream.
+double HumanBot::Uniform() { return (static_cast<double>(random_() >> 11) + 0.5) * 0x1.0p-53; }
+
 // A standard normal number from the bot's own stream (Box-Muller: the same on every library).
 float HumanBot::Normal() {
-    auto uniform = [this] { return (static_cast<double>(random_() >> 11) + 0.5) * 0x1.0p-53; };
-    double u = uniform();
-    double v = uniform();
+    double u = Uniform();
+    double v = Uniform();
     return static_cast<float>(std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v));
+}
+
+// Whether a choice with this chance is made. Only a chance strictly between 0 and 1 draws from
+// the stream, so a person who always or never makes it plays on exactly as one without the choice.
+bool HumanBot::Chance(float chance) {
+    if (chance <= 0.0f) return false;
+    if (chance >= 1.0f) return true;
+    return Uniform() < chance;
 }
 
 float HumanBot::ReactionTime() {
@@ -80,6 +90,8 @@ bool HumanBot::Look() {
         rising_ = false;
         target_ = nullptr;
         actAt_ = -1.0;
+        offer_ = nullptr;
+        offerAt_ = -1.0;
     }
     return true;
 }
@@ -98,11 +110,12 @@ void HumanBot::BeforeFrame() {
     Think();
 }
 
-// A consent dialog waits for an answer: the person declines it a reaction after it shows.
+// A consent dialog waits for an answer: the person declines it (or accepts it, by its chance) a
+// reaction after it shows.
 bool HumanBot::AnswerConsent() {
     engine::GameObject* decline = BotScreen::ShownConsentDecline();
     if (!decline) {
-        declineAt_ = -1.0;
+        answerAt_ = -1.0;
         return false;
     }
     if (swiping_) {
@@ -110,11 +123,38 @@ bool HumanBot::AnswerConsent() {
         swiping_ = false;
     }
     double now = engine::Time::time;
-    if (declineAt_ < 0.0) declineAt_ = now + ReactionTime();
-    if (now >= declineAt_) {
-        declineAt_ = -1.0;
-        Tap(engine::ScreenRectOf(*decline).center());
+    if (answerAt_ < 0.0) {
+        answerAt_ = now + ReactionTime();
+        accepting_ = Chance(settings_.acceptConsent);
     }
+    if (now >= answerAt_) {
+        answerAt_ = -1.0;
+        engine::GameObject* accept = accepting_ ? BotScreen::ShownConsentAccept() : nullptr;
+        Tap(engine::ScreenRectOf(accept ? *accept : *decline).center());
+    }
+    return true;
+}
+
+// A rewarded offer on the screen: the second chance's card, or the diamonds for an ad. A person
+// who takes it reads it and taps it, lifting a swipe's finger first; one who does not lets it be
+// (the countdown runs out, the diamonds stay where they are).
+bool HumanBot::TakeOffer(double now) {
+    engine::GameObject* shown = IsActive(view_.secondChanceButton) ? view_.secondChanceButton
+                                : IsActive(view_.diamondsButton)   ? view_.diamondsButton
+                                                                   : nullptr;
+    if (shown != offer_) {
+        offer_ = shown;
+        float chance = shown == view_.secondChanceButton ? settings_.takeSecondChance : settings_.takeDiamonds;
+        offerAt_ = shown && Chance(chance) ? now + settings_.promptSeconds + ReactionTime() : -1.0;
+    }
+    if (!offer_ || offerAt_ < 0.0 || now < offerAt_) return false;
+    if (swiping_) {
+        engine::Input::InjectPointerUp(swipeTo_);
+        swiping_ = false;
+        return true;
+    }
+    offerAt_ = -1.0;
+    Tap(engine::ScreenRectOf(*offer_).center());
     return true;
 }
 
@@ -126,6 +166,7 @@ void HumanBot::Tap(glm::vec2 point) {
 
 void HumanBot::Think() {
     double now = engine::Time::time;
+    if (TakeOffer(now)) return;
     if (IsActive(view_.tapToContinue) || IsActive(view_.tapToRestart)) {
         if (swiping_) {
             engine::Input::InjectPointerUp(swipeTo_);
@@ -265,7 +306,10 @@ void HumanBot::ResetForTests() {
     bot.swiping_ = false;
     bot.tapping_ = false;
     bot.tapAt_ = -1.0;
-    bot.declineAt_ = -1.0;
+    bot.answerAt_ = -1.0;
+    bot.accepting_ = false;
+    bot.offer_ = nullptr;
+    bot.offerAt_ = -1.0;
     bot.swipes_ = 0;
     bot.corrections_ = 0;
 }

@@ -40,6 +40,7 @@ bool TowerWatch::Look(TowerView& view) {
         if (object->name == "TapToContinue") view.tapToContinue = object.get();
         if (object->name == "TapToRestart") view.tapToRestart = object.get();
         if (object->name == "SecondChanceButton") view.secondChanceButton = object.get();
+        if (object->name == "RewardedAdCoinsButton") view.diamondsButton = object.get();
     }
     current_ = view.body && view.rotate && !view.platforms.empty();
     return current_;

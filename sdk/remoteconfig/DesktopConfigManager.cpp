@@ -233,33 +233,63 @@ void DesktopConfigManager::UnsubscribeFetchCompleted(int id) {
 
 void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/, const nlohmann::json& /*appAttributes*/) {
     // The attribute records would go to a targeting service; this one answers everyone alike.
-    std::weak_ptr<int> alive = alive_;
-    auto work = [this, alive, settings = settings_, cache = cachePath(), stop = stop_] {
-        FetchOutcome outcome = Fetch(settings, stop);
-        std::string cacheProblem;
-        ConfigOrigin origin = ConfigOrigin::Default;
-        RuntimeConfig config;
-        if (outcome.ok) {
-            origin = ConfigOrigin::Remote;
-            config = RuntimeConfig(outcome.assignmentId, outcome.settings);
-            nlohmann::json answer = {{"assignmentId", outcome.assignmentId}, {"settings", outcome.settings}};
-            if (!host_.replaceDataFile || !host_.replaceDataFile(cache, answer.dump(), cacheProblem))
-                cacheProblem = "the answer was not cached: " + (cacheProblem.empty() ? "no file access" : cacheProblem);
-        } else {
-            FetchOutcome cached = ReadCache(cache, settings.maxBytes, cacheProblem);
-            if (cached.ok) {
-                origin = ConfigOrigin::Cached;
-                config = RuntimeConfig(cached.assignmentId, cached.settings);
-            }
-        }
-        host_.postToMainThread([this, alive, outcome, origin, config, cacheProblem] {
-            if (alive.expired()) return;  // the client is gone
-            if (!cacheProblem.empty() && log_) log_("Remote configuration: " + cacheProblem);
-            Complete(outcome, origin, config);
-        });
+    auto pending = host_.realTime ? nullptr : std::make_shared<PendingAnswer>();
+    auto work = [this, pending, settings = settings_, cache = cachePath(), stop = stop_] {
+        Answer answer = Resolve(Fetch(settings, stop), cache);
+        if (!pending) return PostCompletion(std::move(answer));
+        std::lock_guard lock(stop->mutex);
+        pending->answer = std::move(answer);
+        stop->changed.notify_all();
     };
+    if (pending) {
+        // The fetch bounds itself by its time-out; the margin lets it read the cache after that,
+        // and only a fetch stuck where nothing can end it (a name lookup) meets the deadline.
+        auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(settings_.timeoutSeconds + 1.0));
+        worker_.Schedule(host_.gameTime() + settings_.latency,
+                         [this, pending, deadline] { CompleteAtFixedPoint(pending, deadline); });
+    }
     std::lock_guard lock(threadsMutex_);
     threads_.emplace_back(std::move(work));
+}
+
+DesktopConfigManager::Answer DesktopConfigManager::Resolve(FetchOutcome outcome, const std::string& cache) const {
+    Answer answer;
+    if (outcome.ok) {
+        answer.origin = ConfigOrigin::Remote;
+        answer.config = RuntimeConfig(outcome.assignmentId, outcome.settings);
+        nlohmann::json text = {{"assignmentId", outcome.assignmentId}, {"settings", outcome.settings}};
+        if (!host_.replaceDataFile || !host_.replaceDataFile(cache, text.dump(), answer.cacheProblem))
+            answer.cacheProblem =
+                "the answer was not cached: " + (answer.cacheProblem.empty() ? "no file access" : answer.cacheProblem);
+    } else {
+        FetchOutcome cached = ReadCache(cache, settings_.maxBytes, answer.cacheProblem);
+        if (cached.ok) {
+            answer.origin = ConfigOrigin::Cached;
+            answer.config = RuntimeConfig(cached.assignmentId, cached.settings);
+        }
+    }
+    answer.outcome = std::move(outcome);
+    return answer;
+}
+
+void DesktopConfigManager::PostCompletion(Answer answer) {
+    std::weak_ptr<int> alive = alive_;
+    host_.postToMainThread([this, alive, answer = std::move(answer)] {
+        if (alive.expired()) return;  // the client is gone
+        if (!answer.cacheProblem.empty() && log_) log_("Remote configuration: " + answer.cacheProblem);
+        Complete(answer.outcome, answer.origin, answer.config);
+    });
+}
+
+void DesktopConfigManager::CompleteAtFixedPoint(const std::shared_ptr<PendingAnswer>& pending, Clock::time_point deadline) {
+    std::unique_lock lock(stop_->mutex);
+    stop_->changed.wait_until(lock, deadline, [&] { return pending->answer || stop_->stopping; });
+    if (stop_->stopping) return;  // the client is going: no completion
+    std::optional<Answer> answer = std::move(pending->answer);
+    lock.unlock();
+    // With no answer by the deadline it is a time-out, here, as the fetch would have called it.
+    PostCompletion(answer ? std::move(*answer) : Resolve(Failure("timed out"), cachePath()));
 }
 
 // The last good answer, read through the host (no link followed, never blocking, at most a few

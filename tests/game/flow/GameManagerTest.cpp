@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/scenes/GameTuning.h"
 #include "platform/services/AnalyticsManager.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
@@ -32,14 +33,16 @@ protected:
         for (auto& end : Events("level_end")) n += end["success"] == success;
         return n;
     }
+    // The attempt fails, and the card has been up long enough for a tap to act on it.
     void Fail() {
         PlaceBody(-10.0f);
         Step();
+        StepSeconds(GameTuning::kPressSettleSeconds);
     }
     void Succeed() {
         PlaceBody(FinishY() + 1.0f);
         Step();
-        StepSeconds(2.1f);
+        StepSeconds(2.0f + GameTuning::kPressSettleSeconds + 0.05f);
     }
     int Loads() { return static_cast<int>(Events("scene_loaded").size()); }
     // The controller of the scene loaded last.
@@ -211,6 +214,7 @@ TEST_F(GameManagerTest, ACompletedLevelSavesAndTheFirstPressAfterThePromptLoadsT
     EXPECT_FALSE(IsActive("TapToContinue"));
     StepSeconds(0.2f);
     EXPECT_TRUE(IsActive("TapToContinue"));
+    StepSeconds(GameTuning::kPressSettleSeconds);
     EXPECT_EQ(GameData::GetLevel(), 1);
     EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 1);
     ASSERT_EQ(Events("analytics_event").size(), 1u);

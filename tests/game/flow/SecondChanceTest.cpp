@@ -48,7 +48,6 @@ protected:
         Step();
         BodyRb()->SetKinematic(false);
     }
-    void Press(const std::string& name) { Tap(engine::ScreenRectOf(*Object(name)).center()); }
     float Ring() { return Object("SecondChanceTimer")->GetComponent<engine::Image>()->fillAmount; }
     const Platform* PlatformAt(int index) {
         for (const Platform* p : engine().FindObjectsOfType<Platform>())
@@ -321,6 +320,7 @@ TEST_F(SecondChanceTest, ARewardThatComesAfterTheSceneWasLoadedAgainStillReaches
     };
     for (int i = 0; i < 120 && !closed(); ++i) Step();
     ASSERT_TRUE(closed());
+    StepSeconds(0.3f);  // the prompt, seen once the ad has gone (the reward is 0.7 s behind the close)
     size_t loads = Events("scene_loaded").size();
     Tap(OpenPoint());
     Step();

@@ -132,7 +132,7 @@ TEST_F(LevelReliefTest, EndsWithTheNextCompletedLevel) {
     LoadGame();
     auto* player = Object("Player");
     player->transform().SetPosition({0.0f, Object("FinishLine")->transform().position().y + 1.0f, -1.45f});
-    StepSeconds(2.1f);
+    StepSeconds(2.4f);  // the prompt, up long enough for a tap
     Tap(OpenPoint());
     Step();
 

@@ -381,6 +381,7 @@ TEST_F(ConfigClientTest, AGoodAnswerIsCachedAndAFailedFetchFallsBackToTheCacheEl
     EXPECT_EQ(none.status, ConfigRequestStatus::Failed);
     EXPECT_EQ(client->appConfig().GetInt("reviewLevelInterval", 20), 20);
     EXPECT_FALSE(std::filesystem::exists(client->cachePath()));
+    client.reset();  // before the host it runs on
 }
 
 // The cache is written as the save is: a private new file renamed over the old one, so a link
@@ -551,6 +552,55 @@ TEST(RuntimeConfigTest, SignedIntegersBuiltInCodeHaveTheSameLimits) {
     for (const auto& c : cases) EXPECT_EQ(config.GetInt(c.key, 11), c.asInt) << c.key;
     EXPECT_EQ(config.GetLong("longMax", 1), std::numeric_limits<long long>::max());
     EXPECT_EQ(config.GetLong("minMinus", 1), intMin - 1);
+}
+
+// Headless, a fetch completes at its latency on the host's clock whatever the answer's pace in
+// wall time: a file read at once, a server that takes longer than many frames, and one slower
+// than the time-out (a time-out then, at that same point). In real time it lands when it is done.
+TEST_F(ConfigClientTest, TheCompletionLandsAtItsLatencyUnlessInRealTime) {
+    sdktest::LoopbackServer server;
+    sdktest::TestHost files;
+    const std::string good = files.folder() + "/good.json";
+    std::ofstream(good) << sdktest::LoopbackServer::kGood;
+    const struct {
+        const char* name;
+        std::string url;
+        double timeout;
+        bool realTime;
+        ConfigRequestStatus status;
+        bool atLatency;  // else before it
+    } cases[] = {
+        {"a file", "file://" + good, 5.0, false, ConfigRequestStatus::Success, true},
+        {"a server's pause", server.Url("/pause"), 5.0, false, ConfigRequestStatus::Success, true},
+        {"slower than the time-out", server.Url("/slow"), 0.3, false, ConfigRequestStatus::Failed, true},
+        {"a file in real time", "file://" + good, 5.0, true, ConfigRequestStatus::Success, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdktest::TestHost host;
+        sdk::Host sdkHost = host.host();
+        sdkHost.realTime = c.realTime;
+        DesktopConfigSettings settings = Settings(c.url);
+        settings.timeoutSeconds = c.timeout;
+        settings.latency = 0.5;
+        auto client = std::make_unique<DesktopConfigManager>(sdkHost, settings);
+        std::optional<ConfigResponse> response;
+        double landedAt = -1.0;
+        client->SubscribeFetchCompleted([&](const ConfigResponse& r) {
+            response = r;
+            landedAt = host.now;
+        });
+        client->FetchConfigs({}, {});
+        // Frames of 1/60 s that take a little wall time each, as a busy headless run's would.
+        for (int frame = 1; frame <= 600 && !response; ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            host.Frame(frame / 60.0);
+        }
+        ASSERT_TRUE(response.has_value());
+        EXPECT_EQ(response->status, c.status);
+        if (c.atLatency) EXPECT_DOUBLE_EQ(landedAt, 0.5);
+        else EXPECT_LT(landedAt, 0.5);
+    }
 }
 
 // Thread sanitizer: fetches on their own threads while the main thread runs frames, and a client

@@ -1,7 +1,7 @@
 #pragma once
 // A real configuration server on the loopback address for tests: http, or https with a
 // self-signed certificate for 127.0.0.1 made here with OpenSSL. Each path gives one kind of
-// answer: a good one (also chunked), a slow one, a late one, an oversized one, a malformed one, one of the
+// answer: a good one (also chunked, also after a pause), a slow one, a late one, an oversized one, a malformed one, one of the
 // wrong shape, a redirect, and bodies sent slowly or endlessly that tell how much of them went out.
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -102,6 +102,13 @@ public:
         Drip("/endless", drips_[2], 200, 0, std::chrono::milliseconds(0));
         server_->Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!released_ && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            res.set_content(kGood, "application/json");
+        });
+        // A good answer a fifth of a second later: slower than frames that cost nothing.
+        server_->Get("/pause", [this](const httplib::Request&, httplib::Response& res) {
+            auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
             while (!released_ && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             res.set_content(kGood, "application/json");
