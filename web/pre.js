@@ -1,6 +1,7 @@
 // The page's side of the game, run inside the module before main: the command line from the
-// query string, the device identifier, a script fetched from the page's origin, and what the
-// game does when the tab is hidden or closed. The data folder is web/storage.js's. Worker
+// query string, a script fetched from the page's origin, and what the
+// game does when the tab is hidden or closed. The data folder and the device identifier are
+// web/storage.js's. Worker
 // threads load this file too; they leave all of it to the page.
 if (!Module['ENVIRONMENT_IS_PTHREAD']) {  // set by the worker's loader; the runtime's own flag comes later
 
@@ -26,17 +27,6 @@ if (!Module['ENVIRONMENT_IS_PTHREAD']) {  // set by the worker's loader; the run
 
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
-    // The save's key is bound to the device: a browser keeps a random identifier of its own.
-    var id = null;
-    try { id = localStorage.getItem('eggscend-device-id'); } catch (e) {}
-    if (!id) {
-      var bytes = new Uint8Array(16);
-      crypto.getRandomValues(bytes);
-      id = Array.from(bytes, function (b) { return b.toString(16).padStart(2, '0'); }).join('');
-      try { localStorage.setItem('eggscend-device-id', id); } catch (e) {}
-    }
-    FS.mkdirTree('/etc');
-    FS.writeFile('/etc/machine-id', id + '\n');
     if (scriptUrl) {
       addRunDependency('script');
       fetch(scriptUrl).then(function (r) {

@@ -160,6 +160,26 @@ if (!Module['ENVIRONMENT_IS_PTHREAD']) {  // set by the worker's loader; the run
     });
   }
 
+  // The save's key is bound to the device: a browser has a random identifier of its own, kept
+  // in the data folder, so that what keeps the save keeps its key (and in localStorage, where
+  // earlier builds kept it alone), and handed to the game as /etc/machine-id.
+  function deviceIdentifier() {
+    var file = dataFolder + '/device-id';
+    var id = null;
+    try { id = FS.readFile(file, { encoding: 'utf8' }).trim(); } catch (e) {}
+    var inFolder = !!id;
+    if (!id) { try { id = localStorage.getItem('eggscend-device-id'); } catch (e) {} }
+    if (!id) {
+      var bytes = new Uint8Array(16);
+      crypto.getRandomValues(bytes);
+      id = Array.from(bytes, function (b) { return b.toString(16).padStart(2, '0'); }).join('');
+    }
+    try { localStorage.setItem('eggscend-device-id', id); } catch (e) {}
+    if (!inFolder) FS.writeFile(file, id + '\n', { mode: 384 });  // 0600, as the game's own files
+    FS.mkdirTree('/etc');
+    FS.writeFile('/etc/machine-id', id + '\n');
+  }
+
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
     FS.mkdir(dataFolder);
@@ -167,6 +187,7 @@ if (!Module['ENVIRONMENT_IS_PTHREAD']) {  // set by the worker's loader; the run
     addRunDependency('data-folder');
     readBack(function (error) {
       if (error) { unread = true; tellThePlayer(error); }
+      deviceIdentifier();
       removeRunDependency('data-folder');
     });
     // A browser may clear a site's storage when it runs short of space, unless asked to keep it.

@@ -268,6 +268,170 @@ test('two tabs', async () => {
   check(frame, 'once the first tab has closed the second one starts');
 });
 
+// Files the page fetches in a case (scripts, remote answers), served from build/web/test-files.
+function serveFiles(files) {
+  const folder = path.join(web, 'test-files');
+  fs.mkdirSync(folder, { recursive: true });
+  for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), text);
+  return (name) => `/test-files/${name}`;
+}
+// Hides a game's tab the way a browser does: another tab comes to the front.
+async function hide(game) {
+  const other = await game.page.browser().newPage();
+  await other.bringToFront();
+  await until('the tab hidden', () => game.page.evaluate(() => document.visibilityState === 'hidden'), 10);
+  return other;
+}
+// The page's AudioContexts, gathered as they are made.
+const gatherAudio = (page) => page.evaluateOnNewDocument(() => {
+  const Base = window.AudioContext;
+  window.audioContexts = [];
+  window.AudioContext = class extends Base {
+    constructor(...args) { super(...args); window.audioContexts.push(this); }
+  };
+});
+
+// Hidden, or blurred for the first time, the game in play opens its pause card; hidden, its sound
+// is suspended until the tab is shown again.
+test('hidden tab', async () => {
+  const browser = await launch();
+  for (const how of ['blur', 'hidden']) {
+    const game = await openGame(browser);
+    await gatherAudio(game.page);
+    await game.page.goto(`${origin}/?scene=Game&trace=console&seed=1&autoplay=win`);
+    await until('play', () => traceHas(game, { event: 'ui_active', object: 'PauseButton', active: true }), 60);
+    let other = null;
+    if (how === 'blur') await game.page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    else other = await hide(game);
+    // The card's frame runs at once; game_pause itself is traced at the next frame (none while hidden).
+    const pause = await until('the pause card', () => traceHas(game, { event: 'ui_active', object: 'PauseCard', active: true }), 10)
+      .catch(() => null);
+    check(pause, `${how}, the game opens its pause card`);
+    if (how === 'hidden') {
+      const sound = () => game.page.evaluate(() => window.audioContexts.map((c) => c.state).join(','));
+      const hiddenSound = await until('the sound suspended', () => sound().then((s) => (s && !s.includes('running') ? s : null)), 10)
+        .catch(() => 'running');
+      await game.page.bringToFront();
+      await other.close();
+      const shownSound = await until('the sound back', () => sound().then((s) => (s.includes('running') ? s : null)), 10)
+        .catch(() => 'suspended');
+      check(hiddenSound.includes('suspended') && shownSound.includes('running'),
+        `hidden, the AudioContext is suspended (${hiddenSound}), shown again it runs (${shownSound})`);
+    }
+    await game.page.close();
+  }
+});
+
+// What a quit would keep is kept without one: the hat chosen in the shop, saved when the tab is
+// hidden, is worn after the browser is killed and started again.
+test('hat kept', async () => {
+  const url = serveFiles({ 'choose-hat.jsonl': [
+    '{"set_record": {"unlockedHats": ["party"], "selectedHat": "cap"}}',
+    '{"until": {"event": "save_written"}}',
+    '{"load_scene": "PlayerShop"}',
+    '{"until": {"event": "shop_view", "current": 0}}',
+    '{"press": "ShopRightButton"}',
+    '{"until": {"event": "shop_view", "hatId": "party"}}',
+    '{"press": "ShopSelectButton"}',
+    '{"until": {"event": "hat_worn", "hatId": "party", "scene": "Game"}}', ''].join('\n') });
+  const browser = await launch();
+  const game = await openGame(browser);
+  await game.page.goto(gameQuery(`script=${url('choose-hat.jsonl')}`));
+  await until('the hat chosen', () => traceHas(game, { event: 'hat_selected', hatId: 'party' }), 60);
+  await until('the Game scene again', () => traceHas(game, { event: 'hat_worn', hatId: 'party', scene: 'Game' }), 30);
+  await hide(game);
+  await until('the record saved', () => traceAfter(game, { event: 'hat_selected' }, { event: 'save_queued' }), 30);
+  await storedAway(game);  // the hidden tab runs no frames: save_written would come when it is shown
+  const again = await openGame(await killAndRestart(browser));
+  await again.page.goto(gameQuery());
+  const worn = await until('hat_worn', () => traceHas(again, { event: 'hat_worn', scene: 'Game' }), 60).catch(() => null);
+  check(worn && worn.hatId === 'party', `the hat chosen before the kill is worn (${worn ? worn.hatId : 'none'})`);
+});
+
+// The browser's keys stay the browser's; only Escape, the game's back key, reaches the game, and
+// only from the focused canvas.
+test('keys', async () => {
+  const game = await openGame(await launch());
+  await game.page.evaluateOnNewDocument(() => {
+    window.keysSeen = [];
+    window.addEventListener('keydown', (e) => window.keysSeen.push(e), true);  // before the page's own
+  });
+  await game.page.goto(gameQuery());
+  await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 60);
+  const browserKeys = ['F5', 'F11', 'F12', 'Tab', 'Backspace', 'ArrowLeft', 'ArrowDown', 'Space'];
+  for (const key of browserKeys) await game.page.keyboard.press(key);
+  await game.page.keyboard.down('Control');
+  await game.page.keyboard.press('KeyR');
+  await game.page.keyboard.up('Control');
+  const taken = await game.page.evaluate(() => window.keysSeen.filter((e) => e.defaultPrevented).map((e) => e.key));
+  const seen = await game.page.evaluate(() => window.keysSeen.length);
+  check(seen === browserKeys.length + 2 && taken.length === 0, `the browser's keys keep their defaults (${seen} seen, taken: ${taken.join(' ') || 'none'})`);
+  // Escape on the title leaves the game, as the back key does: only from the focused canvas.
+  const stopped = () => game.lines.some((l) => l.startsWith('eggscend: the game stopped'));
+  await game.page.evaluate(() => document.activeElement.blur());
+  await game.page.keyboard.press('Escape');
+  await new Promise((r) => setTimeout(r, 1000));
+  const beside = stopped();
+  await game.page.focus('#canvas');
+  await game.page.keyboard.press('Escape');
+  const onCanvas = await until('the back key', stopped, 10).catch(() => false);
+  check(!beside && onCanvas, `Escape reaches the game only from the focused canvas (beside it: ${beside}, on it: ${onCanvas})`);
+});
+
+// Storage that does not keep the data folder is told to the player once; no save is reported
+// written; no write-back stays busy. A database cleared during play is opened anew and written again.
+const storageFaults = [
+  ['a quota of 1 byte', (page, session) => session.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 })],
+  ['IndexedDB refused', (page) => page.evaluateOnNewDocument(() => {
+    IDBFactory.prototype.open = function () { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };
+  })],
+];
+test('storage faults', async () => {
+  for (const [what, fault] of storageFaults) {
+    const browser = await launch();
+    const game = await openGame(browser);
+    const session = await game.page.target().createCDPSession();
+    await fault(game.page, session);
+    await game.page.goto(gameQuery('seed=1&autoplay=win'));
+    await until('level_end with success', () => traceHas(game, { event: 'level_end', success: true }), 240);
+    const failed = await until('save_failed', () => traceAfter(game, { event: 'level_end' }, { event: 'save_failed' }), 30)
+      .catch(() => null);
+    await until('no write-back busy', () => game.page.evaluate(() => !Module.storage.busy), 30);
+    const told = await game.page.$eval('#notice', (e) => (e.style.display === 'block' ? e.textContent : ''));
+    check(failed && !traceAfter(game, { event: 'level_end' }, { event: 'save_written' }) && told.includes('not keeping your progress'),
+      `${what}: the level's save fails (${failed ? failed.error : 'no save_failed'}) and the player is told ("${told.slice(0, 48)}")`);
+  }
+  const browser = await launch();
+  const game = await openGame(browser);
+  await game.page.goto(gameQuery('seed=1&autoplay=win'));
+  await until('the level\'s save_written', () => traceAfter(game, { event: 'level_end' }, { event: 'save_written' }), 240);
+  const session = await game.page.target().createCDPSession();
+  await session.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+  await game.page.evaluate(() => Module._eggscend_keep_progress());
+  await storedAway(game);
+  const again = await openGame(await killAndRestart(browser));
+  await again.page.goto(gameQuery());
+  const loaded = await until('save_loaded', () => traceHas(again, { event: 'save_loaded' }), 60).catch(() => null);
+  check(loaded && loaded.level >= 1 && loaded.from === 'main',
+    `IndexedDB cleared during play: written again, the restart loads the level reached (${loaded ? loaded.level : 'fresh'})`);
+});
+
+// A value the game refuses is told on the cover, in place of the loading bar; an option the page
+// does not take is left out with a warning.
+test('address', async () => {
+  const browser = await launch();
+  let game = await openGame(browser);
+  await game.page.goto(`${origin}/?seed=abc&mute`);
+  const said = await until('the cover\'s reason', () => game.page.$eval('#status', (e) => e.textContent)
+    .then((t) => (t.includes('cannot start') ? t : null)), 30).catch(() => '');
+  check(said.includes('--seed'), `a bad seed is told on the cover ("${said}")`);
+  await game.page.close();  // it holds the data folder's lock as long as it is open
+  game = await openGame(browser);
+  await game.page.goto(`${origin}/?levels=1&mute`);
+  await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 60);
+  check(game.lines.some((l) => l.includes('ignores ?levels')), '?levels is left out with a warning, and the game starts');
+});
+
 // A drag by touch events turns the tower.
 test('touch', async () => {
   const game = await openGame(await launch());
@@ -342,6 +506,7 @@ try {
 } finally {
   while (browsers.length) await browsers.pop().close().catch(() => {});
   server.kill();
+  fs.rmSync(path.join(web, 'test-files'), { recursive: true, force: true });
   for (const profile of profiles) fs.rmSync(profile, { recursive: true, force: true });
 }
 console.log(`browser test: ${passes} passed, ${failures} failed (output in ${out})`);
