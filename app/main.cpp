@@ -60,12 +60,15 @@ struct LevelTally {
     size_t platforms = 0;        // of the tower built last
     int listener = 0;
     LevelTally() {
-        listener = engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
+        // The lines it counts, no others: a listener of every line would have each tower's whole
+        // list of platforms traced.
+        listener = engine::Trace::AddListener({"save_queued", "save_failed", "level_built", "level_end"},
+                                              [this](const engine::Trace::Fields& line) {
             if (line["event"] == "save_queued") saving = false;
             // Every save after a completed level holds that level: its failure, reported at a
             // later frame or at the run's end, means the level is not on the disk.
             if (line["event"] == "save_failed" && completed > 0 && saveError.empty()) saveError = line["error"].get<std::string>();
-            if (line["event"] == "level_built" && line["platforms"].is_array()) platforms = line["platforms"].size();
+            if (line["event"] == "level_built") platforms = line["levelSize"].get<size_t>();
             if (line["event"] != "level_end") return;
             bool success = line["success"] == true;
             (success ? completed : failed) += 1;

@@ -101,12 +101,12 @@ int StateHashTrace::interval() { return State().interval; }
 
 void StateHashTrace::EndOfFrame() {
     int every = State().interval;
-    if (every > 0 && Time::frameCount % every == 0 && Trace::Enabled()) Emit("frame");
+    if (every > 0 && Time::frameCount % every == 0 && Trace::Wants("state_hash")) Emit("frame");
 }
 
 // The whole hash runs on over every group's bytes in order; each group's own starts afresh.
 void StateHashTrace::Emit(std::string_view at) {
-    if (!Trace::Enabled()) return;
+    if (!Trace::Wants("state_hash")) return;
     StateHash whole;
     Trace::Fields groups = Trace::Fields::object();
     for (auto& group : State().groups) {

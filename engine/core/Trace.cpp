@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -21,12 +22,19 @@ struct TraceState {
     std::string path;
     std::string writeFailure;
     CallbackList<void(const Trace::Fields&)> listeners;
-    // A file or a listener is there: read without the lock, since parts ask on every change
-    // (each platform of a tower, as it is built, asks whether to trace its activation).
+    // The listeners of named events only, by id, with their events.
+    std::vector<std::pair<int, std::vector<std::string>>> named;
+    // A file or a listener of every event is there: read without the lock, since parts ask on
+    // every change (each platform of a tower, as it is built, asks whether to trace its activation).
     std::atomic<bool> enabled{false};
+    std::atomic<bool> anyNamed{false};
 
     // Called with the lock held after the file or the listeners changed.
-    void Refresh() { enabled.store(file >= 0 || !listeners.Empty(), std::memory_order_release); }
+    void Refresh() {
+        bool all = file >= 0 || listeners.Size() > named.size();
+        enabled.store(all, std::memory_order_release);
+        anyNamed.store(!named.empty(), std::memory_order_release);
+    }
 };
 
 // Each line goes out at once, so a killed run keeps every line before its end.
@@ -73,11 +81,21 @@ std::string Trace::WriteFailure() {
 
 bool Trace::Enabled() { return State().enabled.load(std::memory_order_acquire); }
 
+bool Trace::Wants(std::string_view event) {
+    if (Enabled()) return true;
+    if (!State().anyNamed.load(std::memory_order_acquire)) return false;
+    std::lock_guard lock(State().mutex);
+    for (const auto& [id, events] : State().named) {
+        if (std::find(events.begin(), events.end(), event) != events.end()) return true;
+    }
+    return false;
+}
+
 // Other threads hand their lines to the main thread, which stamps them with its clock at the
 // next hand-over (the same frame when an SDK delivers its events in step with the frame), so
 // the file stays in time order and listeners run where the game's parts live.
 void Trace::Emit(std::string_view event, const Fields& fields) {
-    if (!Enabled()) return;
+    if (!Wants(event)) return;
     if (!MainThread::IsMainThread() &&
         MainThread::Post([event = std::string(event), fields] { Emit(event, fields); }))
         return;
@@ -107,9 +125,24 @@ int Trace::AddListener(Listener listener) {
     return id;
 }
 
+int Trace::AddListener(std::vector<std::string> events, Listener listener) {
+    std::lock_guard lock(State().mutex);
+    auto wanted = [events](const Fields& line) {
+        const std::string& event = line["event"].get_ref<const std::string&>();
+        return std::find(events.begin(), events.end(), event) != events.end();
+    };
+    int id = State().listeners.Add([wanted, listener = std::move(listener)](const Fields& line) {
+        if (wanted(line)) listener(line);
+    });
+    State().named.emplace_back(id, std::move(events));
+    State().Refresh();
+    return id;
+}
+
 void Trace::RemoveListener(int id) {
     std::lock_guard lock(State().mutex);
     State().listeners.Remove(id);
+    std::erase_if(State().named, [id](const auto& entry) { return entry.first == id; });
     State().Refresh();
 }
 

@@ -79,12 +79,9 @@ void GameManager::Update() {
         timeSecondChance -= engine::Time::deltaTime;
         secondChanceTimerImage->fillAmount = timeSecondChance / waitTimeSecondChance;
         if (timeSecondChance < 0.0f) StopSecondChanceTimer();
-    } else if (waitingForTapToLoadLevel) {
-        tapPromptShownFor += engine::Time::deltaTime;
-        if (tapPromptShownFor >= tapSettleSeconds - 1e-6f && engine::Input::GetMouseButtonDown(0) &&
-            !engine::EventSystem::IsPointerOverGameObject()) {
-            engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex);
-        }
+    } else if (waitingForTapToLoadLevel && engine::Time::time - tapPromptShownAt >= tapSettleSeconds - 1e-4 &&
+               engine::Input::GetMouseButtonDown(0) && !engine::EventSystem::IsPointerOverGameObject()) {
+        engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex);
     }
 
     // The overlay only ever darkens toward the progress target.
@@ -191,8 +188,13 @@ engine::Routine GameManager::LevelCompletedSaveDataAsync() {
     hideTitleOnStart = false;
     co_await engine::WaitForSeconds(1.8f);
     tapToContinue->SetActive(true);
+    ShowTapPrompt();
+}
+
+void GameManager::ShowTapPrompt() {
     rewarededAdCoinsButton->SetActive(rewardedCoinsOffered);
     waitingForTapToLoadLevel = true;
+    tapPromptShownAt = engine::Time::time;
 }
 
 void GameManager::ShowGameOverButtons() {
@@ -201,8 +203,7 @@ void GameManager::ShowGameOverButtons() {
     progressIndicator->SetActive(false);
     tapToRestart->SetActive(true);
     holdToRotate->SetActive(false);
-    rewarededAdCoinsButton->SetActive(rewardedCoinsOffered);
-    waitingForTapToLoadLevel = true;
+    ShowTapPrompt();
 }
 
 // Second chance -------------------------------------------------------------------------------

@@ -77,7 +77,7 @@ private:
     bool wasSecondChance = false;
     float timeSecondChance = 0.0f;
     bool waitingForTapToLoadLevel = false;
-    float tapPromptShownFor = 0.0f;  // game seconds since the tap prompt showed
+    double tapPromptShownAt = 0.0;  // game time at which the tap prompt showed
     static inline int levelsCompletedSessionCount = 0;
     static inline int levelsFailedSessionCount = 0;
     static inline float lastRewardedAdCoinsTime = 0.0f;
@@ -153,6 +153,8 @@ private:
     void DisablePlayer();
     void UpdateProgress();
     void ShowGameOverButtons();
+    // The tap that loads the scene is awaited; the diamonds offer, if still open, shows again.
+    void ShowTapPrompt();
     engine::Routine LevelCompletedSaveDataAsync();
 
     bool StartSecondChanceTimer();

@@ -199,6 +199,33 @@ TEST_F(GameManagerTest, APressOnAControlDoesNotRestart) {
     EXPECT_EQ(Loads(), loads + 1);
 }
 
+// A tap prompt takes a press only once it has been up for a person's reaction time: a tap that
+// lands as it appears was aimed at what was there before (a late "No thanks", a steering thumb).
+TEST_F(GameManagerTest, APressAsThePromptAppearsDoesNotLoadTheScene) {
+    struct Case {
+        bool success;
+        int framesAfterThePrompt;
+        bool loads;
+    };
+    const int settle = static_cast<int>(GameTuning::kPressSettleSeconds * 60.0f + 0.5f);
+    const Case cases[] = {{false, 0, false}, {false, settle - 2, false}, {false, settle, true},
+                          {true, 0, false},  {true, settle - 2, false},  {true, settle, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.success ? "continue" : "restart") << " after "
+                                          << c.framesAfterThePrompt << " frames");
+        LoadGame();
+        gm = Find<GameManager>();
+        PlaceBody(c.success ? FinishY() + 1.0f : -10.0f);
+        const char* prompt = c.success ? "TapToContinue" : "TapToRestart";
+        for (int i = 0; i < 900 && !IsActive(prompt); ++i) Step();  // an interstitial may come first
+        ASSERT_TRUE(IsActive(prompt));
+        Step(c.framesAfterThePrompt);
+        int loads = Loads();
+        Tap(OpenPoint());
+        EXPECT_EQ(Loads(), loads + (c.loads ? 1 : 0));
+    }
+}
+
 TEST_F(GameManagerTest, ACompletedLevelSavesAndTheFirstPressAfterThePromptLoadsTheNext) {
     DorvPlatform::AnalyticsManager::Initialize();
     StepSeconds(0.35f);  // analytics ready: the completion is reported with the new level

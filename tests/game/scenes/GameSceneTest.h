@@ -149,6 +149,12 @@ protected:
     }
 
     engine::Engine& engine() { return *engine_; }
+    // The fixture's own listener of every line goes (`events` stays as it is): for a test of
+    // what the game traces when no one reads every line.
+    void StopCapture() {
+        engine::Trace::RemoveListener(listener_);
+        listener_ = 0;
+    }
 
     std::vector<engine::Trace::Fields> events;
 
