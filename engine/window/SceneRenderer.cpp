@@ -242,7 +242,10 @@ void SceneRenderer::DrawWorld(int width, int height) {
     opaque_.clear();
     blended_.clear();
     onTop_.clear();
-    for (MeshRenderer* r : MeshRenderer::All()) {
+    const auto& candidates = cull_.Candidates(frustum.planes);
+    stats_.culled = static_cast<int>(MeshRenderer::All().size() - candidates.size());  // whole storeys out of view
+    for (const StoreyCull::Candidate& candidate : candidates) {
+        MeshRenderer* r = candidate.renderer;
         if (!r->mesh || r->mesh->indices.empty() || !Running(*r)) continue;
         glm::mat4 model = r->transform().localToWorldMatrix();
         const Mesh& m = *r->mesh;
@@ -299,6 +302,7 @@ void SceneRenderer::DrawWorld(int width, int height) {
     api.FrontFace(GL_CCW);
     api.Disable(GL_BLEND);
     stats_.meshesUploaded = static_cast<int>(meshes_.size());
+    stats_.regroups = cull_.regroups();
 }
 
 void SceneRenderer::DrawItem(const Item& item) {
