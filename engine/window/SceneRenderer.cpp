@@ -29,15 +29,7 @@ bool Running(const Component& c) {
 
 struct Frustum {
     glm::vec4 planes[6];
-    explicit Frustum(const glm::mat4& m) {
-        glm::vec4 rows[4];
-        for (int i = 0; i < 4; ++i) rows[i] = {m[0][i], m[1][i], m[2][i], m[3][i]};
-        for (int i = 0; i < 3; ++i) {
-            planes[2 * i] = rows[3] + rows[i];
-            planes[2 * i + 1] = rows[3] - rows[i];
-        }
-        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
-    }
+    explicit Frustum(const glm::mat4& m) { StoreyCull::PlanesOf(m, planes); }
     bool Outside(glm::vec3 centre, float radius) const {
         for (const glm::vec4& p : planes) {
             if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;

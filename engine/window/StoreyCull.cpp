@@ -31,6 +31,16 @@ Transform* StoreyOf(const MeshRenderer& renderer) {
 
 }  // namespace
 
+void StoreyCull::PlanesOf(const glm::mat4& m, glm::vec4 (&planes)[6]) {
+    glm::vec4 rows[4];
+    for (int i = 0; i < 4; ++i) rows[i] = {m[0][i], m[1][i], m[2][i], m[3][i]};
+    for (int i = 0; i < 3; ++i) {
+        planes[2 * i] = rows[3] + rows[i];
+        planes[2 * i + 1] = rows[3] - rows[i];
+    }
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+}
+
 bool StoreyCull::Stale() const {
     if (renderers_ != MeshRenderer::All().size() || structure_ != GameObject::structureChanges()) return true;
     for (const Stack& stack : stacks_) {

@@ -33,6 +33,9 @@ public:
     int stacks() const { return static_cast<int>(stacks_.size()); }
     int regroups() const { return regroups_; }
 
+    // The six planes of a view-projection matrix, normalised, their normals pointing inwards.
+    static void PlanesOf(const glm::mat4& viewProjection, glm::vec4 (&planes)[6]);
+
     // A parent with at least this many children is a stack.
     static constexpr int kStackChildren = 32;
 

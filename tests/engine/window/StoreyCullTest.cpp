@@ -19,15 +19,7 @@ using namespace engine;
 
 struct Planes {
     glm::vec4 planes[6];
-    explicit Planes(const glm::mat4& m) {  // as the scene renderer takes them from its camera
-        glm::vec4 rows[4];
-        for (int i = 0; i < 4; ++i) rows[i] = {m[0][i], m[1][i], m[2][i], m[3][i]};
-        for (int i = 0; i < 3; ++i) {
-            planes[2 * i] = rows[3] + rows[i];
-            planes[2 * i + 1] = rows[3] - rows[i];
-        }
-        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
-    }
+    explicit Planes(const glm::mat4& m) { StoreyCull::PlanesOf(m, planes); }
     bool Keeps(const MeshRenderer& r) const {  // the frame's test of one renderer
         glm::mat4 model = r.transform().localToWorldMatrix();
         const Mesh& m = *r.mesh;
