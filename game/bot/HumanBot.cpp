@@ -17,8 +17,18 @@
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
 #include "game/level/RotateLevel.h"
+#include "portablemath/PortableMath.h"
 
 using namespace BotGeometry;
+
+namespace {
+// A float in [0, 1) from one word, as libstdc++'s uniform_real_distribution<float> makes it (so the
+// desktop bot plays as it always did), written out because libc++ (the browser's) makes it otherwise.
+float CanonicalFloat(std::mt19937_64& random) {
+    float u = static_cast<float>(random()) / 18446744073709551616.0f;
+    return u < 1.0f ? u : std::nextafter(1.0f, 0.0f);
+}
+}  // namespace
 
 namespace {
 // Where the thumb rests, as shares of the screen: low in the middle, clear of the controls.
@@ -62,11 +72,12 @@ float HumanBot::ScreenWidth() const { return static_cast<float>(engine::Screen::
 // A uniform number in (0, 1) from the bot's own stream.
 double HumanBot::Uniform() { return (static_cast<double>(random_() >> 11) + 0.5) * 0x1.0p-53; }
 
-// A standard normal number from the bot's own stream (Box-Muller: the same on every library).
+// A standard normal number from the bot's own stream (Box-Muller on the portable libm: the same
+// on every library and machine).
 float HumanBot::Normal() {
     double u = Uniform();
     double v = Uniform();
-    return static_cast<float>(std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v));
+    return static_cast<float>(std::sqrt(-2.0 * portablemath::Log(u)) * portablemath::Cos(6.283185307179586 * v));
 }
 
 // Whether a choice with this chance is made. Only a chance strictly between 0 and 1 draws from
@@ -237,7 +248,7 @@ void HumanBot::Plan() {
         correcting_ = false;
         bool room = height > PlatformHeight(target_) + kLandingLift + kCorrectionRoom;
         if (!room || std::abs(turn) < settings_.correctionThreshold) return;
-        if (std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) >= settings_.correctionChance) return;
+        if (CanonicalFloat(random_) >= settings_.correctionChance) return;
         ++corrections_;
     } else if (std::abs(turn) < settings_.deadZone) {
         return;

@@ -20,6 +20,7 @@
 #include "game/level/PlusText.h"
 #include "game/level/Rotate.h"
 #include "game/scenes/GameTuning.h"
+#include "portablemath/PortableMath.h"
 #include "game/shop/PlayerOutFit.h"
 
 using namespace engine;
@@ -65,7 +66,7 @@ std::vector<glm::vec3> SectorHull() {
     for (int i = 0; i <= kSteps; ++i) {
         float degrees = -kSectorHalfWidth + 2.0f * kSectorHalfWidth * static_cast<float>(i) / kSteps;
         float a = glm::radians(degrees);
-        glm::vec3 direction{std::sin(a), 0.0f, std::cos(a)};
+        glm::vec3 direction{portablemath::Sin(a), 0.0f, portablemath::Cos(a)};
         for (float y : {-kSectorTop, kSectorTop}) {
             points.push_back(direction * kSectorOuterRadius + glm::vec3(0.0f, y, 0.0f));
             if (i == 0 || i == kSteps) points.push_back(direction * kSectorInnerRadius + glm::vec3(0.0f, y, 0.0f));

@@ -13,6 +13,7 @@ import argparse
 import json
 import multiprocessing
 import os
+import resource
 import sys
 import time
 
@@ -197,7 +198,10 @@ def run(args):
     records.write(os.path.join(args.out, records.FILE), header, rows)
     seconds = time.monotonic() - started
     sessions = sum(len(r["sessions"]) for r in rows)
-    print(f"pacing: {len(rows)} player runs, {sessions} sessions in {seconds:.1f} s on {args.jobs} jobs",
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = used.ru_utime + used.ru_stime
+    print(f"pacing: {len(rows)} player runs, {sessions} sessions in {seconds:.1f} s on {args.jobs} jobs, "
+          f"{cpu:.0f} core seconds ({cpu / sessions:.3f} a session; load average {os.getloadavg()[0]:.1f})",
           file=sys.stderr)
     if args.shard == (0, 1):
         report.write(args.out, header, rows)
