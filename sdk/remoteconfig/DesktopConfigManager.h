@@ -76,7 +76,8 @@ public:
     static FetchOutcome Fetch(const DesktopConfigSettings& settings, std::shared_ptr<StopSignal> stop = nullptr);
     // Addresses longer than this are bad input, whatever their kind.
     static constexpr size_t kMaxAddressLength = 4096;
-    // http:// or https:// (any case), a host, then a path or query without a fragment.
+    // http:// or https:// (any case; the origin has it in lower case), a host, then a path or
+    // query without a fragment.
     static std::optional<HttpAddress> ParseHttpAddress(std::string_view url);
     // Checks the shape of an answer's text.
     static FetchOutcome Parse(const std::string& text);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -68,6 +69,11 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
         {https.Url("/good"), pem, true, ""},
         {"file://" + goodFile, "", true, ""},
         {"file://localhost" + goodFile, "", true, ""},
+        // A scheme in any case is the same scheme.
+        {"HTTP" + http.Url("/good").substr(4), "", true, ""},
+        {"HttpS" + https.Url("/good").substr(5), pem, true, ""},
+        {"FILE://" + goodFile, "", true, ""},
+        {"File://LocalHost" + goodFile, "", true, ""},
         {"file://good.json", "", false, "needs an absolute path"},
         {"file://", "", false, "needs an absolute path"},
         {https.Url("/good"), "", false, "not trusted"},  // self-signed, not in the system's store
@@ -231,22 +237,30 @@ TEST(DesktopConfigManagerTest, AnAnswerOfTheWrongShapeOrNestedTooDeepIsRefused) 
     EXPECT_EQ(read.settings, nlohmann::json({{"x", 1}}));
 }
 
-// Quitting the game destroys the client: a fetch under way (here one that would take seconds more
-// and has a minute's time-out) ends then, instead of holding the exit.
-TEST(DesktopConfigManagerTest, DestroyingTheClientEndsAFetchUnderWay) {
+// Quitting the game destroys the client: a fetch under way with a minute's time-out ends then,
+// at any stage, instead of holding the exit: headers that would take seconds more, and a TLS
+// handshake that the server never answers (it gives up itself only after 20 s).
+TEST(DesktopConfigManagerTest, DestroyingTheClientEndsAFetchUnderWayAtAnyStage) {
+    auto quitWhileConnected = [](const std::string& url, const std::function<bool()>& connected) {
+        sdktest::TestHost host;
+        DesktopConfigSettings settings;
+        settings.url = url;
+        settings.timeoutSeconds = 60;
+        auto client = std::make_unique<DesktopConfigManager>(host.host(), settings);
+        client->FetchConfigs(nlohmann::json::object(), nlohmann::json::object());
+        for (int i = 0; i < 5000 && !connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(connected()) << url;
+        client.reset();
+    };
     sdktest::TrickleServer trickle(std::chrono::milliseconds(20));
-    sdktest::TestHost host;
-    DesktopConfigSettings settings;
-    settings.url = trickle.Url();
-    settings.timeoutSeconds = 60;
-    auto client = std::make_unique<DesktopConfigManager>(host.host(), settings);
-    client->FetchConfigs(nlohmann::json::object(), nlohmann::json::object());
-    for (int i = 0; i < 5000 && !trickle.connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(trickle.connected());
-    client.reset();
+    quitWhileConnected(trickle.Url(), [&] { return trickle.connected(); });
     trickle.WaitUntilDone();
     EXPECT_TRUE(trickle.clientLeftEarly());
     EXPECT_FALSE(trickle.finished());
+
+    sdktest::SilentServer silent(std::chrono::seconds(20));
+    quitWhileConnected(silent.Url(), [&] { return silent.connected(); });
+    EXPECT_TRUE(silent.ClientLeftBeforeTheServerGaveUp());
 }
 
 // The same for a fetch on a thread of the caller's: raising the stop signal ends it at once, as
@@ -284,7 +298,8 @@ TEST(DesktopConfigManagerTest, AddressesSplitIntoOriginAndPathAndOverlongOnesAre
         {"https:///path", nullptr, ""},
         {"https://", nullptr, ""},
         {"https://config.example:8443/v1/app?id=7", "https://config.example:8443", "/v1/app?id=7"},
-        {"HTTP://Host?x=1", "HTTP://Host", "/?x=1"},
+        {"HTTP://Host?x=1", "http://Host", "/?x=1"},  // the scheme as the client knows it
+        {"hTTpS://h/p", "https://h", "/p"},
         {"http://h" + longPath, "http://h", longPath},  // exactly the longest accepted
         {"http://h" + longPath + "a", nullptr, ""},
         {"http://", nullptr, ""},
