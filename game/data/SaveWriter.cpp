@@ -24,10 +24,14 @@ void SaveWriter::Submit(Write write, Done done) {
 }
 
 void SaveWriter::Finish() {
+    // In the browser a write is kept only once the page has stored it, which takes the page's own
+    // thread: that thread does not wait here (and a tab does not end at a quit).
+#ifndef __EMSCRIPTEN__
     {
         std::unique_lock lock(m_state->mutex);
         m_state->idle.wait(lock, [this] { return !m_state->waiting && !m_state->writing; });
     }
+#endif
     m_state->Deliver();
 }
 
