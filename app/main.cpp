@@ -18,6 +18,7 @@
 #include "engine/window/WindowDriver.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HandOver.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -222,6 +223,10 @@ int main(int argc, char** argv) {
         engine::PlayerPrefs::Save();
         return true;
     });
+
+    // Headless, the writers' outcomes land at moments fixed on the game clock, so a run repeats; in
+    // the window they land as soon as they are done, and no frame waits for the disk.
+    engine::HandOver::SetRealTime(!cl->headless);
 
     ServiceSettings services;
     services.dataFolder = engine::Application::persistentDataPath();
