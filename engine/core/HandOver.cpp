@@ -25,8 +25,10 @@ struct Queue {
     bool realTime = false;
 };
 
+// Never destroyed: a writer thread of a static owner (the preferences) may still hand over work
+// while the process exits.
 Queue& TheQueue() {
-    static Queue queue;
+    static Queue& queue = *new Queue;
     return queue;
 }
 

@@ -7,8 +7,6 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-
-#include "engine/device/PlayerPrefs.h"
 #endif
 
 namespace engine {
@@ -43,9 +41,8 @@ int RunWindowed(Engine& engine, const WindowOptions& asked, std::function<void()
     if (!OpenOrSay(loop->game, options)) return kNoWindowExitCode;
     emscripten_set_main_loop(
         [] {
+            // A tab is closed without a quit: the preferences are written as they change (PlayerPrefs).
             bool playing = loop->game.Frame(loop->beforeFrame);
-            // A tab is closed without a quit: what a frame stored in the preferences is saved now.
-            if (PlayerPrefs::HasUnsavedChanges()) PlayerPrefs::Save();
             if (playing && (loop->seconds <= 0.0 || loop->game.elapsed() + 1e-6 < loop->seconds)) return;
             emscripten_cancel_main_loop();
             std::printf("eggscend: the game stopped after %.3f game seconds\n", loop->game.elapsed());

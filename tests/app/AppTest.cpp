@@ -146,11 +146,11 @@ TEST_F(AppTest, AScreenshotRunClosedBeforeItsTimeFailsSayingWhy) {
     }
     if (exited && WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "no OpenGL window here";
     ASSERT_FALSE(exited) << output();
-    kill(pid, SIGTERM);
+    kill(pid, SIGTERM);  // a quit request, as the back key's
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal instead of closing its window\n" << output();
     EXPECT_EQ(WEXITSTATUS(status), 1) << output();
-    EXPECT_NE(output().find("Screenshot: the window closed before " + shot + " was taken"), std::string::npos)
+    EXPECT_NE(output().find("Screenshot: the game quit before " + shot + " was taken"), std::string::npos)
         << output();
     EXPECT_FALSE(fs::exists(shot));
 }

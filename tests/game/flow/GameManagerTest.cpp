@@ -197,8 +197,8 @@ TEST_F(GameManagerTest, APressOnAControlDoesNotRestart) {
     Step();
     EXPECT_EQ(Loads(), loads);
     Tap(OpenPoint());  // on the dialog's backdrop
-    Tap(CentreOf("ConsentDeclineButton"));  // the choice closes it
-    Step();
+    Tap(CentreOf("ConsentDeclineButton"));  // the choice closes it, once on the disk
+    Step(3);
     EXPECT_EQ(Loads(), loads);
     Tap(OpenPoint());
     EXPECT_EQ(Loads(), loads + 1);

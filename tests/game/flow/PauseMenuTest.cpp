@@ -154,7 +154,7 @@ TEST_F(PauseMenuTest, TheBackKeyUnderTheConsentDialogAndInTheGame) {
     EXPECT_FALSE(engine::Application::TakeQuit());
 
     dialog->SetConsentNo();
-    Step();
+    Step(3);  // closed once the choice is on the disk
     gm->OpenLeaderboard();
     Back();
     EXPECT_FALSE(IsActive("LeaderboardPanel"));
