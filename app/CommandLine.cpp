@@ -9,7 +9,8 @@ const char* const kUsage =
     "Usage: eggscend [options]\n"
     "  (no options)          play in a window\n"
     "  --headless            run without window, GL or sound device\n"
-    "  --seconds S           stop after S seconds of game time (any finite number above 0)\n"
+    "  --seconds S           stop after S seconds (any finite number above 0) of the clock that\n"
+    "                        runs on while the game is paused (under an ad, on the pause card)\n"
     "  --frames N            stop after N frames (headless)\n"
     "  --autoplay [MODE]     let the bot play (steers by dragging); MODE win (default) or human\n"
     "  --levels N            stop after N completed levels, once the last is saved\n"
@@ -17,6 +18,7 @@ const char* const kUsage =
     "                        step, as headless, also without --screenshot)\n"
     "  --trace FILE          write what the game did as JSON lines\n"
     "  --seed N              seed the random numbers\n"
+    "  --hash-every N        trace the state hash every N frames (default 60; 0: only at level ends)\n"
     "  --data-dir DIR        keep saved data in DIR\n"
     "  --screen WxH          headless screen size (default 1080x1920)\n"
     "  --window WxH          window size (default 540x960)\n"
@@ -101,6 +103,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, cl.levels) || cl.levels <= 0)
                 return error = "--levels needs a whole number above 0, not " + v, std::nullopt;
+        } else if (option == "--hash-every") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, cl.hashEvery) || cl.hashEvery < 0)
+                return error = "--hash-every needs a whole number of frames, 0 or more, not " + v, std::nullopt;
         } else if (option == "--seed") {
             if (!value(v)) return std::nullopt;
             unsigned long long seed = 0;

@@ -21,6 +21,7 @@ struct CommandLine {
     bool autoplay = false;
     bool humanBot = false;  // --autoplay human: the human-model bot plays
     int levels = 0;     // stop after this many completed levels (0: no limit)
+    int hashEvery = -1;  // --hash-every: frames between state_hash lines (0: at milestones only); -1: the default
     bool mute = false;
     bool debugOverlays = false;  // the log, frame-rate and frame-rate-setting overlays on every scene
     bool gles = false;  // OpenGL ES 3.0 context (also EGGSCEND_GLES=1)

@@ -118,7 +118,9 @@ sdk::Host EngineHost(const std::string& dataFolder) {
 
 void ComposeServices(const ServiceSettings& settings) {
     sdk::Host host = EngineHost(settings.dataFolder);
-    (void)host;  // each SDK kind joins here as its stand-in lands
+    // A window plays at a person's pace: a fetch's answer lands when it comes, never holding a
+    // frame. Headless, every hand-over lands at a fixed point of the clock, so runs repeat.
+    host.realTime = settings.windowed;
     DorvPlatform::GameStats::SetProgress(&SavedGameProgress::Instance());
     ComposeAds(host, settings);
     ComposePlayerServices(host, settings);

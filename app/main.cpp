@@ -1,5 +1,6 @@
 // eggscend: the game in a window, or headless for tests, bots and benchmarks.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,13 +21,17 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HandOver.h"
 #include "engine/core/Random.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
+#include "engine/device/DataFolderLock.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
 #include "game/bot/AutoplayBot.h"
+#include "game/data/GameData.h"
 #include "game/bot/HumanBot.h"
+#include "game/determinism/GameStateHash.h"
 #include "game/scripting/BotCommands.h"
 #include "game/scripting/RecordCommands.h"
 #include "game/scenes/GameScenes.h"
@@ -41,6 +46,7 @@ void RegisterEverything() {
     RegisterActivateCommand();
     RegisterServiceCommands();
     RegisterAdsCommands();
+    RegisterGameStateHash();
 }
 
 // Counts level ends for --levels and the bot's summary line. A completed level counts as done
@@ -55,12 +61,15 @@ struct LevelTally {
     size_t platforms = 0;        // of the tower built last
     int listener = 0;
     LevelTally() {
-        listener = engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
+        // The lines it counts, no others: a listener of every line would have each tower's whole
+        // list of platforms traced.
+        listener = engine::Trace::AddListener({"save_queued", "save_failed", "level_built", "level_end"},
+                                              [this](const engine::Trace::Fields& line) {
             if (line["event"] == "save_queued") saving = false;
             // Every save after a completed level holds that level: its failure, reported at a
             // later frame or at the run's end, means the level is not on the disk.
             if (line["event"] == "save_failed" && completed > 0 && saveError.empty()) saveError = line["error"].get<std::string>();
-            if (line["event"] == "level_built" && line["platforms"].is_array()) platforms = line["platforms"].size();
+            if (line["event"] == "level_built") platforms = line["levelSize"].get<size_t>();
             if (line["event"] != "level_end") return;
             bool success = line["success"] == true;
             (success ? completed : failed) += 1;
@@ -119,6 +128,32 @@ constexpr int kLevelsNotReachedExitCode = 4;
 // A run with --levels in which a completed level could not be saved: it stops there, since no
 // later level can count either.
 constexpr int kLevelNotSavedExitCode = 5;
+// Another game holds the data folder: two games on one folder would overwrite each other's saves.
+constexpr int kDataFolderInUseExitCode = 6;
+// The trace (--trace) could not be written to its end: what a test or a bot reads of the run is
+// incomplete.
+constexpr int kTraceNotWrittenExitCode = 7;
+
+std::string CompletedLevels(int count) {
+    return std::to_string(count) + (count == 1 ? " completed level" : " completed levels");
+}
+
+// A save after a completed level failed: says what the disk holds now that the run's last save
+// (the quit's) is done, which may have written the level after all.
+void ReportFailedSave(const std::string& why) {
+    int reached = GameData::GetLevel();
+    std::optional<int> stored = GameData::StoredLevel();
+    if (stored && *stored >= reached) {
+        std::fprintf(stderr,
+                     "eggscend: a save after a completed level failed (%s), so the run stopped; a later save wrote "
+                     "it: the save file holds %s\n",
+                     why.c_str(), CompletedLevels(*stored).c_str());
+        return;
+    }
+    std::string holds = stored ? CompletedLevels(*stored) : "no record that loads";
+    std::fprintf(stderr, "eggscend: the record of %s could not be saved (the save file holds %s): %s\n",
+                 CompletedLevels(reached).c_str(), holds.c_str(), why.c_str());
+}
 
 int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
     auto started = std::chrono::steady_clock::now();
@@ -142,8 +177,7 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     if (result.exitCode != 0) std::fprintf(stderr, "eggscend: %s\n", result.message.c_str());
     if (cl.autoplay || cl.levels > 0) PrintSummary(tally, started);
     if (result.exitCode == 0 && cl.levels > 0 && !tally.saveError.empty()) {
-        std::fprintf(stderr, "eggscend: level %d was completed but could not be saved: %s\n", tally.completed,
-                     tally.saveError.c_str());
+        ReportFailedSave(tally.saveError);
         return kLevelNotSavedExitCode;
     }
     if (result.exitCode == 0 && cl.levels > 0 && !tally.Done(cl.levels)) {
@@ -188,6 +222,9 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<eng
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) is a write error like any other, reported by whatever wrote
+    // (a save, the preferences, the trace, the analytics log), never a signal that ends the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string error;
     auto cl = ParseCommandLine(argc, argv, error);
     if (!cl) {
@@ -210,7 +247,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!cl->dataDir.empty()) engine::Application::SetDataPath(cl->dataDir);
+    // Held until the process ends; taken before anything of the folder (or the trace) is touched.
+    std::string dataFolder = engine::Application::persistentDataPath();
+    engine::DataFolderLock folderLock(dataFolder);
+    if (folderLock.status() == engine::DataFolderLock::Status::InUse) {
+        std::string holder = folderLock.holder().empty() ? "" : " (" + folderLock.holder() + ")";
+        std::fprintf(stderr,
+                     "eggscend: the game is already running with the data folder %s%s; close it first, or start "
+                     "this one with another --data-dir\n",
+                     dataFolder.c_str(), holder.c_str());
+        return kDataFolderInUseExitCode;
+    }
+    if (folderLock.status() == engine::DataFolderLock::Status::Unavailable) {
+        engine::Debug::LogWarning("The data folder is not locked against a second game: " + folderLock.why());
+    }
     if (cl->seed) engine::Random::InitState(*cl->seed);
+    if (cl->hashEvery >= 0) engine::StateHashTrace::SetInterval(cl->hashEvery);
     HumanBot::Settings human;
     human.seed = cl->seed.value_or(1);
     HumanBot::Instance().SetPlaying(cl->humanBot, human);
@@ -232,7 +284,7 @@ int main(int argc, char** argv) {
     engine::HandOver::SetRealTime(!cl->headless);
 
     ServiceSettings services;
-    services.dataFolder = engine::Application::persistentDataPath();
+    services.dataFolder = dataFolder;
     services.windowed = !cl->headless;
     services.remoteConfigUrl = cl->remoteConfigUrl;
     if (!cl->headless) services.ratingPresenter = std::make_shared<RatingDialogPresenter>();
@@ -252,5 +304,9 @@ int main(int argc, char** argv) {
     }
     EndServices();
     engine::Trace::Close();
+    if (std::string failure = engine::Trace::WriteFailure(); !failure.empty()) {
+        std::fprintf(stderr, "eggscend: cannot write the trace %s; it stops there\n", failure.c_str());
+        if (code == 0) code = kTraceNotWrittenExitCode;
+    }
     return code;
 }

@@ -28,19 +28,22 @@ void EventWorker::Advance(double now) {
 #ifdef __EMSCRIPTEN__
     // A browser page's main thread may never wait: what fell due runs alongside the next frames.
     now_ = now;
+    advancing_ = true;
     if (HasDue()) wake_.notify_all();
     return;
 #endif
-    auto settled = [this] { return stopping_ || (!delivering_ && !HasDue()); };
     // What fell due by the last call is done before the clock moves on. Synchronous delivery
     // waited for it then; asynchronous delivery ran it alongside the frame since, and without
     // this wait a frame that costs less than the worker's wake-up and jitter (headless) would let
     // the game clock run any distance ahead of the events.
-    settled_.wait(lock, settled);
+    settled_.wait(lock, [this] { return stopping_ || (!delivering_ && !(asynchronous_ && HasDue())); });
     now_ = now;
     if (!HasDue()) return;  // most frames: nothing fell due, so the worker sleeps on
+    advancing_ = !asynchronous_;
     wake_.notify_all();
-    if (!asynchronous_) settled_.wait(lock, settled);
+    if (asynchronous_) return;
+    settled_.wait(lock, [this] { return stopping_ || (!delivering_ && !HasDue()); });
+    advancing_ = false;
 }
 
 void EventWorker::SetAsynchronous(bool asynchronous, int maxJitterMicroseconds) {
@@ -57,7 +60,7 @@ size_t EventWorker::pending() const {
 void EventWorker::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || HasDue(); });
+        wake_.wait(lock, [this] { return stopping_ || MayRun(); });
         if (stopping_) break;
         auto first = events_.begin();
         Event event = std::move(first->second);

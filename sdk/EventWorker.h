@@ -1,10 +1,12 @@
 #pragma once
 // The worker thread of an SDK stand-in. Real SDKs call back from their own threads after network
-// latency; here each event falls due at a time of the game clock and runs on the worker thread.
-// By default the main thread waits, once a frame, until the worker has delivered every event
-// that fell due, so a headless run is the same for the same seed. Asynchronous delivery runs what
-// fell due alongside the next frame instead, after a small real-time jitter (for the thread-
-// sanitizer stress tests and racing scenarios): an event is late by one frame at most.
+// latency; here each event falls due at a time of the host's clock (the one that runs on under a
+// pause) and runs on the worker thread. By default events run only while the main thread waits
+// in Advance, once a frame, for every event that fell due: one scheduled mid-frame for a time
+// already passed runs at the next Advance, never beside the frame, so a headless run is the same
+// for the same seed. Asynchronous delivery runs what fell due alongside the next frame instead,
+// after a small real-time jitter (for the thread-sanitizer stress tests and racing scenarios): an
+// event is late by one frame at most.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -24,10 +26,10 @@ public:
     EventWorker(const EventWorker&) = delete;
     EventWorker& operator=(const EventWorker&) = delete;
 
-    // Any thread: runs `event` on the worker once the game clock given to Advance reaches `dueAt`.
+    // Any thread: runs `event` on the worker once the clock given to Advance reaches `dueAt`.
     // Events due at the same time run in the order they were scheduled.
     void Schedule(double dueAt, Event event);
-    // Main thread, once a frame: the game clock now. Unless asynchronous, returns once every
+    // Main thread, once a frame: the clock now. Unless asynchronous, returns once every
     // event due by `now` has run (events they schedule for `now` or earlier included). In the
     // browser it never waits (the page's thread may not block): events run a frame or so late.
     void Advance(double now);
@@ -43,6 +45,8 @@ public:
 private:
     void Run();
     bool HasDue() const { return !events_.empty() && events_.begin()->first.first <= now_; }
+    // What the worker may run now: synchronous delivery only within an Advance.
+    bool MayRun() const { return HasDue() && (asynchronous_ || advancing_); }
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;     // the worker: a new clock or a new event
@@ -51,6 +55,7 @@ private:
     uint64_t sequence_ = 0;
     double now_ = -1.0;
     bool delivering_ = false;
+    bool advancing_ = false;  // synchronous delivery: the main thread waits in Advance
     bool asynchronous_ = false;
     int maxJitter_ = 500;
     uint64_t jitterState_ = 0x9E3779B97F4A7C15ull;

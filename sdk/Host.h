@@ -1,7 +1,8 @@
 #pragma once
 // What the SDK stand-ins need from the program that hosts them, handed in at start-up. The
-// stand-ins know neither the engine's objects nor the game: they see the game clock, a way to
-// run work on the main thread, a per-frame step on the main thread, and the data folder.
+// stand-ins know neither the engine's objects nor the game: they see the app's clock, a way to
+// run work on the main thread, a per-frame step on the main thread, whether the run plays in real
+// time, and the data folder.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -11,9 +12,16 @@ namespace sdk {
 struct Host {
     using Work = std::function<void()>;
 
-    // Seconds of the app's clock (it runs on while the game is paused under a full-screen ad),
-    // read on the main thread only; SDK latencies are measured on it, so headless runs repeat.
+    // Seconds of the app's clock (it runs on while the game is paused under a full-screen ad,
+    // unlike the game clock), read on the main thread only; SDK latencies are measured on it, so
+    // headless runs repeat.
     std::function<double()> gameTime;
+    // A window's play, at the pace of a person: work of a stand-in's thread that waits on the
+    // outside world (a server's answer) lands on the frame it is done and never holds a frame.
+    // False (headless runs, replays): every hand-over from a stand-in's thread lands at a fixed
+    // point of the clock above, the main thread waiting there in wall time when it must, so the
+    // same seed and input give the same run.
+    bool realTime = false;
     // Runs `work` on the main thread at its next hand-over (any thread may call it).
     std::function<void(Work work)> postToMainThread;
     // Registers a step that the main thread runs once a frame, at the hand-over; returns an id

@@ -1,5 +1,5 @@
 #pragma once
-// Moves a stand-in's worker along the game clock: once a frame, at the host's hand-over on the
+// Moves a stand-in's worker along the host's clock: once a frame, at the host's hand-over on the
 // main thread, for as long as it lives. A host without frame steps is left alone (its owner then
 // advances the worker itself).
 #include <functional>

@@ -76,6 +76,12 @@ struct World {
         std::filesystem::remove_all(folder);
     }
     void Load() { engine->LoadSceneNow(kGameSceneBuildIndex); }
+    // Every storey with its pieces, as the body finds the tower at the top of its climb: the
+    // play frame is measured against the whole tower's colliders and looks.
+    void Climbed() {
+        engine->Frame(kFrame);
+        for (Platform* platform : engine->FindObjectsOfType<Platform>()) platform->MakePieces();
+    }
 
     std::string folder;
     std::unique_ptr<engine::Engine> engine;
@@ -115,11 +121,114 @@ void BM_GenerateLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateLevel)->Apply(Levels)->Unit(benchmark::kMicrosecond);
 
+// A scene with nothing in it: loading it unloads the Game scene and its tower, and no more.
+constexpr int kEmptySceneBuildIndex = 90;
+
+// Building a tower and clearing it away: the attempt's first two frames (the tower generated, its
+// colliders joining the world), then the unload of the Game scene that holds it, as a retry or the
+// next level begins with. Not inlined, so that callgrind can count these calls alone
+// (--toggle-collect=BuildAndClearTower).
+[[gnu::noinline]] void BuildAndClearTower(World& world) {
+    world.engine->Frame(kFrame);
+    world.engine->Frame(kFrame);
+    world.engine->LoadSceneNow(kEmptySceneBuildIndex);
+}
+
+// The scene build before it (the camera, the interface, the body) is the scene load's row, not
+// timed here.
+void BM_BuildAndClearLevel(benchmark::State& state) {
+    World world(static_cast<int>(state.range(0)));
+    world.engine->RegisterScene("Empty", kEmptySceneBuildIndex, [] {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Load();
+        state.ResumeTiming();
+        BuildAndClearTower(world);
+    }
+}
+BENCHMARK(BM_BuildAndClearLevel)->Apply(Levels)->Unit(benchmark::kMicrosecond);
+
+// The least work for the same tower: its random draws in the game's order for every storey (the
+// diamond where one may go, the pad for each without one, the turn and its side), kept as four
+// numbers a storey, and the colliders the game makes at the start (those within reach of the
+// body) in one compound that shares one hull shape, its tree built as the game builds it, joining
+// a world and leaving it. No scene, no trace, no looks.
+class BareBuild {
+public:
+    explicit BareBuild(int level) {
+        World game(level);
+        game.Load();
+        game.engine->Frame(kFrame);
+        game.engine->Frame(kFrame);
+        std::vector<Platform*> storeys = game.engine->FindObjectsOfType<Platform>();
+        levelSize = static_cast<int>(storeys.size());
+        for (Platform* storey : storeys) {
+            if (!storey->hasPieces()) continue;
+            auto* collider = storey->transform().Find("Collider")->gameObject().GetComponent<engine::ConvexCollider>();
+            if (hull.empty()) hull = collider->points;
+            glm::vec3 p = storey->transform().localPosition;
+            glm::quat q = storey->transform().localRotation;
+            placements.emplace_back(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+        }
+    }
+
+    [[gnu::noinline]] void BuildAndClear() {
+        struct Storey {
+            bool diamond, pad;
+            int turn, side;
+        };
+        std::vector<Storey> plan(static_cast<size_t>(levelSize));
+        bool below = false;
+        for (int i = 0; i < levelSize; ++i) {
+            Storey& s = plan[static_cast<size_t>(i)];
+            s.diamond = i != 0 && !below && engine::Random::Range(0, diamondChance) == 0;
+            s.pad = !s.diamond && engine::Random::Range(0, bouncePadChance) == 0;
+            s.turn = engine::Random::Range(10, 130);
+            s.side = engine::Random::Range(0, 2);
+            below = s.diamond;
+        }
+        benchmark::DoNotOptimize(plan.data());
+
+        btConvexHullShape shape;
+        for (const glm::vec3& v : hull) shape.addPoint(btVector3(v.x, v.y, v.z), false);
+        shape.setMargin(0.01f);
+        shape.recalcLocalAabb();
+        engine::ColliderCompound tower(false, static_cast<int>(placements.size()));
+        for (const btTransform& placement : placements) tower.addChildShape(placement, &shape);
+        tower.BuildTree();
+        btDefaultMotionState motion;
+        btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(0, &motion, &tower));
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        world.addRigidBody(&body);
+        world.removeRigidBody(&body);
+    }
+
+    size_t colliders() const { return placements.size(); }
+
+private:
+    int levelSize = 0, diamondChance = 3, bouncePadChance = 7;
+    std::vector<glm::vec3> hull;
+    std::vector<btTransform> placements;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
+void BM_BuildFloor(benchmark::State& state) {
+    BareBuild floor(static_cast<int>(state.range(0)));
+    for (auto _ : state) floor.BuildAndClear();
+    state.counters["colliders"] = static_cast<double>(floor.colliders());
+}
+BENCHMARK(BM_BuildFloor)->Apply(Levels)->Unit(benchmark::kMicrosecond);
+
 // The body bounces on the lowest platform while a held drag swings the tower 12 degrees either
 // way, so the tower's compound moves every frame as in play.
 void BM_PlayFrame(benchmark::State& state) {
     World world(static_cast<int>(state.range(0)));
     world.Load();
+    world.Climbed();
     for (int i = 0; i < 60; ++i) world.engine->Frame(kFrame);
     engine::Input::InjectPointerDown({540.0f, 1440.0f});
     world.engine->Frame(kFrame);
@@ -163,6 +272,7 @@ public:
             game.Load();
             game.engine->Frame(kFrame);
             for (Platform* platform : game.engine->FindObjectsOfType<Platform>()) {
+                platform->MakePieces();  // the whole tower's colliders, as at the top of a climb
                 auto* collider = platform->transform().Find("Collider")->gameObject().GetComponent<engine::ConvexCollider>();
                 hulls.push_back(collider->points);
                 glm::vec3 p = platform->transform().localPosition;
@@ -251,6 +361,7 @@ void BM_PlayFrameBesideFloor(benchmark::State& state) {
     BareTower floor(level);
     World world(level);
     world.Load();
+    world.Climbed();
     for (int i = 0; i < 60; ++i) world.engine->Frame(kFrame);
     engine::Input::InjectPointerDown({540.0f, 1440.0f});
     world.engine->Frame(kFrame);

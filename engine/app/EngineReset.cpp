@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/HandOver.h"
 #include "engine/core/Pause.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/device/Application.h"
 #include "engine/device/PlayerPrefs.h"
@@ -25,6 +26,7 @@ void ResetForTests() {
     PlayerPrefs::Reload();
     ParticleSystem::ResetRandomForTests();
     AudioSource::SetMuted(false);
+    StateHashTrace::ResetForTests();
 }
 
 }  // namespace engine

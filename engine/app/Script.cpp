@@ -115,10 +115,9 @@ bool Matches(const json& wanted, const Trace::Fields& line) {
     return true;
 }
 
-GameObject* ActiveButtonObject(const std::string& name) {
+Button* ActiveButton(const std::string& name) {
     for (Button* button : Engine::Current().FindObjectsOfType<Button>()) {
-        if (button->gameObject().name == name && button->isActiveAndEnabled() && button->interactable)
-            return &button->gameObject();
+        if (button->gameObject().name == name && button->isActiveAndEnabled() && button->interactable) return button;
     }
     return nullptr;
 }
@@ -128,7 +127,7 @@ const Script::BuiltIn* Script::FindBuiltIn(const std::string& name) {
     static const BuiltIn table[] = {
         {"wait", &CheckWait, &Script::BeginWait, &Script::NextWait},
         {"tap", &CheckTap, &Script::BeginTap, &Script::NextStroke},
-        {"press", &CheckName, &Script::BeginPress, &Script::NextStroke},
+        {"press", &CheckName, &Script::BeginPress, &Script::NextPress},
         {"drag", &CheckStroke, &Script::BeginStroke, &Script::NextStroke},
         {"touch", &CheckStroke, &Script::BeginStroke, &Script::NextStroke},
         {"set_pref", &CheckSetPref, &Script::BeginSetPref, nullptr},
@@ -322,15 +321,27 @@ bool Script::BeginTap(const Command& c) {
     return false;
 }
 
+// A press aims at a control it can see: it goes down once the button has settled on screen.
 bool Script::BeginPress(const Command& c) {
-    GameObject* target = ActiveButtonObject(c.value.get<std::string>());
+    touch_ = false;
+    duration_ = hold_ = 0.0;
+    step_ = kAwaitingSettle;
+    pressed_ = &c;
+    return NextPress();
+}
+
+bool Script::NextPress() {
+    if (step_ != kAwaitingSettle) return NextStroke();
+    const std::string& name = pressed_->value.get<std::string>();
+    Button* target = ActiveButton(name);
     if (!target) {
-        ReportError(c, "no active button on an object named " + c.value.get<std::string>());
+        ReportError(*pressed_, "no active button on an object named " + name);
         return true;
     }
-    touch_ = false;
-    from_ = to_ = ScreenRectOf(*target).center();
-    duration_ = hold_ = 0.0;
+    if (!target->settled()) return false;
+    from_ = to_ = ScreenRectOf(target->gameObject()).center();
+    startTime_ = Time::unscaledTime;
+    step_ = 0;
     Input::InjectPointerDown(from_);
     return false;
 }

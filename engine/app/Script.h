@@ -75,6 +75,7 @@ private:
     bool Continue();
     bool NextWait();
     bool NextStroke();
+    bool NextPress();
     bool NextUntil();
     void StopListening();
     void RecordLine(const nlohmann::ordered_json& line);
@@ -90,6 +91,8 @@ private:
     double duration_ = 0.0;
     double hold_ = 0.0;  // a stroke's rest at its start point before it moves
     int step_ = 0;
+    static constexpr int kAwaitingSettle = -1;  // a press waiting for its button to settle
+    const Command* pressed_ = nullptr;          // the press command under way
     glm::vec2 from_{0.0f}, to_{0.0f};
     bool touch_ = false;
     int listener_ = 0;

@@ -44,6 +44,10 @@ public:
         std::lock_guard lock(mutex_);
         return entries_.empty();
     }
+    size_t Size() const {
+        std::lock_guard lock(mutex_);
+        return entries_.size();
+    }
 
     // A round over the callbacks there as it begins: one added meanwhile waits for the next
     // round, one removed meanwhile is still called in this one. `visit(callback)` calls it.

@@ -63,7 +63,7 @@ void Debug::Write(LogType type, std::string_view text, std::string_view stackTra
 }
 
 void Debug::Dispatch(LogType type, const std::string& line, const std::string& stackTrace) {
-    if (Trace::Enabled()) Trace::Emit("log", {{"type", LogTypeName(type)}, {"text", line}});
+    if (Trace::Wants("log")) Trace::Emit("log", {{"type", LogTypeName(type)}, {"text", line}});
     // The callbacks there as the line came; one may unsubscribe itself while being called.
     State().callbacks.Call(line, stackTrace, type);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Pause.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
@@ -59,6 +60,7 @@ void Engine::Frame(float dt) {
     if (endDraw) endDraw();
     ProcessDestroys();
     ProcessSceneLoad();
+    StateHashTrace::EndOfFrame();
 }
 
 void Engine::RegisterComponent(Component* c) {

@@ -27,7 +27,7 @@ public:
     // One frame of `dt` seconds (of which the game clock takes none while paused: see Pause), in this order:
     //   input → work handed over from other threads → physics steps and trigger contacts → Start of new parts → Update →
     //   due routines and delayed calls → LateUpdate → drawing and OnGUI →
-    //   end-of-frame destruction → a pending scene load.
+    //   end-of-frame destruction → a pending scene load → the state hash, every few frames.
     void Frame(float dt);
 
     // Drawing hooks of the windowed driver, around the OnGUI pass.

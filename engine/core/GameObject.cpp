@@ -57,7 +57,7 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = active;
     RefreshActiveInHierarchy();
     OnHierarchyChanged(wasActive);
-    if (Trace::Enabled()) {
+    if (Trace::Wants("ui_active")) {
         bool isUi = false;
         for (auto& c : components_) isUi = isUi || c->IsUiControl();
         if (isUi) Trace::Emit("ui_active", {{"object", name}, {"active", active}});

@@ -13,6 +13,11 @@ public:
     // A float in [min, max], both ends included.
     static float Range(float min, float max);
     static float value() { return Range(0.0f, 1.0f); }
+
+    // The generator's state, for the state hash: the words drawn since it was seeded, and the
+    // word it would give next (drawn from a copy: nothing changes).
+    static uint64_t draws();
+    static uint64_t Peek();
 };
 
 }  // namespace engine

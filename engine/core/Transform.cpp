@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "portablemath/PortableMath.h"
 
 namespace engine {
 namespace {
@@ -16,12 +17,12 @@ float Wrap360(float degrees) {
     return wrapped == 0.0f ? 0.0f : wrapped;   // never -0
 }
 
-// glm::angleAxis without the sine and cosine of a zero angle (most turns are about one axis):
-// the sine of a zero is that zero and its cosine 1, so the quaternion is the same to the bit.
+// glm::angleAxis on the portable sine and cosine (docs/determinism.md), without them for a zero
+// angle (most turns are about one axis): the sine of a zero is that zero and its cosine 1.
 glm::quat AngleAxis(float radians, glm::vec3 axis) {
     float half = radians * 0.5f;
     if (half == 0.0f) return glm::quat(1.0f, axis * half);
-    return glm::angleAxis(radians, axis);
+    return glm::quat(portablemath::Cos(half), axis * portablemath::Sin(half));
 }
 }  // namespace
 
@@ -40,13 +41,13 @@ glm::vec3 Transform::QuatToEuler(glm::quat q) {
     float sx = std::clamp(-at(1, 2), -1.0f, 1.0f);
     float x, y, z;
     if (std::abs(sx) > 0.99999f) {  // looking straight up or down: fold z into y
-        x = std::asin(sx);
-        y = std::atan2(-at(2, 0), at(0, 0));
+        x = portablemath::Asin(sx);
+        y = portablemath::Atan2(-at(2, 0), at(0, 0));
         z = 0.0f;
     } else {
-        x = std::asin(sx);
-        y = std::atan2(at(0, 2), at(2, 2));
-        z = std::atan2(at(1, 0), at(1, 1));
+        x = portablemath::Asin(sx);
+        y = portablemath::Atan2(at(0, 2), at(2, 2));
+        z = portablemath::Atan2(at(1, 0), at(1, 1));
     }
     glm::vec3 degrees = glm::degrees(glm::vec3(x, y, z));
     return {Wrap360(degrees.x), Wrap360(degrees.y), Wrap360(degrees.z)};

@@ -1,5 +1,6 @@
 #include "engine/device/Application.h"
 
+#include <sys/random.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string_view>
 #include <thread>
 
@@ -18,10 +20,12 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/device/AtomicFile.h"
+#include "engine/device/DataFile.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
+#include <signal.h>
 #include <spawn.h>
 #endif
 
@@ -163,8 +167,18 @@ void Application::OpenURL(const std::string& url) {
     // The address is one argument of xdg-open, never passed through a shell.
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    // The opener starts with the usual signal actions, whatever the game ignores (SIGXFSZ).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    int spawned = posix_spawnp(&pid, "xdg-open", nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
         Debug::LogWarning("xdg-open is not available to open " + url);
         return;
     }
@@ -176,16 +190,81 @@ void Application::OpenURL(const std::string& url) {
 #endif
 }
 
-std::string SystemInfo::deviceUniqueIdentifier() {
-    if (const char* id = std::getenv("EGGSCEND_DEVICE_ID"); id && *id) return id;
-    std::ifstream file("/etc/machine-id");
+namespace {
+
+struct DeviceIdState {
+    std::mutex mutex;  // the save writer's thread asks as well as the main thread
+    std::string machineIdPath = "/etc/machine-id";
+    bool warned = false;  // once per run, however often the save key is derived
+};
+DeviceIdState& DeviceId() {
+    static DeviceIdState state;
+    return state;
+}
+
+// As /etc/machine-id writes it: 32 lowercase hexadecimal digits.
+bool IsDeviceId(std::string_view id) {
+    return id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::string RandomDeviceId() {
+    unsigned char bytes[16];
+    if (::getentropy(bytes, sizeof bytes) != 0) return {};
+    static constexpr char kDigits[] = "0123456789abcdef";
     std::string id;
-    std::getline(file, id);
-    static std::atomic<bool> warned{false};  // once per run, however often the save key is derived
-    if (id.empty() && !warned.exchange(true)) {
-        Debug::LogWarning("No device identifier: /etc/machine-id is missing and EGGSCEND_DEVICE_ID is unset");
+    for (unsigned char byte : bytes) {
+        id += kDigits[byte >> 4];
+        id += kDigits[byte & 15];
     }
     return id;
+}
+
+// A machine without an identifier of its own (a container, a minimal system) gets one made at the
+// first start, kept in the data folder: without it every such machine would derive the same save
+// key from an empty identifier. Read without following a link; written crash-safely. Called with
+// the state's lock held.
+std::string DataFolderDeviceId(DeviceIdState& state) {
+    std::string path = Application::persistentDataPath() + "/" + SystemInfo::kDeviceIdFile;
+    DataFileRead file = ReadDataFile(path, 64);
+    std::string stored = file.bytes;
+    if (!stored.empty() && stored.back() == '\n') stored.pop_back();
+    if (file.read() && IsDeviceId(stored)) return stored;
+    // Missing, or unusable (a link, a folder, damaged): a new one, which the saves use from now on.
+    std::string what = file.status == DataFileRead::Status::Missing ? std::string("made one")
+                       : file.read() ? std::string("its file held no identifier, made a new one")
+                                     : "its file is " + file.why + ", made a new one";
+    std::string id = RandomDeviceId();
+    std::string why = id.empty() ? "no random bytes" : "";
+    if (!id.empty() && !ReplaceFile(path, id + "\n", why)) id.clear();
+    if (!state.warned) {
+        state.warned = true;
+        Debug::LogWarning(id.empty() ? "No device identifier (no " + state.machineIdPath +
+                                           ", EGGSCEND_DEVICE_ID unset), and none can be kept in " + path + ": " + why +
+                                           "; the save key derives from an empty identifier"
+                                     : "No device identifier (no " + state.machineIdPath +
+                                           ", EGGSCEND_DEVICE_ID unset): " + what + ", kept in " + path);
+    }
+    return id;
+}
+
+}  // namespace
+
+std::string SystemInfo::deviceUniqueIdentifier() {
+    if (const char* id = std::getenv("EGGSCEND_DEVICE_ID"); id && *id) return id;
+    DeviceIdState& state = DeviceId();
+    std::lock_guard lock(state.mutex);
+    std::ifstream file(state.machineIdPath);
+    std::string id;
+    std::getline(file, id);
+    return id.empty() ? DataFolderDeviceId(state) : id;
+}
+
+void SystemInfo::SetMachineIdPath(const std::string& path) {
+    std::lock_guard lock(DeviceId().mutex);
+    DeviceId().machineIdPath = path;
+    DeviceId().warned = false;
 }
 
 }  // namespace engine

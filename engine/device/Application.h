@@ -56,9 +56,14 @@ public:
     static void SetOpensUrls(bool opens);
 };
 
-// The device's unique identifier: $EGGSCEND_DEVICE_ID, else the contents of /etc/machine-id.
+// The device's unique identifier: $EGGSCEND_DEVICE_ID, else the contents of /etc/machine-id, else
+// (a container, a minimal system) a random one made at the first start and kept in the data
+// folder's device-id file (a warning in the log says when one is made). Any thread may ask.
 struct SystemInfo {
     static std::string deviceUniqueIdentifier();
+    static constexpr const char* kDeviceIdFile = "device-id";
+    // Where the system's identifier is read; tests point it at a missing file.
+    static void SetMachineIdPath(const std::string& path);
 };
 
 }  // namespace engine

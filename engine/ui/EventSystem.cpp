@@ -11,13 +11,21 @@ namespace engine {
 namespace {
 Button* pressedButton = nullptr;
 
-// The top-most (last created) running, interactable button under the point.
+// The top-most (last created) running, interactable, settled button under the point, unless a
+// pointer-blocking graphic made after it (a card's backdrop) covers the point.
 Button* ButtonAt(glm::vec2 point) {
     Button* hit = nullptr;
     for (Button* button : Button::All()) {
         if (hit && button->creationOrder() < hit->creationOrder()) continue;
-        if (button->interactable && IsRunning(*button) && ScreenRectOf(button->gameObject()).Contains(point))
+        if (button->interactable && button->settled() && IsRunning(*button) &&
+            ScreenRectOf(button->gameObject()).Contains(point))
             hit = button;
+    }
+    if (!hit) return nullptr;
+    for (Graphic* graphic : Graphic::All()) {
+        if (graphic->raycastTarget && graphic->creationOrder() > hit->creationOrder() && IsRunning(*graphic) &&
+            ScreenRectOf(graphic->gameObject()).Contains(point))
+            return nullptr;
     }
     return hit;
 }

@@ -5,6 +5,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "game/level/Platform.h"
+#include "portablemath/PortableMath.h"
 
 namespace BotGeometry {
 
@@ -19,7 +20,7 @@ inline float Wrap180(float degrees) {
 }
 
 // An angle about the tower's axis, counted as the tower's turns are (0 along +z, toward +x).
-inline float AngleAround(glm::vec3 position) { return glm::degrees(std::atan2(position.x, position.z)); }
+inline float AngleAround(glm::vec3 position) { return glm::degrees(portablemath::Atan2(position.x, position.z)); }
 
 inline float PlatformHeight(const Platform* platform) { return platform->transform().position().y; }
 inline float PlatformTurn(const Platform* platform) { return platform->transform().localEulerAngles().y; }

@@ -5,12 +5,17 @@
 
 namespace BotScreen {
 
-engine::GameObject* ShownConsentDecline() {
+namespace {
+engine::GameObject* ShownButton(const char* name) {
     for (engine::Button* button : engine::Button::All()) {
         engine::GameObject& object = button->gameObject();
-        if (object.name == "ConsentDeclineButton" && object.activeInHierarchy() && !object.destroyed()) return &object;
+        if (object.name == name && object.activeInHierarchy() && !object.destroyed()) return &object;
     }
     return nullptr;
 }
+}  // namespace
+
+engine::GameObject* ShownConsentDecline() { return ShownButton("ConsentDeclineButton"); }
+engine::GameObject* ShownConsentAccept() { return ShownButton("ConsentAcceptButton"); }
 
 }  // namespace BotScreen

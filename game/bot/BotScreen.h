@@ -8,5 +8,7 @@ namespace BotScreen {
 
 // The consent dialog's decline control, when a dialog is showing; null otherwise.
 engine::GameObject* ShownConsentDecline();
+// Its accept control, likewise.
+engine::GameObject* ShownConsentAccept();
 
 }  // namespace BotScreen

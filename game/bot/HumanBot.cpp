@@ -17,8 +17,18 @@
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
 #include "game/level/RotateLevel.h"
+#include "portablemath/PortableMath.h"
 
 using namespace BotGeometry;
+
+namespace {
+// A float in [0, 1) from one word, as libstdc++'s uniform_real_distribution<float> makes it (so the
+// desktop bot plays as it always did), written out because libc++ (the browser's) makes it otherwise.
+float CanonicalFloat(std::mt19937_64& random) {
+    float u = static_cast<float>(random()) / 18446744073709551616.0f;
+    return u < 1.0f ? u : std::nextafter(1.0f, 0.0f);
+}
+}  // namespace
 
 namespace {
 // Where the thumb rests, as shares of the screen: low in the middle, clear of the controls.
@@ -59,12 +69,23 @@ void HumanBot::SetPlaying(bool playing, const Settings& settings) {
 
 float HumanBot::ScreenWidth() const { return static_cast<float>(engine::Screen::width()); }
 
-// A standard normal number from the bot's own stream (Box-Muller: the same on every library).
+// A uniform number in (0, 1) from the bot's own stream.
+double HumanBot::Uniform() { return (static_cast<double>(random_() >> 11) + 0.5) * 0x1.0p-53; }
+
+// A standard normal number from the bot's own stream (Box-Muller on the portable libm: the same
+// on every library and machine).
 float HumanBot::Normal() {
-    auto uniform = [this] { return (static_cast<double>(random_() >> 11) + 0.5) * 0x1.0p-53; };
-    double u = uniform();
-    double v = uniform();
-    return static_cast<float>(std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v));
+    double u = Uniform();
+    double v = Uniform();
+    return static_cast<float>(std::sqrt(-2.0 * portablemath::Log(u)) * portablemath::Cos(6.283185307179586 * v));
+}
+
+// Whether a choice with this chance is made. Only a chance strictly between 0 and 1 draws from
+// the stream, so a person who always or never makes it plays on exactly as one without the choice.
+bool HumanBot::Chance(float chance) {
+    if (chance <= 0.0f) return false;
+    if (chance >= 1.0f) return true;
+    return Uniform() < chance;
 }
 
 float HumanBot::ReactionTime() {
@@ -80,6 +101,8 @@ bool HumanBot::Look() {
         rising_ = false;
         target_ = nullptr;
         actAt_ = -1.0;
+        offer_ = nullptr;
+        offerAt_ = -1.0;
     }
     return true;
 }
@@ -98,11 +121,12 @@ void HumanBot::BeforeFrame() {
     Think();
 }
 
-// A consent dialog waits for an answer: the person declines it a reaction after it shows.
+// A consent dialog waits for an answer: the person declines it (or accepts it, by its chance) a
+// reaction after it shows.
 bool HumanBot::AnswerConsent() {
     engine::GameObject* decline = BotScreen::ShownConsentDecline();
     if (!decline) {
-        declineAt_ = -1.0;
+        answerAt_ = -1.0;
         return false;
     }
     if (swiping_) {
@@ -110,11 +134,38 @@ bool HumanBot::AnswerConsent() {
         swiping_ = false;
     }
     double now = engine::Time::time;
-    if (declineAt_ < 0.0) declineAt_ = now + ReactionTime();
-    if (now >= declineAt_) {
-        declineAt_ = -1.0;
-        Tap(engine::ScreenRectOf(*decline).center());
+    if (answerAt_ < 0.0) {
+        answerAt_ = now + ReactionTime();
+        accepting_ = Chance(settings_.acceptConsent);
     }
+    if (now >= answerAt_) {
+        answerAt_ = -1.0;
+        engine::GameObject* accept = accepting_ ? BotScreen::ShownConsentAccept() : nullptr;
+        Tap(engine::ScreenRectOf(accept ? *accept : *decline).center());
+    }
+    return true;
+}
+
+// A rewarded offer on the screen: the second chance's card, or the diamonds for an ad. A person
+// who takes it reads it and taps it, lifting a swipe's finger first; one who does not lets it be
+// (the countdown runs out, the diamonds stay where they are).
+bool HumanBot::TakeOffer(double now) {
+    engine::GameObject* shown = IsActive(view_.secondChanceButton) ? view_.secondChanceButton
+                                : IsActive(view_.diamondsButton)   ? view_.diamondsButton
+                                                                   : nullptr;
+    if (shown != offer_) {
+        offer_ = shown;
+        float chance = shown == view_.secondChanceButton ? settings_.takeSecondChance : settings_.takeDiamonds;
+        offerAt_ = shown && Chance(chance) ? now + settings_.promptSeconds + ReactionTime() : -1.0;
+    }
+    if (!offer_ || offerAt_ < 0.0 || now < offerAt_) return false;
+    if (swiping_) {
+        engine::Input::InjectPointerUp(swipeTo_);
+        swiping_ = false;
+        return true;
+    }
+    offerAt_ = -1.0;
+    Tap(engine::ScreenRectOf(*offer_).center());
     return true;
 }
 
@@ -126,6 +177,7 @@ void HumanBot::Tap(glm::vec2 point) {
 
 void HumanBot::Think() {
     double now = engine::Time::time;
+    if (TakeOffer(now)) return;
     if (IsActive(view_.tapToContinue) || IsActive(view_.tapToRestart)) {
         if (swiping_) {
             engine::Input::InjectPointerUp(swipeTo_);
@@ -196,7 +248,7 @@ void HumanBot::Plan() {
         correcting_ = false;
         bool room = height > PlatformHeight(target_) + kLandingLift + kCorrectionRoom;
         if (!room || std::abs(turn) < settings_.correctionThreshold) return;
-        if (std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) >= settings_.correctionChance) return;
+        if (CanonicalFloat(random_) >= settings_.correctionChance) return;
         ++corrections_;
     } else if (std::abs(turn) < settings_.deadZone) {
         return;
@@ -265,7 +317,10 @@ void HumanBot::ResetForTests() {
     bot.swiping_ = false;
     bot.tapping_ = false;
     bot.tapAt_ = -1.0;
-    bot.declineAt_ = -1.0;
+    bot.answerAt_ = -1.0;
+    bot.accepting_ = false;
+    bot.offer_ = nullptr;
+    bot.offerAt_ = -1.0;
     bot.swipes_ = 0;
     bot.corrections_ = 0;
 }

@@ -37,6 +37,12 @@ public:
         float deadZone = 6.0f;      // degrees off the target a person leaves alone
         float correctionChance = 0.5f;     // of correcting a swipe that is off by more than...
         float correctionThreshold = 12.0f;  // ...this many degrees
+        // Choices, as chances (0 never, 1 always, between: drawn at each one): accepting a consent
+        // dialog rather than declining it, and taking a rewarded offer (the second chance, the
+        // diamonds) a read of the prompt after it shows rather than letting it be.
+        float acceptConsent = 0.0f;
+        float takeSecondChance = 0.0f;
+        float takeDiamonds = 0.0f;
         uint64_t seed = 1;
     };
 
@@ -64,6 +70,7 @@ private:
     using View = TowerView;
 
     bool AnswerConsent();  // true while a consent dialog has the screen
+    bool TakeOffer(double now);  // true when it acted on a rewarded offer this step
     void Tap(glm::vec2 point);  // down now, up before the next frame
     bool Look();
     void Think();
@@ -71,7 +78,9 @@ private:
     float TurnTo(const Platform* target) const;
     void Swipe(float degrees);
     void StepSwipe();
+    double Uniform();
     float Normal();
+    bool Chance(float chance);
     float ReactionTime();
     float ScreenWidth() const;
 
@@ -100,7 +109,10 @@ private:
     bool tapping_ = false;
     double tapAt_ = -1.0;  // a prompt was seen: the tap follows after a reaction
     glm::vec2 tapPoint_{0.0f};
-    double declineAt_ = -1.0;  // a consent dialog was seen: the decline follows after a reaction
+    double answerAt_ = -1.0;  // a consent dialog was seen: the answer follows after a reaction
+    bool accepting_ = false;  // ...and it is an accept
+    engine::GameObject* offer_ = nullptr;  // the rewarded offer in view, if any
+    double offerAt_ = -1.0;                // when it is tapped; none when it is let be
 
     int swipes_ = 0;
     int corrections_ = 0;

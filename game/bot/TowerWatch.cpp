@@ -12,12 +12,10 @@
 
 TowerWatch::TowerWatch() {
     // A scene load makes everything seen stale; the tower's trace says when a new one stands.
-    engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
-        std::string event = line.value("event", "");
-        if (event == "scene_loaded" || event == "level_built") {
-            ready_ = event == "level_built";
-            current_ = false;
-        }
+    // Only these two lines: a listener of every line would have the tower's whole list traced.
+    engine::Trace::AddListener({"scene_loaded", "level_built"}, [this](const engine::Trace::Fields& line) {
+        ready_ = line["event"] == "level_built";
+        current_ = false;
     });
     // Started in the middle of an attempt: the tower is already there.
     if (engine::Engine* engine = engine::Engine::TryCurrent()) {
@@ -40,6 +38,7 @@ bool TowerWatch::Look(TowerView& view) {
         if (object->name == "TapToContinue") view.tapToContinue = object.get();
         if (object->name == "TapToRestart") view.tapToRestart = object.get();
         if (object->name == "SecondChanceButton") view.secondChanceButton = object.get();
+        if (object->name == "RewardedAdCoinsButton") view.diamondsButton = object.get();
     }
     current_ = view.body && view.rotate && !view.platforms.empty();
     return current_;

@@ -18,6 +18,7 @@ struct TowerView {
     engine::GameObject* tapToContinue = nullptr;
     engine::GameObject* tapToRestart = nullptr;
     engine::GameObject* secondChanceButton = nullptr;
+    engine::GameObject* diamondsButton = nullptr;  // the rewarded diamonds offer
 };
 
 class TowerWatch {

@@ -95,31 +95,20 @@ GameDataStore& GameData::gameDataStore() {
 void GameData::LoadData() {
     m_gameDataSaver = std::make_unique<EncryptedJsonSaver<GameDataStore>>(k_SavedGameFile);
     m_backupSaver = std::make_unique<EncryptedJsonSaver<GameDataStore>>(k_BackupGameFile);
-    OneSaveKey key;
-    std::string damage;
-    bool missing = false;
-    try {
-        if (m_gameDataSaver->Load(m_gameDataStore)) {
-            engine::Trace::Emit("save_loaded", {{"level", m_gameDataStore->level},
-                                                {"coins", m_gameDataStore->coins},
-                                                {"from", "main"}});
-            return;
+    StoredRecord stored = ReadStoredRecord(*m_gameDataSaver, *m_backupSaver);
+    if (stored.record) m_gameDataStore = std::move(stored.record);
+    if (m_gameDataStore && !stored.fromCopy) {
+        if (!stored.damage.empty()) {
+            engine::Debug::LogWarning("[GAME] Save file loaded without its check (" + stored.damage +
+                                      "): no checked copy to take instead");
         }
-        missing = true;
-        damage = "missing";
-    } catch (const std::exception& error) {
-        damage = error.what();
+        engine::Trace::Emit("save_loaded", {{"level", m_gameDataStore->level},
+                                            {"coins", m_gameDataStore->coins},
+                                            {"from", "main"}});
+        return;
     }
-    bool fromCopy = false;
-    try {
-        fromCopy = m_backupSaver->Load(m_gameDataStore);
-        // Neither file: a first start, nothing to tell.
-        if (!fromCopy && missing) damage.clear();
-    } catch (const std::exception& error) {
-        damage += std::string("; ") + k_BackupGameFile + ": " + error.what();
-    }
-    if (fromCopy) {
-        engine::Debug::LogWarning("[GAME] Save file unusable (" + damage + "), loaded the last good copy " +
+    if (m_gameDataStore) {
+        engine::Debug::LogWarning("[GAME] Save file unusable (" + stored.damage + "), loaded the last good copy " +
                                   k_BackupGameFile + " instead");
         engine::Trace::Emit("save_loaded", {{"level", m_gameDataStore->level},
                                             {"coins", m_gameDataStore->coins},
@@ -128,10 +117,55 @@ void GameData::LoadData() {
         return;
     }
     // The progress in the files is given up.
-    if (!damage.empty()) engine::Debug::LogWarning("[GAME] Save file unusable, starting a fresh record: " + damage);
-    engine::Trace::Emit("save_fresh", {{"reason", missing ? "missing" : "unreadable"}});
+    if (!stored.damage.empty()) {
+        engine::Debug::LogWarning("[GAME] Save file unusable, starting a fresh record: " + stored.damage);
+    }
+    engine::Trace::Emit("save_fresh", {{"reason", stored.missing ? "missing" : "unreadable"}});
     m_gameDataStore = std::make_unique<GameDataStore>();
     SaveData();
+}
+
+// A file without its check (deleted, or from a version before checks) is vouched for by nothing
+// but its exact form, which a change inside the first block of the text can keep (a digit for a
+// digit): a checked copy is the better record, and an unchecked file is taken only without one.
+GameData::StoredRecord GameData::ReadStoredRecord(JsonSaver<GameDataStore>& file, JsonSaver<GameDataStore>& copy) {
+    using DorvPlatform::Data::Integrity;
+    OneSaveKey key;
+    StoredRecord stored;
+    try {
+        Integrity integrity = Integrity::Plain;
+        if (file.Load(stored.record, integrity)) {
+            if (integrity != Integrity::Unchecked) return stored;
+            stored.damage = k_SavedGameFile + " has no check file";
+        } else {
+            stored.missing = true;
+            stored.damage = "missing";
+        }
+    } catch (const std::exception& error) {
+        stored.damage = error.what();
+    }
+    try {
+        std::unique_ptr<GameDataStore> fromCopy;
+        Integrity integrity = Integrity::Plain;
+        if (copy.Load(fromCopy, integrity) && (!stored.record || integrity == Integrity::Checked)) {
+            stored.record = std::move(fromCopy);
+            stored.fromCopy = true;
+        } else if (stored.missing) {
+            stored.damage.clear();  // neither file: a first start, nothing to tell
+        }
+    } catch (const std::exception& error) {
+        stored.damage += "; " + k_BackupGameFile + ": " + error.what();
+    }
+    return stored;
+}
+
+std::optional<int> GameData::StoredLevel() {
+    FinishSaves();
+    EncryptedJsonSaver<GameDataStore> file(k_SavedGameFile);
+    EncryptedJsonSaver<GameDataStore> copy(k_BackupGameFile);
+    StoredRecord stored = ReadStoredRecord(file, copy);
+    if (!stored.record) return std::nullopt;
+    return stored.record->level;
 }
 
 // The record's text is taken now, on the main thread; the save writer's thread writes the main file

@@ -12,6 +12,7 @@
 // fresh record, and says which in the log and the trace.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Pending.h"
@@ -67,12 +68,25 @@ public:
     // Waits until every save asked for is on the disk and hands their outcomes to the game (the
     // quit request does this; so may a test).
     static void FinishSaves();
+    // The level that the save files hold once the saves asked for are done: what the next start
+    // loads, read without writing anything. None when no file loads.
+    static std::optional<int> StoredLevel();
 
     // For tests only: finishes the saves, then forgets the record, the savers, the save writer and
     // the quit handler, as a restart would.
     static void ResetForTests();
 
 private:
+    // What the save files hold: the main file, unless it is missing, damaged or lacks its check
+    // while the last good copy loads checked; the reasons for passing the main file over.
+    struct StoredRecord {
+        std::unique_ptr<GameDataStore> record;  // none when neither file loads
+        bool fromCopy = false;
+        bool missing = false;  // no main file
+        std::string damage;    // why the main file was passed over or is unchecked; empty on a first start
+    };
+    static StoredRecord ReadStoredRecord(DorvPlatform::Data::JsonSaver<GameDataStore>& file,
+                                         DorvPlatform::Data::JsonSaver<GameDataStore>& copy);
     static void LoadData();
     // Asks for a save of the record as it is now; the files are written on the save writer's thread
     // and the returned save lands when they are (engine::HandOver: on the game clock headless).

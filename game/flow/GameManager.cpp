@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
 #include "engine/input/Input.h"
@@ -59,7 +60,8 @@ void GameManager::Start() {
     secondChance->SetActive(false);
     rateUsPanel->SetActive(false);
     waitingForTapToLoadLevel = false;
-    rewarededAdCoinsButton->SetActive(IsRewardedAdCoinsReady());
+    rewardedCoinsOffered = IsRewardedAdCoinsReady();
+    rewarededAdCoinsButton->SetActive(rewardedCoinsOffered);
     if (hideTitleOnStart) {
         title->SetActive(false);
         privacyButton->SetActive(false);
@@ -77,8 +79,8 @@ void GameManager::Update() {
         timeSecondChance -= engine::Time::deltaTime;
         secondChanceTimerImage->fillAmount = timeSecondChance / waitTimeSecondChance;
         if (timeSecondChance < 0.0f) StopSecondChanceTimer();
-    } else if (waitingForTapToLoadLevel && engine::Input::GetMouseButtonDown(0) &&
-               !engine::EventSystem::IsPointerOverGameObject()) {
+    } else if (waitingForTapToLoadLevel && engine::Time::time - tapPromptShownAt >= tapSettleSeconds - 1e-4 &&
+               engine::Input::GetMouseButtonDown(0) && !engine::EventSystem::IsPointerOverGameObject()) {
         engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex);
     }
 
@@ -92,6 +94,9 @@ void GameManager::Update() {
 
 void GameManager::EndAttempt(bool success) {
     gameOver = true;
+    // The attempt is over: a drag under the card or the finish turns nothing (a second chance
+    // gives the input back when play goes on).
+    levelHolder->GetComponent<RotateLevel>()->DisableInput();
     if (success) {
         Invoke(&GameManager::DisablePlayer, 1.5f);
     } else {
@@ -139,6 +144,7 @@ void GameManager::HideTitle() {
         if (auto* animator = title->GetComponent<engine::Animator>()) animator->SetTrigger("Hide");
     }
     progressIndicator->SetActive(true);
+    rewarededAdCoinsButton->SetActive(false);  // an ad offer has no place under a steering thumb
     startButtons->SetActive(false);
     privacyButton->SetActive(false);
     holdToRotate->SetActive(false);
@@ -146,6 +152,7 @@ void GameManager::HideTitle() {
 
 void GameManager::GameOver(bool success) {
     engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::GetLevel()}});
+    engine::StateHashTrace::Emit("level_end");
     if (success) {
         levelComplete = true;
         progressIndicator->SetActive(false);
@@ -188,15 +195,22 @@ engine::Routine GameManager::LevelCompletedSaveDataAsync() {
     const double waited = engine::Time::time - savedAt;
     if (waited < 1.8) co_await engine::WaitForSeconds(static_cast<float>(1.8 - waited));
     tapToContinue->SetActive(true);
+    ShowTapPrompt();
+}
+
+void GameManager::ShowTapPrompt() {
+    rewarededAdCoinsButton->SetActive(rewardedCoinsOffered);
     waitingForTapToLoadLevel = true;
+    tapPromptShownAt = engine::Time::time;
 }
 
 void GameManager::ShowGameOverButtons() {
+    CloseSecondChanceCard();
     levelsFailedSessionCount += 1;
     progressIndicator->SetActive(false);
     tapToRestart->SetActive(true);
     holdToRotate->SetActive(false);
-    waitingForTapToLoadLevel = true;
+    ShowTapPrompt();
 }
 
 // Second chance -------------------------------------------------------------------------------
@@ -213,6 +227,13 @@ bool GameManager::StartSecondChanceTimer() {
     return true;
 }
 
+void GameManager::CloseSecondChanceCard() {
+    if (!secondChance->activeSelf()) return;
+    secondChance->SetActive(false);
+    secondChanceWaiting->SetActive(false);
+    secondChanceChoice->SetActive(true);
+}
+
 void GameManager::StopSecondChanceTimer() {
     secondChance->SetActive(false);
     countingSecondChance = false;
@@ -224,7 +245,10 @@ void GameManager::SecondChanceDeclined() {
 }
 
 void GameManager::SecondChanceButtonClicked() {
-    secondChance->SetActive(false);
+    // The card stays, with its waiting sign, until the outcome: after an ad closed before its
+    // reward the controller still waits up to a second for it, and a bare tower would look dead.
+    secondChanceChoice->SetActive(false);
+    secondChanceWaiting->SetActive(true);
     countingSecondChance = false;
     // The outcome comes frames later; a scene loaded meanwhile has taken this controller with it.
     AdsManager::Instance().ShowRewardedAd(
@@ -242,6 +266,7 @@ void GameManager::OnRewardedAdSecondChanceCompleteMethod(bool userEarnedReward) 
 
 engine::Routine GameManager::SecondChance() {
     engine::Debug::Log("SecondChance");
+    CloseSecondChanceCard();
     gameOver = false;
     auto* rotateLevel = levelHolder->GetComponent<RotateLevel>();
     rotateLevel->DisableInput();
@@ -279,6 +304,7 @@ bool GameManager::IsRewardedAdCoinsReady() {
 void GameManager::UpdateLastRewardedAdCoinsTime() { lastRewardedAdCoinsTime = engine::Time::timeSinceStartup(); }
 
 void GameManager::ShowRewardedAdForCoins() {
+    rewardedCoinsOffered = false;
     rewarededAdCoinsButton->SetActive(false);
     UpdateLastRewardedAdCoinsTime();
     // Not through WhileAlive: the reward may come after a tap has loaded the scene again.

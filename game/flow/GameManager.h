@@ -48,8 +48,13 @@ public:
     engine::GameObject* tapToContinue = nullptr;
     engine::GameObject* levelHolder = nullptr;  // carries the RotateLevel part
     float waitTimeSecondChance = 5.0f;
+    // The tap prompts take a press only once they have been up this long: a tap aimed at the
+    // card before them (a late "No thanks") does not load the scene.
+    float tapSettleSeconds = 0.0f;
     engine::GameObject* secondChance = nullptr;
     engine::Image* secondChanceTimerImage = nullptr;
+    engine::GameObject* secondChanceChoice = nullptr;   // the offer's notice, ring and controls
+    engine::GameObject* secondChanceWaiting = nullptr;  // the sign shown while the ad's reward is awaited
     engine::GameObject* rewarededAdCoinsButton = nullptr;
     engine::GameObject* rateUsPanel = nullptr;
     const engine::Template* consentDialogPrefab = nullptr;  // none until the consent dialog exists
@@ -72,6 +77,7 @@ private:
     bool wasSecondChance = false;
     float timeSecondChance = 0.0f;
     bool waitingForTapToLoadLevel = false;
+    double tapPromptShownAt = 0.0;  // game time at which the tap prompt showed
     static inline int levelsCompletedSessionCount = 0;
     static inline int levelsFailedSessionCount = 0;
     static inline float lastRewardedAdCoinsTime = 0.0f;
@@ -79,6 +85,9 @@ private:
     static inline float bestHeightThisRun = 0.0f;  // the highest new best bounce since the game started
     bool titleHidden = false;
     bool levelComplete = false;  // for the looks of the finish and the complete card
+    // The diamonds offer was made at the scene's start and not taken: it shows whenever the egg
+    // is not in play.
+    bool rewardedCoinsOffered = false;
 
 public:
     // Shows the saved level numbers (before the first frame).
@@ -128,6 +137,7 @@ public:
     // The title has gone and the attempt is on (the pause control shows).
     bool isInPlay() const { return titleHidden && !gameOver; }
     bool isWaitingForTap() const { return waitingForTapToLoadLevel; }
+    bool isOfferingSecondChance() const { return countingSecondChance; }
     bool isLevelComplete() const { return levelComplete; }  // the attempt ended in success
     float GetLastHeight() const { return lastHeight; }
     int GetLastPlatformIndex() const { return lastPlatformIndex; }
@@ -143,9 +153,13 @@ private:
     void DisablePlayer();
     void UpdateProgress();
     void ShowGameOverButtons();
+    // The tap that loads the scene is awaited; the diamonds offer, if still open, shows again.
+    void ShowTapPrompt();
     engine::Routine LevelCompletedSaveDataAsync();
 
     bool StartSecondChanceTimer();
+    // The card goes, its offer ready for the next time it shows.
+    void CloseSecondChanceCard();
     void StopSecondChanceTimer();
     engine::Routine SecondChance();
     engine::Routine NoSecondChance();

@@ -36,6 +36,17 @@ void PauseMenu::Back() {
         manager->CloseLeaderboard();  // a panel over the game closes first
         return;
     }
+    // An accidental back swipe must not end a run: during play it pauses, as the control does.
+    if (manager->isInPlay()) {
+        Pause();
+        return;
+    }
+    // The second-chance card is a question: back answers it as "No thanks" does.
+    if (manager->isOfferingSecondChance()) {
+        manager->SecondChanceDeclined();
+        return;
+    }
+    // The title and the end-of-attempt cards are the game's root: back leaves, as on Android.
     engine::Application::Quit();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The Game scene's pause: a pause control shown during play, and the pause card it opens
 // (resume, sound, vibration, privacy). The card also opens when the app loses the focus during
-// play. The platform's back key is handled here for the whole scene: on the card it resumes,
-// under the consent dialog it is the dialog's, on the records panel it closes it, and otherwise
-// it asks the application to quit.
+// play. The platform's back key is handled here for the whole scene: under the consent dialog it
+// is the dialog's; on the card it resumes, on the records panel it closes it, during play it
+// opens the card, on the second-chance card it declines; on the title and the end-of-attempt
+// cards it asks the application to quit.
 #include "engine/core/Component.h"
 
 namespace engine {

@@ -64,7 +64,7 @@ void FinishCelebration::Catch(Player& player) {
 int CompleteCard::DiamondsOnTower() {
     int count = 0;
     for (Platform* platform : engine::Engine::Current().FindObjectsOfType<Platform>())
-        if (platform->diamondHolder && platform->diamondHolder->activeSelf()) ++count;
+        if (platform->HasDiamond()) ++count;  // its pieces may not be made yet
     return count;
 }
 

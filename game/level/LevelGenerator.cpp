@@ -1,6 +1,7 @@
 #include "game/level/LevelGenerator.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -21,10 +22,13 @@ bool IsBonusLevel(int level) {
     return std::find(std::begin(kBonus), std::end(kBonus), level) != std::end(kBonus);
 }
 
-// The tower stops growing at level 1000's 2045 platforms: a saved level can be any 32-bit number,
-// and a tower of billions of platforms could never be built. Sizes are reckoned in 64 bits first.
-constexpr int kMaxLevelSize = 2 * 1000 + 45;
-int TowerSize(long long platforms) { return static_cast<int>(std::clamp(platforms, 0LL, 1LL * kMaxLevelSize)); }
+// Every level gets its full count of storeys. Only a level no one reaches by playing (a damaged
+// or edited save: the level is any 32-bit number; 25,000 levels at a minute each are 17 days of
+// play without a break) is held to a bound, where the tower would take the game past its memory:
+// a storey keeps about 0.65 KB while its level lasts, so 50,000 of them (level 24,978 on) take
+// 32 MB, what is left of the game's 200 MB in a window beside the driver's 160 MB and the rest
+// of the scene. 2·L+45 itself would leave the int at level 1,073,741,802.
+constexpr long long kMostStoreys = 50'000;
 
 // Eases a level that the player keeps failing: 0 (none), 1 or 2.
 int ReliefStep() {
@@ -43,41 +47,67 @@ void LevelGenerator::Start() {
     pole->GetComponent<engine::MeshRenderer>()->material().SetColor(
         "_Color", levelThemes[static_cast<size_t>(selectedLevelTheme)]->poleColor);
     GameManager* manager = engine::FindObjectOfType<GameManager>();
+    body_ = manager->player;
     MakeLevel(manager);
     manager->totalHeight = levelSize;
+    MakePiecesNear();
     TraceLevel();
 }
 
+void LevelGenerator::Update() { MakePiecesNear(); }
+
+// The storeys from the lowest without pieces up to the reach above the body (all of them when
+// there is no body to follow).
+void LevelGenerator::MakePiecesNear() {
+    if (withPieces_ == platforms_.size()) return;
+    // The body for its collider and what it lands on, the camera for what it shows.
+    float top = std::numeric_limits<float>::infinity();
+    if (body_) {
+        top = body_->transform().position().y;
+        if (engine::Camera* camera = engine::Camera::main()) top = std::max(top, camera->transform().position().y);
+        top += pieceReach;
+    }
+    if (platforms_[withPieces_]->transform().position().y > top) return;
+    engine::Engine& world = engine::Engine::Current();
+    world.BeginBuild(parent->scene());
+    while (withPieces_ < platforms_.size() && platforms_[withPieces_]->transform().position().y <= top)
+        platforms_[withPieces_++]->MakePieces();
+    world.EndBuild();
+}
+
+int LevelGenerator::LevelSizeOf(int level) {
+    if (level <= 0) return 10;  // a negative saved level builds the first level
+    if (level <= 4) return 5 * level + 10;
+    if (level <= 15) return 5 * level;
+    return static_cast<int>(std::min(2LL * level + 45, kMostStoreys));
+}
+
 void LevelGenerator::SetLevelSettings(int level) {
+    levelSize = LevelSizeOf(level);
     diamondChance = 3;
     bouncePadChance = 7;
-    if (level <= 0) {  // a negative saved level builds the first level
-        levelSize = 10;
+    if (level <= 0) {
         rotationMin = 10;
         rotationMax = 35;
         diamondChance = 3;
         bouncePadChance = -1;
     } else if (level <= 4) {
-        levelSize = TowerSize(5LL * level + 10);
         rotationMin = 10;
         rotationMax = 45;
         diamondChance = 2;
         bouncePadChance = -1;
     } else if (level <= 8) {
-        levelSize = TowerSize(5LL * level);
         rotationMin = 10;
         rotationMax = 60;
         diamondChance = 3;
         bouncePadChance = (level == 6 || level == 8) ? 2 : 7;
     } else if (level <= 15) {
-        levelSize = TowerSize(5LL * level);
         rotationMin = 10;
         rotationMax = 90;
         bool bonus = level == 10 || level == 15;
         diamondChance = bonus ? 2 : 4;
         bouncePadChance = bonus ? 1 : 7;
     } else if (level <= 30) {
-        levelSize = TowerSize(2LL * level + 45);
         rotationMin = 10;
         rotationMax = 2 * level + 60;
         diamondChance = 5;
@@ -96,7 +126,6 @@ void LevelGenerator::SetLevelSettings(int level) {
             if (relief == 2) rotationMax = std::max(95, rotationMax - 13);
         }
     } else {
-        levelSize = TowerSize(2LL * level + 45);
         rotationMin = 10;
         diamondChance = 3;
         switch (level % 10) {
@@ -125,6 +154,7 @@ void LevelGenerator::MakeLevel(GameManager* manager) {
     float angle = static_cast<float>(startRotation);
     bool belowHasDiamond = false;
     platforms_.clear();
+    withPieces_ = 0;
     platforms_.reserve(static_cast<size_t>(std::max(levelSize, 0)));
     // One build for the whole tower: the copies wake, and their colliders join the holder's
     // compound, only once each sits in its final place under the holder.
@@ -138,6 +168,7 @@ void LevelGenerator::MakeLevel(GameManager* manager) {
         t.SetParent(&parent->transform(), false);
 
         Platform* piece = copy->GetComponent<Platform>();
+        piece->HoldPieces();
         piece->SetColor(connectionColor);
         bool hasDiamond = false;
         if (i != 0 && !belowHasDiamond) hasDiamond = engine::Random::Range(0, diamondChance) == 0;
@@ -153,7 +184,7 @@ void LevelGenerator::MakeLevel(GameManager* manager) {
         angle += direction == 0 ? -static_cast<float>(turn) : static_cast<float>(turn);
         height += yOffset;
         belowHasDiamond = hasDiamond;
-        platforms_.push_back(copy);
+        platforms_.push_back(piece);
     }
 
     finishLine->transform().SetPosition({0.0f, height, 0.0f});
@@ -164,22 +195,27 @@ void LevelGenerator::MakeLevel(GameManager* manager) {
 }
 
 void LevelGenerator::TraceLevel() const {
-    if (!engine::Trace::Enabled()) return;
-    engine::Trace::Fields platformList = engine::Trace::Fields::array();
-    for (engine::GameObject* copy : platforms_) {
-        const Platform* piece = copy->GetComponent<Platform>();
-        platformList.push_back({{"index", piece->platformIndex},
-                                {"y", copy->transform().position().y},
-                                {"turn", copy->transform().localEulerAngles().y},
-                                {"diamond", piece->HasDiamond()},
-                                {"bouncePad", piece->hasBouncePad}});
+    if (!engine::Trace::Wants("level_built")) return;
+    engine::Trace::Fields fields = {{"level", GameData::GetLevel()},
+                                    {"levelSize", levelSize},
+                                    {"rotationMin", rotationMin},
+                                    {"rotationMax", rotationMax},
+                                    {"diamondChance", diamondChance},
+                                    {"bouncePadChance", bouncePadChance},
+                                    {"finishY", finishLine->transform().position().y}};
+    // Thousands of platforms make a costly line: they go to readers of every line (the file, a
+    // script's wait on a line), not to a listener that only counts towers.
+    if (engine::Trace::Enabled()) {
+        engine::Trace::Fields platformList = engine::Trace::Fields::array();
+        for (const Platform* piece : platforms_) {
+            const engine::Transform& t = piece->transform();
+            platformList.push_back({{"index", piece->platformIndex},
+                                    {"y", t.position().y},
+                                    {"turn", t.localEulerAngles().y},
+                                    {"diamond", piece->HasDiamond()},
+                                    {"bouncePad", piece->hasBouncePad}});
+        }
+        fields["platforms"] = std::move(platformList);
     }
-    engine::Trace::Emit("level_built", {{"level", GameData::GetLevel()},
-                                        {"levelSize", levelSize},
-                                        {"rotationMin", rotationMin},
-                                        {"rotationMax", rotationMax},
-                                        {"diamondChance", diamondChance},
-                                        {"bouncePadChance", bouncePadChance},
-                                        {"finishY", finishLine->transform().position().y},
-                                        {"platforms", platformList}});
+    engine::Trace::Emit("level_built", fields);
 }

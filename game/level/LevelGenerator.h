@@ -15,6 +15,7 @@ class Template;
 
 class GameManager;
 class LevelTheme;
+class Platform;
 
 class LevelGenerator : public engine::Component {
 public:
@@ -31,6 +32,10 @@ public:
     int bouncePadChance = 7;    // 1 in bouncePadChance; negative: no bounce pads
     std::vector<engine::Color> backgroundColors;
     std::vector<LevelTheme*> levelThemes;
+    // Storeys up to this far above the body have their pieces (looks, effects, collider): more
+    // than the view shows above it and than a bounce pad's jump reaches. The storeys above wait
+    // for theirs, so a high level is built in the time of a low one.
+    float pieceReach = 30.0f;
 
 private:
     int levelSize = 0;
@@ -39,14 +44,21 @@ private:
 public:
     // Colours, the tower, the controller's platform count, then the level_built trace.
     void Start() override;
+    // Makes the pieces of the storeys the climbing body comes near.
+    void Update() override;
 
     int GetLevelSize() const { return levelSize; }
+    // The number of storeys of a level: the table's, for any level a player reaches.
+    static int LevelSizeOf(int level);
     int GetSelectedLevelTheme() const { return selectedLevelTheme; }
 
 private:
     void SetLevelSettings(int level);
     void MakeLevel(GameManager* manager);
     void TraceLevel() const;
+    void MakePiecesNear();
 
-    std::vector<engine::GameObject*> platforms_;  // bottom to top, for the trace
+    std::vector<Platform*> platforms_;  // bottom to top
+    size_t withPieces_ = 0;             // the storeys below this index have their pieces
+    engine::GameObject* body_ = nullptr;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // One storey of the level tower. The generator colours it and decides whether it carries a
 // diamond or a bounce pad; the body's landing plays its feedback, hands over its diamond and
-// gives it the body's material.
+// gives it the body's material. What a storey carries is decided at once; its pieces (looks,
+// effects, sounds, collider) may be made later, when the body comes near (the generator's
+// choice), and then show what was decided.
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -21,7 +23,11 @@ class GameManager;
 
 class Platform : public engine::Component {
 public:
-    // Pieces of the platform template.
+    // Makes a storey's pieces under its object and hands them to its part (the template's).
+    using PieceBuilder = void (*)(Platform& storey);
+    PieceBuilder pieceBuilder = nullptr;
+
+    // Pieces of the platform template (null until they are made).
     engine::Animator* bounceAnim = nullptr;  // trigger "Bounce"
     engine::Animator* circle = nullptr;      // trigger "Play"
     // The landing circle drawn on the platform (a ring in the world, since the engine's UI
@@ -48,8 +54,16 @@ private:
     GameManager* manager = nullptr;
 
 public:
-    // Finds the game manager, unless the generator already handed it over.
+    // Finds the game manager, unless the generator already handed it over, and makes the
+    // pieces of a copy whose pieces nobody holds back.
     void Start() override;
+
+    // The generator makes the pieces itself, as the body nears; without this a copy makes them
+    // at its first frame.
+    void HoldPieces() { held_ = true; }
+    // Makes the pieces (once) and shows on them what was decided so far.
+    void MakePieces();
+    bool hasPieces() const { return piecesMade_; }
 
     // Colours this platform's own connection part.
     void SetColor(engine::Color connectionPartColor);
@@ -66,4 +80,11 @@ public:
 private:
     void SetMaterials(const engine::MaterialPtr& mat);
     void PickupDiamond();
+    void ShowDecisions();
+
+    bool held_ = false;
+    bool piecesMade_ = false;
+    bool decided_ = false;  // SetDiamond was called: the pieces show its decision
+    bool coloured_ = false;
+    engine::Color connectionColor_{};
 };

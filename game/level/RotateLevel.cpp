@@ -19,15 +19,24 @@ void RotateLevel::Update() {
         startPos = pointer;
         pressSeen = true;
     } else if (!engine::Input::GetMouseButton(0)) {
-        // One line per drag that turned the tower, for QA and the browser test's touch input.
-        if (pressSeen && rotation != 0.0f) {
-            engine::Trace::Emit("tower_turn", {{"degrees", rotation * DegreesPerPixel()}, {"angle", transform().eulerAngles().y}});
-        }
-        pressSeen = false;
-        rotation = 0.0f;
+        EndPress();
     } else if (pressSeen) {
         // Dragging left (decreasing x) turns the level to larger angles.
         rotation = startPos.x - pointer.x;
         transform().SetEulerAngles(startRotation + glm::vec3(0.0f, rotation * DegreesPerPixel(), 0.0f));
     }
+}
+
+void RotateLevel::DisableInput() {
+    inputDisabled = true;
+    EndPress();
+}
+
+void RotateLevel::EndPress() {
+    // One line per drag that turned the tower, for QA and the browser test's touch input.
+    if (pressSeen && rotation != 0.0f) {
+        engine::Trace::Emit("tower_turn", {{"degrees", rotation * DegreesPerPixel()}, {"angle", transform().eulerAngles().y}});
+    }
+    pressSeen = false;
+    rotation = 0.0f;
 }

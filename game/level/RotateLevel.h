@@ -16,10 +16,8 @@ public:
     float sensitivity = 0.3f;  // degrees of turn per screen pixel of horizontal drag
     float turnPerScreenWidth = 0.0f;  // degrees for a drag across the whole width; 0: use `sensitivity`
 
-    void DisableInput() {
-        inputDisabled = true;
-        pressSeen = false;
-    }
+    // A press that has turned the tower is traced as it ends here.
+    void DisableInput();
     void EnableInput() { inputDisabled = false; }
     bool isInputDisabled() const { return inputDisabled; }
     // Degrees of turn per pixel of horizontal drag, as the drag is applied.
@@ -29,6 +27,7 @@ public:
     void OnDisable() override { pressSeen = false; }
 
 private:
+    void EndPress();
     glm::vec2 startPos{0.0f};
     float rotation = 0.0f;
     glm::vec3 startRotation{0.0f};

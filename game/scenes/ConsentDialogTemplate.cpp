@@ -46,6 +46,12 @@ void Choices(GameObject* screen, ConsentDialog* dialog, const char* acceptLabel,
               [dialog] { dialog->SetConsentYes(); });
 }
 
+// On the screens of a stored choice: leaves the dialog with the choice as it is.
+void CloseControl(GameObject* screen, ConsentDialog* dialog) {
+    AddButton("ConsentCloseButton", screen, {1.0f, 0.0f}, {-80, 80}, {100, 100}, "X", 48, kLinkColor,
+              [dialog] { dialog->CloseKeepingChoice(); });
+}
+
 void PolicyLink(GameObject* screen) {
     AddButton("PrivacyPolicyButton", screen, {0.5f, 1.0f}, {0, -120}, {420, 90}, "Privacy policy", 36, kLinkColor,
               [] { Application::OpenURL(DorvPlatform::ConsentManager::GetPrivacyPolicyUrl()); });
@@ -103,6 +109,7 @@ GameObject* BuildConsentDialog() {
         340);
     Choices(dialog->consentYes, dialog, "Keep them on", "Turn them off");
     PolicyLink(dialog->consentYes);
+    CloseControl(dialog->consentYes, dialog);
 
     dialog->consentNo = Screen(
         "ConsentNo", card, "Personalised ads are off",
@@ -112,6 +119,7 @@ GameObject* BuildConsentDialog() {
         340);
     Choices(dialog->consentNo, dialog, "Allow them", "Keep them off");
     PolicyLink(dialog->consentNo);
+    CloseControl(dialog->consentNo, dialog);
     return root;
 }
 

@@ -156,6 +156,7 @@ void BuildGameScene() {
     manager->consentDialogPrefab = AddConsentDialogTemplate(scene);
     manager->backgroundAlphaSpeed = kBackgroundAlphaSpeed;
     manager->waitTimeSecondChance = kWaitTimeSecondChance;
+    manager->tapSettleSeconds = kPressSettleSeconds;
     manager->backgroundParticles = AddBackgroundParticles(&rig->transform());
     manager->confetti = AddConfetti(&rig->transform());
     manager->jumpAudio = AddSound("JumpAudio", &managerObject->transform(), "bounce");

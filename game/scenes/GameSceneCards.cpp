@@ -1,6 +1,7 @@
 #include "game/scenes/GameSceneCards.h"
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -10,6 +11,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/PauseMenu.h"
 #include "game/flow/SoundToggle.h"
+#include "game/flow/WaitingSign.h"
 #include "game/scenes/UiBuilders.h"
 
 using namespace engine;
@@ -17,7 +19,6 @@ using namespace UiBuilders;
 
 namespace {
 constexpr Color kTakeColor = Rgb(120, 230, 140);
-constexpr Color kAdMarkColor = Rgb(255, 210, 80);
 constexpr Color kQuietButtonColor = Rgb(255, 255, 255, 50);
 
 // A secondary choice on a dark card: a faint pill with a white label.
@@ -31,23 +32,48 @@ GameObject* QuietButton(const char* name, GameObject* card, glm::vec2 position, 
 }
 }  // namespace
 
+void SettleControls(GameObject* root) {
+    std::vector<Button*> buttons;
+    root->GetComponentsInChildren(buttons);
+    for (Button* button : buttons) button->settleSeconds = GameTuning::kPressSettleSeconds;
+}
+
+void AddAdMark(const char* name, GameObject* control, glm::vec2 position, glm::vec2 size, int fontSize) {
+    GameObject* mark = Control(name, control, kCentre, position, size);
+    AddImage(mark, ImageShape::RoundedRectangle, Rgb(255, 210, 80))->cornerRadius = size.y * 0.23f;
+    AddText(Control("Label", mark, kCentre, {0, 0}, size), "AD", fontSize, true, kButtonTextColor);
+}
+
 GameObject* BuildSecondChanceCard(GameObject* canvas, GameManager& gm) {
     GameObject* card = Control("SecondChance", canvas, kTopLeft, {540, 900}, {820, 860});
     AddImage(card, ImageShape::RoundedRectangle, kPanelColor);
     AddText(Control("SecondChanceTitle", card, kCentre, {0, -330}, {760, 100}), "SECOND CHANCE?", 72);
-    AddText(Control("SecondChanceAdNotice", card, kCentre, {0, -245}, {760, 70}), "Watch an ad to continue", 44, false);
-    Image* ring = AddImage(Control("SecondChanceTimer", card, kCentre, {0, -40}, {280, 280}), ImageShape::Ring,
+    // The offer: what it costs, the countdown and the two answers.
+    GameObject* choice = Control("SecondChanceChoice", card, kCentre, {0, 0}, {820, 860});
+    AddText(Control("SecondChanceAdNotice", choice, kCentre, {0, -245}, {760, 70}), "Watch an ad to continue", 44,
+            false);
+    Image* ring = AddImage(Control("SecondChanceTimer", choice, kCentre, {0, -40}, {280, 280}), ImageShape::Ring,
                            Colors::white);
     ring->fillMethod = FillMethod::Radial360;
     gm.secondChanceTimerImage = ring;
-    GameObject* take = AddButton("SecondChanceButton", card, kCentre, {0, 195}, {560, 130}, "    CONTINUE", 56,
+    GameObject* take = AddButton("SecondChanceButton", choice, kCentre, {0, 195}, {560, 130}, "    CONTINUE", 56,
                                  kTakeColor, [&gm] { gm.SecondChanceButtonClicked(); });
     // The ad mark on the control itself, so the choice reads before the tap.
-    GameObject* mark = Control("SecondChanceAdMark", take, kCentre, {-190, 0}, {110, 70});
-    AddImage(mark, ImageShape::RoundedRectangle, kAdMarkColor)->cornerRadius = 16.0f;
-    AddText(Control("Label", mark, kCentre, {0, 0}, {110, 70}), "AD", 40, true, kButtonTextColor);
-    QuietButton("SecondChanceNoThanksButton", card, {0, 335}, {400, 96}, "No thanks",
+    AddAdMark("SecondChanceAdMark", take, {-190, 0}, {110, 70}, 40);
+    QuietButton("SecondChanceNoThanksButton", choice, {0, 335}, {400, 96}, "No thanks",
                 [&gm] { gm.SecondChanceDeclined(); });
+    gm.secondChanceChoice = choice;
+
+    // After the ad, while its reward may still be on its way: the card says so instead of going.
+    GameObject* waiting = Control("SecondChanceWaiting", card, kCentre, {0, 0}, {820, 860});
+    Image* sweep = AddImage(Control("SecondChanceWaitingRing", waiting, kCentre, {0, -40}, {180, 180}),
+                            ImageShape::Ring, Colors::white);
+    sweep->fillMethod = FillMethod::Radial360;
+    waiting->AddComponent<WaitingSign>()->sweep = sweep;
+    AddText(Control("SecondChanceWaitingText", waiting, kCentre, {0, 160}, {760, 70}), "One moment...", 48, false);
+    waiting->SetActive(false);
+    gm.secondChanceWaiting = waiting;
+    SettleControls(card);  // it shows under a thumb that was steering
     return card;
 }
 
@@ -76,4 +102,8 @@ void BuildPauseMenu(GameObject* canvas, GameManager& gm) {
     menu->vibrationLabel = vibration->GetComponentInChildren<Text>();
     QuietButton("PausePrivacyButton", panel, {0, 180}, {400, 96}, "Privacy", [menu] { menu->OpenPrivacy(); });
     menu->pauseCard = card;
+    // The control shows as play begins and the card may open on its own (a lost focus): neither
+    // takes a tap that was on its way to the tower.
+    SettleControls(menu->pauseButton);
+    SettleControls(card);
 }

@@ -90,12 +90,16 @@ void BuildLevelProgress(GameObject* canvas, GameManager& gm) {
 }
 
 // Diamonds under the next level's circle, the rewarded-diamonds offer beside them, both above the
-// title. The offer names the amount the reward adds, as the shop's does.
+// title. The offer names the amount the reward adds, as the shop's does, and carries the same ad
+// mark as the second chance's control, so it reads as an ad before the tap.
 void BuildDiamonds(GameObject* canvas, GameManager& gm) {
     gm.diamondCount = AddDiamondCounter(canvas, {900, 270});
-    const std::string offer = "+" + RewardedAdButton::FormatN0(GameConfiguration::RewardedAdCoinsAmount);
-    gm.rewarededAdCoinsButton = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {620, 270}, {200, 80}, offer,
-                                          44, kButtonColor, [&gm] { gm.ShowRewardedAdForCoins(); });
+    const std::string offer = "    +" + RewardedAdButton::FormatN0(GameConfiguration::RewardedAdCoinsAmount);
+    GameObject* button = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {600, 270}, {240, 80}, offer, 44,
+                                   kButtonColor, [&gm] { gm.ShowRewardedAdForCoins(); });
+    AddAdMark("RewardedAdCoinsAdMark", button, {-66, 0}, {80, 54}, 32);
+    SettleControls(button);  // it shows again as an attempt ends, where a thumb may still be
+    gm.rewarededAdCoinsButton = button;
 }
 
 // Under the lowest platform the hint, and under it the menu; the privacy control at the bottom.

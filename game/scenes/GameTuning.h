@@ -79,6 +79,9 @@ inline constexpr float kCameraFieldOfView = 60.0f;
 // Flow.
 inline constexpr float kBackgroundAlphaSpeed = 0.2f;  // the overlay darkens over a few bounces
 inline constexpr float kWaitTimeSecondChance = 5.0f;
+// How long a control or a tap prompt must have been on screen before a press acts on it: about a
+// person's reaction time, so a tap aimed at what was there before does not act on what appeared.
+inline constexpr float kPressSettleSeconds = 0.3f;
 inline constexpr float kPlusMovespeed = 1.5f;
 inline constexpr float kPlusLifetime = 0.8f;
 

@@ -20,6 +20,7 @@
 #include "game/level/PlusText.h"
 #include "game/level/Rotate.h"
 #include "game/scenes/GameTuning.h"
+#include "portablemath/PortableMath.h"
 #include "game/shop/PlayerOutFit.h"
 
 using namespace engine;
@@ -65,7 +66,7 @@ std::vector<glm::vec3> SectorHull() {
     for (int i = 0; i <= kSteps; ++i) {
         float degrees = -kSectorHalfWidth + 2.0f * kSectorHalfWidth * static_cast<float>(i) / kSteps;
         float a = glm::radians(degrees);
-        glm::vec3 direction{std::sin(a), 0.0f, std::cos(a)};
+        glm::vec3 direction{portablemath::Sin(a), 0.0f, portablemath::Cos(a)};
         for (float y : {-kSectorTop, kSectorTop}) {
             points.push_back(direction * kSectorOuterRadius + glm::vec3(0.0f, y, 0.0f));
             if (i == 0 || i == kSteps) points.push_back(direction * kSectorInnerRadius + glm::vec3(0.0f, y, 0.0f));
@@ -101,7 +102,8 @@ AnimationClip CirclePulseClip() {
     return clip;
 }
 
-GameObject* BuildPlatform() {
+// A storey's pieces under its object: the looks, the effects, the sounds and the collider.
+void AddPlatformPieces(Platform& storey) {
     const PieceMeshes& meshes = Shared();
     static const MaterialPtr platformMaterial = [] {
         auto m = std::make_shared<Material>("Platform", kPlatformColor);
@@ -121,8 +123,8 @@ GameObject* BuildPlatform() {
     }();
     static const MaterialPtr padMaterial = std::make_shared<Material>("BouncePad", kBouncePadColor);
 
-    GameObject* root = GameObject::Create("Platform");
-    auto* platform = root->AddComponent<Platform>();
+    GameObject* root = &storey.gameObject();
+    Platform* platform = &storey;
 
     GameObject* visual = GameObject::Create("Visual", &root->transform());
     platform->bounceAnim = visual->AddComponent<Animator>();
@@ -145,7 +147,10 @@ GameObject* BuildPlatform() {
     diamond->transform().localPosition = kLandingSpot + glm::vec3(0.0f, kSectorTop + 0.4f, 0.0f);
     diamond->transform().localScale = {1.25f, 1.75f, 1.25f};  // a gem that reads at phone size
     AddRenderer(diamond, meshes.diamond, diamondMaterial);
-    diamond->AddComponent<Rotate>()->rotation = {0.0f, 120.0f, 0.0f};
+    auto* spin = diamond->AddComponent<Rotate>();
+    spin->rotation = {0.0f, 120.0f, 0.0f};
+    // Made standing still: the camera's band (SpinBand) starts it as its storey comes into view.
+    spin->SetEnabled(false);
     platform->diamondHolder = diamond;
 
     GameObject* pad = GameObject::Create("BouncePad", &visual->transform());
@@ -171,6 +176,13 @@ GameObject* BuildPlatform() {
     collider->tag = "Platform";
     static const std::vector<glm::vec3> hull = SectorHull();
     collider->AddComponent<ConvexCollider>()->points = hull;
+}
+
+// A storey is its object and its part; the pieces follow at its first frame, or when the
+// generator makes them as the body nears.
+GameObject* BuildPlatform() {
+    GameObject* root = GameObject::Create("Platform");
+    root->AddComponent<Platform>()->pieceBuilder = AddPlatformPieces;
     return root;
 }
 

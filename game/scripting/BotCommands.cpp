@@ -33,6 +33,9 @@ float* HumanSetting(HumanBot::Settings& settings, const std::string& name) {
     if (name == "deadZone") return &settings.deadZone;
     if (name == "correctionChance") return &settings.correctionChance;
     if (name == "correctionThreshold") return &settings.correctionThreshold;
+    if (name == "acceptConsent") return &settings.acceptConsent;
+    if (name == "takeSecondChance") return &settings.takeSecondChance;
+    if (name == "takeDiamonds") return &settings.takeDiamonds;
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ads/AdsManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -63,18 +65,14 @@ void AdsManager::Initialize() {
 }
 
 void AdsManager::SetRemoteConfigurationToSettings() {
-    // Each key within a sane range (docs/remote-settings.md): seconds up to a day, levels and
-    // counts up to a hundred thousand, nothing below zero.
-    constexpr float kDay = 86400.0f;
-    constexpr int kMany = 100000;
-    adsMinimalTimeInterval = RemoteConfigManager::GetFloat("adsMinimalTimeInterval", adsMinimalTimeInterval, 0.0f, kDay);
-    adsMinimalLevelsCompleted = RemoteConfigManager::GetInt("adsMinimalLevelsCompleted", adsMinimalLevelsCompleted, 0, kMany);
-    adsTimeInterval_1 = RemoteConfigManager::GetFloat("adsTimeInterval_1", adsTimeInterval_1, 0.0f, kDay);
-    adsTimeInterval_2 = RemoteConfigManager::GetFloat("adsTimeInterval_2", adsTimeInterval_2, 0.0f, kDay);
-    adsNextLevelInterval_1 = RemoteConfigManager::GetInt("adsNextLevelInterval_1", adsNextLevelInterval_1, 0, kMany);
-    adsNextLevelInterval_2 = RemoteConfigManager::GetInt("adsNextLevelInterval_2", adsNextLevelInterval_2, 0, kMany);
-    adsCountChangeInterval_1_2 =
-        RemoteConfigManager::GetInt("adsCountChangeInterval_1_2", adsCountChangeInterval_1_2, 0, kMany);
+    // What each key gives, however large; never a negative count or interval (docs/remote-settings.md).
+    adsMinimalTimeInterval = RemoteConfigManager::GetSeconds("adsMinimalTimeInterval", adsMinimalTimeInterval);
+    adsMinimalLevelsCompleted = RemoteConfigManager::GetCount("adsMinimalLevelsCompleted", adsMinimalLevelsCompleted);
+    adsTimeInterval_1 = RemoteConfigManager::GetSeconds("adsTimeInterval_1", adsTimeInterval_1);
+    adsTimeInterval_2 = RemoteConfigManager::GetSeconds("adsTimeInterval_2", adsTimeInterval_2);
+    adsNextLevelInterval_1 = RemoteConfigManager::GetCount("adsNextLevelInterval_1", adsNextLevelInterval_1);
+    adsNextLevelInterval_2 = RemoteConfigManager::GetCount("adsNextLevelInterval_2", adsNextLevelInterval_2);
+    adsCountChangeInterval_1_2 = RemoteConfigManager::GetCount("adsCountChangeInterval_1_2", adsCountChangeInterval_1_2);
     if (!debug) return;
     engine::Debug::Log("+++ SetRemoteConfigurationToSettings  +++++++");
     engine::Debug::Log("adsMinimalTimeInterval = " + Text(adsMinimalTimeInterval));
@@ -113,13 +111,12 @@ void AdsManager::UpdateNextAdTime() {
     float now = Now();
     int C = GameStats::GetLevelsCompletedSessionCount();
     lastAdTime = now;
-    if (interestrialAdsCount > adsCountChangeInterval_1_2) {
-        nextAdTime = now + adsTimeInterval_2;
-        nextAdLevel = C + adsNextLevelInterval_2;
-    } else {
-        nextAdTime = now + adsTimeInterval_1;
-        nextAdLevel = C + adsNextLevelInterval_1;
-    }
+    bool second = interestrialAdsCount > adsCountChangeInterval_1_2;
+    // A huge interval (a rule switched off remotely) saturates: the rule is never due, and the
+    // sum never wraps round to a time or a level already passed.
+    nextAdTime = std::min(now + (second ? adsTimeInterval_2 : adsTimeInterval_1), std::numeric_limits<float>::max());
+    nextAdLevel = static_cast<int>(std::min<long long>(
+        static_cast<long long>(C) + (second ? adsNextLevelInterval_2 : adsNextLevelInterval_1), std::numeric_limits<int>::max()));
 }
 
 void AdsManager::LogEvent_ShowAd() {

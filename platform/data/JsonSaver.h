@@ -30,12 +30,22 @@ public:
     }
 
     bool Load(std::unique_ptr<T>& data) override {
+        Integrity integrity = Integrity::Plain;
+        return Load(data, integrity);
+    }
+
+    // As Load, also telling what vouched for the file. An encrypted file without its check is
+    // accepted only when its text is exactly as a save writes it: a change that still decrypts
+    // and parses is refused unless it keeps every byte of that form.
+    bool Load(std::unique_ptr<T>& data, Integrity& integrity) {
         if (!SaveFileExists(this->m_Filename)) {
             data.reset();
             return false;
         }
         auto reader = this->GetReadStream();
-        data = FromSaveText<T>(reader->ReadToEnd());
+        std::string text = reader->ReadToEnd();
+        integrity = reader->integrity();
+        data = FromSaveText<T>(text, integrity == Integrity::Unchecked ? TextForm::Exact : TextForm::Any);
         return true;
     }
 };

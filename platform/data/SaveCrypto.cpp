@@ -143,9 +143,11 @@ public:
         }
         if (m_bytes.size() == kSaveIvLength) throw SaveFileError(path + " holds no encrypted text");
         // Files of earlier versions have no check; a check that is there must match.
-        if (auto checks = ReadFileIfPresent(CheckFilePath(path)); checks && !HoldsCheck(*checks, FileCheck(key, m_bytes))) {
+        auto checks = ReadFileIfPresent(CheckFilePath(path));
+        if (checks && !HoldsCheck(*checks, FileCheck(key, m_bytes))) {
             throw SaveFileError(path + " fails its check (damaged, or written with another key)");
         }
+        m_integrity = checks ? Integrity::Checked : Integrity::Unchecked;
         m_cipher = NewCipher(key, reinterpret_cast<const std::uint8_t*>(m_bytes.data()), false);
     }
 
@@ -165,10 +167,13 @@ public:
         return text;
     }
 
+    Integrity integrity() const override { return m_integrity; }
+
 private:
     std::string m_path;
     std::string m_bytes;
     CipherContext m_cipher;
+    Integrity m_integrity = Integrity::Unchecked;
 };
 
 }  // namespace

@@ -26,11 +26,17 @@ public:
     virtual void Close() = 0;
 };
 
+// What vouches for the bytes of a file that was read: nothing, for a plain text file (meant to be
+// read and edited as text); for an encrypted one its keyed check, or, when the check file is
+// missing, nothing but the text itself.
+enum class Integrity { Plain, Checked, Unchecked };
+
 // Text read back from a save file, a leading UTF-8 byte-order mark removed.
 class TextReader {
 public:
     virtual ~TextReader() = default;
     virtual std::string ReadToEnd() = 0;
+    virtual Integrity integrity() const { return Integrity::Plain; }
 };
 
 // The persistent data folder's path, a slash, and the name.

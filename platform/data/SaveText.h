@@ -25,13 +25,20 @@ std::string ToSaveText(T& data) {
 // parsing, since parsing into member order copies nested values recursively.
 inline constexpr int kMaxSaveTextNesting = 8;
 
+// Any text the record's reader accepts, or only the exact text that ToSaveText makes of the record
+// read (the same members in the same order, no whitespace, every value in its one written form).
+enum class TextForm { Any, Exact };
+
 template <typename T>
-std::unique_ptr<T> FromSaveText(std::string_view text) {
+std::unique_ptr<T> FromSaveText(std::string_view text, TextForm form = TextForm::Any) {
     if (engine::JsonNestingDepth(text) > kMaxSaveTextNesting) throw std::runtime_error("Save text nests too deeply");
     auto json = nlohmann::ordered_json::parse(text);
     auto data = std::make_unique<T>();
     json.get_to(*data);
     if constexpr (requires { data->OnDeserialized(); }) data->OnDeserialized();
+    if (form == TextForm::Exact && ToSaveText(*data) != text) {
+        throw std::runtime_error("Save text is not in the form a save writes");
+    }
     return data;
 }
 

@@ -16,10 +16,9 @@ void TraceStep(const char* step, std::optional<int> code = std::nullopt) {
 }  // namespace
 
 void AppReviewManager::SetRemoteConfigurationToSettings() {
-    // Levels, never below zero, at most a hundred thousand (docs/remote-settings.md).
-    reviewMinimalLevelsCompleted =
-        RemoteConfigManager::GetInt("reviewMinimalLevelsCompleted", reviewMinimalLevelsCompleted, 0, 100000);
-    reviewLevelInterval = RemoteConfigManager::GetInt("reviewLevelInterval", reviewLevelInterval, 0, 100000);
+    // Levels, however many; never below zero (docs/remote-settings.md).
+    reviewMinimalLevelsCompleted = RemoteConfigManager::GetCount("reviewMinimalLevelsCompleted", reviewMinimalLevelsCompleted);
+    reviewLevelInterval = RemoteConfigManager::GetCount("reviewLevelInterval", reviewLevelInterval);
 }
 
 RemoteConfigConsumer& AppReviewManager::RemoteSettings() {
@@ -36,7 +35,8 @@ void AppReviewManager::RequestReviewDialog() {
     if (level < reviewMinimalLevelsCompleted) return;
     if (GameStats::GetLevelsCompletedSessionCount() < 2) return;
     int last = engine::PlayerPrefs::GetInt(k_lastReviewLevel, 0);
-    if (last > 0 && level < last + reviewLevelInterval) return;
+    // In 64 bits: a huge interval (the prompt switched off remotely) never wraps round.
+    if (last > 0 && level < static_cast<long long>(last) + reviewLevelInterval) return;
     if (!clientFactory) return;  // no review client on this device
 
     wasRequestReview = true;

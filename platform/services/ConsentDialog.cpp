@@ -16,7 +16,16 @@ void ConsentDialog::Start() {
 }
 
 void ConsentDialog::Update() {
-    if (engine::Input::GetBackDown() && !closed && shown != consentMain) ShowMainConsent();
+    if (!engine::Input::GetBackDown() || closed) return;
+    if (shown == partnerList) ShowMainConsent();
+    else CloseKeepingChoice();
+}
+
+void ConsentDialog::CloseKeepingChoice() {
+    if (closed || ConsentManager::ShouldShowConsentDialog()) return;
+    closed = true;
+    engine::Trace::Emit("consent_dialog_left", {{"screen", shown == consentYes ? "yes" : shown == consentNo ? "no" : "main"}});
+    engine::Destroy(&gameObject());
 }
 
 void ConsentDialog::Show(engine::GameObject* screen, const char* name) {

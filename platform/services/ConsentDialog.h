@@ -39,8 +39,9 @@ public:
 
     // First frame: the question while a choice is due, else the screen of the stored choice.
     void Start() override;
-    // The back key: from any other screen back to the question; on the question nothing, since
-    // the dialog closes only with a choice.
+    // The back key: from the partner list back to the question; elsewhere, once a choice is
+    // stored, it leaves the dialog with that choice unchanged; while a choice is due nothing, since
+    // the dialog then closes only with a choice.
     void Update() override;
 
     // Exactly one screen is active after each of these.
@@ -53,6 +54,9 @@ public:
     // takes.
     void SetConsentYes();
     void SetConsentNo();
+    // The close control (and the back key) once a choice is stored: the dialog goes, the stored
+    // choice kept and nobody told of a new one. While a choice is due it does nothing.
+    void CloseKeepingChoice();
 
 private:
     // Shows `screen` alone and traces it as `name`.

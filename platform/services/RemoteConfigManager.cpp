@@ -1,6 +1,7 @@
 #include "platform/services/RemoteConfigManager.h"
 
-#include <cmath>
+#include <algorithm>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Debug.h"
@@ -50,23 +51,31 @@ float RemoteConfigManager::GetFloat(const std::string& key, float defaultValue) 
 }
 
 namespace {
+// A negative count or interval: refused, the value in force stays.
 template <typename T>
-T InRange(const std::string& key, T value, T defaultValue, T min, T max) {
-    if (std::isfinite(static_cast<double>(value)) && value >= min && value <= max) return value;
+T RefuseNegative(const std::string& key, double value, T defaultValue) {
     std::ostringstream warning;
-    warning << "Remote configuration: " << key << " = " << value << " is outside its range [" << min << ", " << max
-            << "] and was refused; " << defaultValue << " stays in force";
+    warning << "Remote configuration: " << key << " = " << value << " is negative and was refused; " << defaultValue
+            << " stays in force";
     engine::Debug::LogWarning(warning.str());
     return defaultValue;
 }
 }  // namespace
 
-int RemoteConfigManager::GetInt(const std::string& key, int defaultValue, int min, int max) {
-    return InRange(key, GetInt(key, defaultValue), defaultValue, min, max);
+int RemoteConfigManager::GetCount(const std::string& key, int defaultValue) {
+    if (!client) return defaultValue;
+    // Any whole number of 64 bits (the getter refuses other values with a warning).
+    long long value = client->appConfig().GetLong(key, defaultValue);
+    if (value < 0) return RefuseNegative(key, static_cast<double>(value), defaultValue);
+    return static_cast<int>(std::min<long long>(value, std::numeric_limits<int>::max()));
 }
 
-float RemoteConfigManager::GetFloat(const std::string& key, float defaultValue, float min, float max) {
-    return InRange(key, GetFloat(key, defaultValue), defaultValue, min, max);
+float RemoteConfigManager::GetSeconds(const std::string& key, float defaultValue) {
+    if (!client) return defaultValue;
+    // Any finite number (the getter refuses other values with a warning).
+    double value = client->appConfig().GetDouble(key, defaultValue);
+    if (value < 0.0) return RefuseNegative(key, value, defaultValue);
+    return static_cast<float>(std::min<double>(value, std::numeric_limits<float>::max()));
 }
 
 void RemoteConfigManager::SetClient(sdk::remoteconfig::ConfigManager* c) { client = c; }

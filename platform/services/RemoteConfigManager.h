@@ -47,10 +47,12 @@ public:
     // `defaultValue` when there is none (or no client), or when it has the wrong type.
     static int GetInt(const std::string& key, int defaultValue);
     static float GetFloat(const std::string& key, float defaultValue);
-    // The same, for a setting with a sane range: a value outside [min, max] (or not finite) is
-    // refused with a warning, and `defaultValue`, the value in force, stays.
-    static int GetInt(const std::string& key, int defaultValue, int min, int max);
-    static float GetFloat(const std::string& key, float defaultValue, float min, float max);
+    // The same, for a pacing setting: a count (of levels or ads) or an interval of seconds. What
+    // the key gives is taken, however large (a huge value is how a rule is switched off): a count
+    // beyond an int's range is the largest int, seconds beyond a float's the largest float. Only
+    // a negative value is refused, with a warning, and `defaultValue`, the value in force, stays.
+    static int GetCount(const std::string& key, int defaultValue);
+    static float GetSeconds(const std::string& key, float defaultValue);
 
     // The composition hands in the client (null takes it away).
     static void SetClient(sdk::remoteconfig::ConfigManager* client);

@@ -2,8 +2,10 @@
 // The desktop stand-in for the mobile ad SDK. It behaves like the phone SDK it stands for: start
 // and loads complete after a latency, events come on its own worker thread, and how each load
 // and each show turns out is a setting (a queue of load outcomes per kind, the plan of the next
-// show). Latencies are game seconds, so a headless run is the same for the same seed. With a
-// presenter installed (the window), a shown ad is a card that the user closes.
+// show). Latencies are seconds of the host's clock, which runs on while the game is paused under
+// a shown ad (so the ad plays out and closes), and which a headless run steps the same way for
+// the same seed. With a presenter installed (the window), a shown ad is a card that the user
+// closes.
 #include <nlohmann/json.hpp>
 
 #include <functional>

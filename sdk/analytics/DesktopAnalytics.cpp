@@ -32,16 +32,22 @@ void DropTornTail(int fd, off_t size) {
 }
 
 // The log itself, never a file that a link planted at its name points to, and only when it is a
-// regular file: a FIFO or a device there is neither written to nor waited on.
+// regular file of one name: a FIFO or a device there is neither written to nor waited on, and a
+// hard link to a file elsewhere is no more the log than a symbolic one.
 int OpenLog(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) return -1;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+off_t SizeOf(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? info.st_size : 0;
 }
 
 }  // namespace
@@ -90,16 +96,31 @@ void DesktopAnalytics::LogEvent(const std::string& name, const std::vector<Param
     Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
+int DesktopAnalytics::OpenForLine(std::size_t lineLength) {
+    int fd = OpenLog(logPath_);
+    if (fd < 0) return -1;
+    if (!logChecked_) {
+        if (off_t size = SizeOf(fd); size > 0) DropTornTail(fd, size);
+        logChecked_ = true;
+    }
+    off_t size = SizeOf(fd);
+    if (size == 0 || static_cast<std::size_t>(size) + lineLength <= settings_.logCap) return fd;
+    // Full: the log becomes the older one (a rename replaces whatever is at that name, never
+    // writing through it), and a new log starts. Should that fail, the log starts over in place,
+    // so it never grows past its cap.
+    if (::rename(logPath_.c_str(), (logPath_ + ".1").c_str()) != 0) {
+        (void)::ftruncate(fd, 0);
+        return fd;
+    }
+    ::close(fd);
+    return OpenLog(logPath_);
+}
+
 void DesktopAnalytics::Append(const std::string& line) {
     std::lock_guard lock(mutex_);
     // Like a phone SDK, analytics never fails the game: a log that cannot be opened loses the line.
-    int fd = OpenLog(logPath_);
+    int fd = OpenForLine(line.size());
     if (fd < 0) return;
-    if (!logChecked_) {
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && info.st_size > 0) DropTornTail(fd, info.st_size);
-        logChecked_ = true;
-    }
     // One write of the whole line to a file opened for appending: a crash leaves the line whole
     // or absent, never half of it after another line.
     size_t written = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop analytics SDK: the dependency check finishes on a worker thread after a delay of
-// game time, with a result that is a setting; every logged event is appended as one JSON line to
-// analytics.jsonl in the data folder.
+// the host's clock, with a result that is a setting; every logged event is appended as one JSON line to
+// analytics.jsonl in the data folder, which is capped and rotated.
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,7 +16,10 @@ namespace sdk::analytics {
 
 struct DesktopAnalyticsSettings {
     bool available = true;  // the check's result: Available, else UnavailableOther
-    double delay = 0.3;     // game seconds from the check's start to its result
+    double delay = 0.3;     // seconds of the host's clock from the check's start to its result
+    // The log's cap in bytes: a line that would take it past the cap first moves the log to
+    // analytics.jsonl.1 (replacing the one before), so the two never hold more than twice this.
+    std::size_t logCap = 128 * 1024;
 };
 
 class DesktopAnalytics : public Analytics {
@@ -36,6 +40,7 @@ public:
 
 private:
     void Append(const std::string& line);
+    int OpenForLine(std::size_t lineLength);  // the log, with room made for the line; -1 when none
 
     Host host_;
     std::string logPath_;

@@ -34,6 +34,8 @@ public:
     int GetInt(const std::string& key, int defaultValue = 0) const;
     long long GetLong(const std::string& key, long long defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    // Any finite number, at the precision JSON gives it.
+    double GetDouble(const std::string& key, double defaultValue = 0.0) const;
     bool GetBool(const std::string& key, bool defaultValue = false) const;
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
 

@@ -1,6 +1,7 @@
 #include "sdk/remoteconfig/DesktopConfigManager.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,13 @@ namespace sdk::remoteconfig {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Schemes and the host "localhost" are the same in any case; `prefix` is in lower case.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
+}
 
 FetchOutcome Failure(std::string why) {
     FetchOutcome outcome;
@@ -57,21 +65,19 @@ FetchOutcome FetchFile(const std::string& path, size_t maxBytes) {
 
 #ifndef __EMSCRIPTEN__
 // httplib's time-outs bound each read, so a server that trickles its headers a byte at a time
-// would hold a fetch for ever: a watchdog shuts the connection at the deadline, or as soon as the
-// client stops. It keeps shutting it until the request is over, in case the connection was not
-// open yet the first time.
+// would hold a fetch for ever: a watchdog cuts the connection at the deadline, or as soon as the
+// client stops. httplib's own stop waits for a connection or a TLS handshake under way to end by
+// itself (it holds its lock through both), so the watchdog shuts the socket's reading down first,
+// through a descriptor of its own for it: that wakes the fetch at any stage, connection and
+// handshake included, and leaves its writes be (a write to a socket shut for writing raises
+// SIGPIPE). A socket made after the cut (the next address of the host) is cut at once.
 class FetchWatchdog {
 public:
     FetchWatchdog(httplib::Client& client, Clock::time_point deadline, std::shared_ptr<DesktopConfigManager::StopSignal> stop)
-        : stop_(stop ? std::move(stop) : std::make_shared<DesktopConfigManager::StopSignal>()),
-          thread_([this, &client, deadline] {
-              std::unique_lock lock(stop_->mutex);
-              stop_->changed.wait_until(lock, deadline, [&] { return finished_ || stop_->stopping; });
-              while (!finished_) {
-                  client.stop();
-                  stop_->changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished_; });
-              }
-          }) {}
+        : stop_(stop ? std::move(stop) : std::make_shared<DesktopConfigManager::StopSignal>()) {
+        client.set_socket_options([this](socket_t socket) { Adopt(socket); });
+        thread_ = std::thread([this, &client, deadline] { Watch(client, deadline); });
+    }
     ~FetchWatchdog() {
         {
             std::lock_guard lock(stop_->mutex);
@@ -79,16 +85,47 @@ public:
         }
         stop_->changed.notify_all();
         thread_.join();
+        if (socket_ >= 0) ::close(socket_);
     }
+    FetchWatchdog(const FetchWatchdog&) = delete;
+    FetchWatchdog& operator=(const FetchWatchdog&) = delete;
+
     bool stopped() {
         std::lock_guard lock(stop_->mutex);
         return stop_->stopping;
     }
 
 private:
+    void Watch(httplib::Client& client, Clock::time_point deadline) {
+        std::unique_lock lock(stop_->mutex);
+        stop_->changed.wait_until(lock, deadline, [&] { return finished_ || stop_->stopping; });
+        while (!finished_) {
+            lock.unlock();  // the stop may wait for the fetch to let go; nobody waits for it here
+            Cut();
+            client.stop();
+            lock.lock();
+            stop_->changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished_; });
+        }
+    }
+    // On the fetch's thread, as httplib makes each socket.
+    void Adopt(socket_t socket) {
+        std::lock_guard lock(socketMutex_);
+        if (socket_ >= 0) ::close(socket_);
+        socket_ = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
+        if (cut_ && socket_ >= 0) ::shutdown(socket_, SHUT_RD);
+    }
+    void Cut() {
+        std::lock_guard lock(socketMutex_);
+        cut_ = true;
+        if (socket_ >= 0) ::shutdown(socket_, SHUT_RD);
+    }
+
     std::shared_ptr<DesktopConfigManager::StopSignal> stop_;
     bool finished_ = false;  // under stop_->mutex
-    std::thread thread_;
+    std::mutex socketMutex_;
+    int socket_ = -1;   // our own descriptor of the fetch's socket, under socketMutex_
+    bool cut_ = false;  // under socketMutex_
+    std::thread thread_;  // last: started once the rest is in place
 };
 
 FetchOutcome FetchHttp(const std::string& origin, const std::string& path, const DesktopConfigSettings& settings,
@@ -166,9 +203,9 @@ FetchOutcome DesktopConfigManager::Fetch(const DesktopConfigSettings& settings, 
     if (url.empty()) return Failure("no address is configured");
     if (url.size() > kMaxAddressLength)
         return Failure("the address is longer than " + std::to_string(kMaxAddressLength) + " characters");
-    if (url.rfind("file://", 0) == 0) {
+    if (StartsWithNoCase(url, "file://")) {
         std::string path = url.substr(7);
-        if (path.rfind("localhost/", 0) == 0) path = path.substr(9);
+        if (StartsWithNoCase(path, "localhost/")) path = path.substr(9);
         if (path.empty() || path[0] != '/') return Failure("a file address needs an absolute path: " + url);
         return FetchFile(path, settings.maxBytes);
     }
@@ -178,19 +215,16 @@ FetchOutcome DesktopConfigManager::Fetch(const DesktopConfigSettings& settings, 
 }
 
 std::optional<HttpAddress> DesktopConfigManager::ParseHttpAddress(std::string_view url) {
-    auto startsWithNoCase = [&](std::string_view prefix) {
-        return url.size() >= prefix.size() &&
-               std::equal(prefix.begin(), prefix.end(), url.begin(), [](char a, char b) {
-                   return a == std::tolower(static_cast<unsigned char>(b));
-               });
-    };
-    std::size_t hostStart = startsWithNoCase("https://") ? 8 : startsWithNoCase("http://") ? 7 : 0;
+    bool secure = StartsWithNoCase(url, "https://");
+    std::size_t hostStart = secure ? 8 : StartsWithNoCase(url, "http://") ? 7 : 0;
     if (hostStart == 0 || url.size() > kMaxAddressLength) return std::nullopt;
     // The host (with its port) runs to the first "/", "?" or "#"; a fragment is never sent.
     std::size_t hostEnd = url.find_first_of("/?#", hostStart);
     if (hostEnd == std::string_view::npos) hostEnd = url.size();
     if (hostEnd == hostStart || url.find('#', hostEnd) != std::string_view::npos) return std::nullopt;
-    HttpAddress address{std::string(url.substr(0, hostEnd)), std::string(url.substr(hostEnd))};
+    // The scheme in lower case: the client knows no other spelling of it.
+    HttpAddress address{(secure ? "https://" : "http://") + std::string(url.substr(hostStart, hostEnd - hostStart)),
+                        std::string(url.substr(hostEnd))};
     if (address.path.empty() || address.path[0] == '?') address.path.insert(0, "/");
     return address;
 }
@@ -233,33 +267,63 @@ void DesktopConfigManager::UnsubscribeFetchCompleted(int id) {
 
 void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/, const nlohmann::json& /*appAttributes*/) {
     // The attribute records would go to a targeting service; this one answers everyone alike.
-    std::weak_ptr<int> alive = alive_;
-    auto work = [this, alive, settings = settings_, cache = cachePath(), stop = stop_] {
-        FetchOutcome outcome = Fetch(settings, stop);
-        std::string cacheProblem;
-        ConfigOrigin origin = ConfigOrigin::Default;
-        RuntimeConfig config;
-        if (outcome.ok) {
-            origin = ConfigOrigin::Remote;
-            config = RuntimeConfig(outcome.assignmentId, outcome.settings);
-            nlohmann::json answer = {{"assignmentId", outcome.assignmentId}, {"settings", outcome.settings}};
-            if (!host_.replaceDataFile || !host_.replaceDataFile(cache, answer.dump(), cacheProblem))
-                cacheProblem = "the answer was not cached: " + (cacheProblem.empty() ? "no file access" : cacheProblem);
-        } else {
-            FetchOutcome cached = ReadCache(cache, settings.maxBytes, cacheProblem);
-            if (cached.ok) {
-                origin = ConfigOrigin::Cached;
-                config = RuntimeConfig(cached.assignmentId, cached.settings);
-            }
-        }
-        host_.postToMainThread([this, alive, outcome, origin, config, cacheProblem] {
-            if (alive.expired()) return;  // the client is gone
-            if (!cacheProblem.empty() && log_) log_("Remote configuration: " + cacheProblem);
-            Complete(outcome, origin, config);
-        });
+    auto pending = host_.realTime ? nullptr : std::make_shared<PendingAnswer>();
+    auto work = [this, pending, settings = settings_, cache = cachePath(), stop = stop_] {
+        Answer answer = Resolve(Fetch(settings, stop), cache);
+        if (!pending) return PostCompletion(std::move(answer));
+        std::lock_guard lock(stop->mutex);
+        pending->answer = std::move(answer);
+        stop->changed.notify_all();
     };
+    if (pending) {
+        // The fetch bounds itself by its time-out; the margin lets it read the cache after that,
+        // and only a fetch stuck where nothing can end it (a name lookup) meets the deadline.
+        auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(settings_.timeoutSeconds + 1.0));
+        worker_.Schedule(host_.gameTime() + settings_.latency,
+                         [this, pending, deadline] { CompleteAtFixedPoint(pending, deadline); });
+    }
     std::lock_guard lock(threadsMutex_);
     threads_.emplace_back(std::move(work));
+}
+
+DesktopConfigManager::Answer DesktopConfigManager::Resolve(FetchOutcome outcome, const std::string& cache) const {
+    Answer answer;
+    if (outcome.ok) {
+        answer.origin = ConfigOrigin::Remote;
+        answer.config = RuntimeConfig(outcome.assignmentId, outcome.settings);
+        nlohmann::json text = {{"assignmentId", outcome.assignmentId}, {"settings", outcome.settings}};
+        if (!host_.replaceDataFile || !host_.replaceDataFile(cache, text.dump(), answer.cacheProblem))
+            answer.cacheProblem =
+                "the answer was not cached: " + (answer.cacheProblem.empty() ? "no file access" : answer.cacheProblem);
+    } else {
+        FetchOutcome cached = ReadCache(cache, settings_.maxBytes, answer.cacheProblem);
+        if (cached.ok) {
+            answer.origin = ConfigOrigin::Cached;
+            answer.config = RuntimeConfig(cached.assignmentId, cached.settings);
+        }
+    }
+    answer.outcome = std::move(outcome);
+    return answer;
+}
+
+void DesktopConfigManager::PostCompletion(Answer answer) {
+    std::weak_ptr<int> alive = alive_;
+    host_.postToMainThread([this, alive, answer = std::move(answer)] {
+        if (alive.expired()) return;  // the client is gone
+        if (!answer.cacheProblem.empty() && log_) log_("Remote configuration: " + answer.cacheProblem);
+        Complete(answer.outcome, answer.origin, answer.config);
+    });
+}
+
+void DesktopConfigManager::CompleteAtFixedPoint(const std::shared_ptr<PendingAnswer>& pending, Clock::time_point deadline) {
+    std::unique_lock lock(stop_->mutex);
+    stop_->changed.wait_until(lock, deadline, [&] { return pending->answer || stop_->stopping; });
+    if (stop_->stopping) return;  // the client is going: no completion
+    std::optional<Answer> answer = std::move(pending->answer);
+    lock.unlock();
+    // With no answer by the deadline it is a time-out, here, as the fetch would have called it.
+    PostCompletion(answer ? std::move(*answer) : Resolve(Failure("timed out"), cachePath()));
 }
 
 // The last good answer, read through the host (no link followed, never blocking, at most a few

@@ -5,7 +5,11 @@
 // {"assignmentId": "...", "settings": {...}}. A good answer becomes the configuration in force
 // (origin Remote, status Success) and is cached in the data folder, written atomically; any
 // failure gives status Failed with the cached answer in force (origin Cached) when there is one,
-// else the built-in defaults (origin Default). The completion is raised on the main thread.
+// else the built-in defaults (origin Default). The completion is raised on the main thread: in
+// real time (a window) on the frame the fetch is done; otherwise at a fixed latency of the host's
+// clock after the fetch started, the main thread waiting there in wall time for the answer up to
+// the time-out, so a headless run lands it on the same frame whatever the server's speed.
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -15,14 +19,17 @@
 #include <thread>
 #include <vector>
 
+#include "sdk/EventWorker.h"
 #include "sdk/Host.h"
+#include "sdk/WorkerClock.h"
 #include "sdk/remoteconfig/ConfigManager.h"
 
 namespace sdk::remoteconfig {
 
 struct DesktopConfigSettings {
     std::string url;                  // empty: no address, every fetch fails (a player offline)
-    double timeoutSeconds = 5.0;      // the whole fetch, connection included
+    double timeoutSeconds = 5.0;      // the whole fetch, connection included (wall time)
+    double latency = 0.5;             // seconds of the host's clock to the completion, not in real time
     size_t maxBytes = 1024 * 1024;    // the largest answer accepted
     std::string caCertPath;           // trusted certificates for https; empty: the system's
     std::string cacheFile = "remoteconfig.json";  // in the data folder
@@ -69,7 +76,8 @@ public:
     static FetchOutcome Fetch(const DesktopConfigSettings& settings, std::shared_ptr<StopSignal> stop = nullptr);
     // Addresses longer than this are bad input, whatever their kind.
     static constexpr size_t kMaxAddressLength = 4096;
-    // http:// or https:// (any case), a host, then a path or query without a fragment.
+    // http:// or https:// (any case; the origin has it in lower case), a host, then a path or
+    // query without a fragment.
     static std::optional<HttpAddress> ParseHttpAddress(std::string_view url);
     // Checks the shape of an answer's text.
     static FetchOutcome Parse(const std::string& text);
@@ -77,6 +85,24 @@ public:
     std::string cachePath() const;
 
 private:
+    // What one fetch came to with the cache: the configuration to put in force and its origin.
+    struct Answer {
+        FetchOutcome outcome;
+        ConfigOrigin origin = ConfigOrigin::Default;
+        RuntimeConfig config;
+        std::string cacheProblem;
+    };
+    // A fetch's answer on its way to its completion at a fixed point (under stop_->mutex).
+    struct PendingAnswer {
+        std::optional<Answer> answer;
+    };
+
+    // Any thread: caches a good answer, or falls back to the cache for a failed one.
+    Answer Resolve(FetchOutcome outcome, const std::string& cache) const;
+    // Main thread, later: the completion of `answer`, unless the client has gone by then.
+    void PostCompletion(Answer answer);
+    // On the worker at the completion's fixed point: the answer, waited for until `deadline`.
+    void CompleteAtFixedPoint(const std::shared_ptr<PendingAnswer>& pending, std::chrono::steady_clock::time_point deadline);
     FetchOutcome ReadCache(const std::string& path, size_t maxAnswerBytes, std::string& problem) const;
     void Complete(const FetchOutcome& outcome, ConfigOrigin origin, const RuntimeConfig& config);
 
@@ -90,6 +116,9 @@ private:
     std::shared_ptr<StopSignal> stop_ = std::make_shared<StopSignal>();
     std::mutex threadsMutex_;
     std::vector<std::thread> threads_;
+    // The completions' fixed points; last, so that its thread ends before the members above go.
+    EventWorker worker_;
+    WorkerClock clock_{host_, worker_};
 };
 
 }  // namespace sdk::remoteconfig

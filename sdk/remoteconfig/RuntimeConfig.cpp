@@ -84,6 +84,15 @@ float RuntimeConfig::GetFloat(const std::string& key, float defaultValue) const 
     return static_cast<float>(v);
 }
 
+double RuntimeConfig::GetDouble(const std::string& key, double defaultValue) const {
+    const nlohmann::json* value = Find(key);
+    if (!value) return defaultValue;
+    if (!value->is_number()) return Warn(key, "a number"), defaultValue;
+    double v = value->get<double>();
+    if (!std::isfinite(v)) return Warn(key, "a finite number"), defaultValue;
+    return v;
+}
+
 bool RuntimeConfig::GetBool(const std::string& key, bool defaultValue) const {
     const nlohmann::json* value = Find(key);
     if (!value) return defaultValue;

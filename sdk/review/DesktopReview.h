@@ -1,5 +1,5 @@
 #pragma once
-// The desktop review client. Requests end after a short latency of game time with the error
+// The desktop review client. Requests end after a short latency of the host's clock with the error
 // code that is set (0 by default). A launch with no error shows the rating dialog through the
 // presenter when one is installed (the window) and ends when the player closes it; headless it
 // ends after a second. Operations end on the worker thread and their completion is posted to
@@ -17,7 +17,7 @@ namespace sdk::review {
 struct DesktopReviewSettings {
     int requestError = NoError;
     int launchError = NoError;
-    double requestLatency = 0.25;  // game seconds
+    double requestLatency = 0.25;  // seconds of the host's clock, as the two below
     double launchSeconds = 1.0;    // headless: how long the dialog is "shown"
     double errorLatency = 0.1;     // a failing launch ends this soon, nothing shown
 };
@@ -41,7 +41,7 @@ public:
 
 private:
     class Manager;
-    // Ends `finish` on the main thread, `delay` game seconds from now, by way of the worker.
+    // Ends `finish` on the main thread, `delay` seconds of the host's clock from now, by way of the worker.
     void FinishLater(double delay, std::function<void()> finish);
 
     Host host_;

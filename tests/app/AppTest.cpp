@@ -28,15 +28,30 @@ struct RunResult {
     std::string output;  // stdout and stderr
 };
 
-RunResult Eggscend(const std::string& arguments) {
+// Runs a shell command line (`prefix` before the executable), its output collected.
+RunResult Eggscend(const std::string& arguments, const std::string& prefix = "") {
     // A run that hangs is ended (exit 124) rather than holding the suite.
-    std::string command = "timeout -s KILL 120 " + std::string(EGGSCEND_BINARY) + " " + arguments + " 2>&1";
+    std::string command = prefix + "timeout -s KILL 120 " + std::string(EGGSCEND_BINARY) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// Starts the executable in the background, its output going to `log`.
+pid_t StartEggscend(const std::string& log, std::vector<std::string> arguments) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    std::vector<char*> argv{const_cast<char*>(EGGSCEND_BINARY)};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(EGGSCEND_BINARY, argv.data());
+    _exit(127);
 }
 
 struct AppTest : ::testing::Test {
@@ -120,16 +135,8 @@ TEST_F(AppTest, ScriptDrivesAWindowAtAFixedStep) {
 TEST_F(AppTest, AScreenshotRunClosedBeforeItsTimeFailsSayingWhy) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const std::string shot = Path("s.png"), log = Path("out.txt"), data = Path("data");
-    pid_t pid = fork();
+    pid_t pid = StartEggscend(log, {"--screenshot", shot, "--seconds", "120", "--data-dir", data});
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        execl(EGGSCEND_BINARY, EGGSCEND_BINARY, "--screenshot", shot.c_str(), "--seconds", "120", "--data-dir",
-              data.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
     auto output = [&] {
         std::ifstream in(log);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -200,6 +207,7 @@ TEST_F(AppTest, BadOptionsAndFilesExitWithTwoAndWriteNothing) {
         {"--headless --seconds nope", "--seconds needs a finite number of seconds above 0"},
         {"--headless --seconds inf", "--seconds needs a finite number of seconds above 0"},
         {"--headless --bogus", "unknown option --bogus"},
+        {"--headless --hash-every -1", "--hash-every needs a whole number of frames"},
         {"--headless --gles", "--gles needs a window, not --headless"},
         {"--headless --screen 10by20", "--screen needs WxH"},
         {"--headless --step 0.02", "--step is for a window"},
@@ -259,7 +267,7 @@ TEST_F(AppTest, OddDataFilesNeitherCrashNorHangNorWriteThroughALink) {
     std::ofstream(seed + "/prefs.json") << R"({"DORV_Consent_Ads":2})";
     std::ofstream(seed + "/analytics.jsonl") << R"({"name":"first","params":[]})" "\n";
     const char* files[] = {"gamedata.dat", "gamedata.dat.check", "gamedata.dat.bak", "gamedata.dat.bak.check",
-                           "prefs.json", "remoteconfig.json", "analytics.jsonl"};
+                           "prefs.json", "remoteconfig.json", "analytics.jsonl", "eggscend.lock"};
     const std::string victim = Path("victim");
     const struct {
         const char* name;
@@ -269,6 +277,7 @@ TEST_F(AppTest, OddDataFilesNeitherCrashNorHangNorWriteThroughALink) {
         {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
         {"link to an endless device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
         {"link to a victim", [&](const std::string& path) { fs::create_symlink(victim, path); }},
+        {"hard link to a victim", [&](const std::string& path) { fs::create_hard_link(victim, path); }},
     };
     const std::string victimText = "victim line\nunterminated";
     for (const char* file : files) {
@@ -289,6 +298,37 @@ TEST_F(AppTest, OddDataFilesNeitherCrashNorHangNorWriteThroughALink) {
     }
 }
 
+// A second game on a data folder that a running game holds stops at once, saying so, and touches
+// nothing; once the first game is killed the folder is free again without any clean-up.
+TEST_F(AppTest, ASecondGameOnTheSameDataFolderStopsWithSixAndTheFolderIsFreeOnceTheFirstDies) {
+    const std::string data = Path("data"), trace = Path("first.jsonl"), log = Path("first.txt");
+    pid_t first = StartEggscend(log, {"--headless", "--autoplay", "--seconds", "1000000", "--seed", "1", "--scene",
+                                      "Game", "--data-dir", data, "--trace", trace});
+    ASSERT_GE(first, 0);
+    auto text = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // Until the first game has saved (it holds the folder from before its first load).
+    for (int i = 0; i < 1200 && text(trace).find("\"save_written\"") == std::string::npos; ++i) usleep(50000);
+    ASSERT_NE(text(trace).find("\"save_written\""), std::string::npos) << text(log);
+
+    RunResult second = Eggscend("--headless --autoplay --levels 1 --seed 2 --scene Game --data-dir " + data +
+                                " --trace " + Path("second.jsonl"));
+    EXPECT_EQ(second.exitCode, 6) << second.output;
+    EXPECT_NE(second.output.find("the game is already running with the data folder " + data + " (process " +
+                                 std::to_string(first) + ")"),
+              std::string::npos)
+        << second.output;
+    EXPECT_FALSE(fs::exists(Path("second.jsonl")));
+
+    kill(first, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    RunResult third = Eggscend("--headless --frames 2 --scene Game --data-dir " + data);
+    EXPECT_EQ(third.exitCode, 0) << third.output;
+}
+
 // --levels N ends the run once the last level's new level is saved, so the next start goes on
 // from there; a long --seconds is a limit, not an error.
 TEST_F(AppTest, LevelsStopsAfterTheLastLevelIsSaved) {
@@ -307,17 +347,53 @@ TEST_F(AppTest, LevelsStopsAfterTheLastLevelIsSaved) {
     EXPECT_EQ(builtLevel, 1);
 }
 
-// A folder where the save file belongs: no completed level can be saved, so the run ends with five
-// instead of counting levels that the next start would not see. The saves are written off the
-// frame, so the failure arrives some frames after the level's end (at the latest at the run's end,
-// which waits for the last save): the run stops at the level reached by then.
-TEST_F(AppTest, LevelsWhoseSaveFailsEndTheRunWithFiveAndTheReason) {
-    fs::create_directories(Path("data/gamedata.dat"));
-    RunResult run = Eggscend("--headless --autoplay --levels 3 --seed 1 --scene Game --data-dir " + Path("data"));
-    EXPECT_EQ(run.exitCode, 5) << run.output;
-    EXPECT_NE(run.output.find("was completed but could not be saved: Cannot replace"), std::string::npos)
-        << run.output;
-    EXPECT_EQ(run.output.find("levels completed 0,"), std::string::npos) << run.output;
+// Saves that fail after a completed level end the run with five, saying how many completed levels
+// the record holds and what the save file holds after the run's last save (a folder where the
+// save file belongs; a file-size limit of 0 on a folder saved at 2 levels, which still loads). The
+// saves are written off the frame, so the failure arrives some frames after the level's end (at
+// the latest at the run's end, which waits for the last save): the run stops at the level reached
+// by then.
+TEST_F(AppTest, LevelsWhoseSaveFailsEndTheRunWithFiveSayingWhatTheDiskHolds) {
+    fs::create_directories(Path("blocked/gamedata.dat"));
+    RunResult blocked = Eggscend("--headless --autoplay --levels 3 --seed 1 --scene Game --data-dir " + Path("blocked"));
+    EXPECT_EQ(blocked.exitCode, 5) << blocked.output;
+    EXPECT_NE(blocked.output.find("could not be saved (the save file holds no record that loads): Cannot replace"),
+              std::string::npos)
+        << blocked.output;
+
+    const std::string seeded = " --seed 1 --scene Game --data-dir " + Path("seeded");
+    ASSERT_EQ(Eggscend("--headless --autoplay --levels 2" + seeded).exitCode, 0);
+    RunResult full = Eggscend("--headless --autoplay --levels 3" + seeded, "ulimit -f 0; ");
+    EXPECT_EQ(full.exitCode, 5) << full.output;
+    EXPECT_NE(full.output.find("completed levels could not be saved (the save file holds 2 completed levels): "),
+              std::string::npos)
+        << full.output;
+    // The record's count is the saved level reached (3 or 4, by when the failure arrived), not
+    // this run's levels.
+    auto at = full.output.find("the record of ");
+    ASSERT_NE(at, std::string::npos) << full.output;
+    EXPECT_GE(std::atoi(full.output.c_str() + at + std::string("the record of ").size()), 3) << full.output;
+}
+
+// A trace that cannot be written to its end (a full disk, a file-size limit) ends the run with
+// seven and the reason, never with a silent success or a signal.
+TEST_F(AppTest, ATraceThatCannotBeWrittenEndsTheRunWithSevenAndTheReason) {
+    struct Case {
+        std::string trace;
+        std::string prefix;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"/dev/full", "", "/dev/full: No space left on device"},
+        {Path("t.jsonl"), "ulimit -f 8; ", Path("t.jsonl") + ": File too large"},
+    };
+    for (const Case& c : cases) {
+        RunResult run = Eggscend("--headless --autoplay --seconds 60 --seed 1 --scene Game --trace " + c.trace +
+                                     " --data-dir " + Path("data"),
+                                 c.prefix);
+        EXPECT_EQ(run.exitCode, 7) << c.trace << "\n" << run.output;
+        EXPECT_NE(run.output.find("cannot write the trace " + c.reason), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(AppTest, LevelsNotReachedBeforeTheLimitEndWithFour) {
@@ -325,6 +401,35 @@ TEST_F(AppTest, LevelsNotReachedBeforeTheLimitEndWithFour) {
                              Path("data"));
     EXPECT_EQ(run.exitCode, 4) << run.output;
     EXPECT_NE(run.output.find("before 2 completed levels"), std::string::npos) << run.output;
+}
+
+// The state hash at its interval and after every level's end; the same seed gives the same lines.
+TEST_F(AppTest, StateHashesComeAtTheIntervalAndRepeatForASeed) {
+    auto hashes = [&](const std::string& name) {
+        std::string trace = Path((name + ".jsonl").c_str());
+        RunResult run = Eggscend("--headless --autoplay --levels 2 --seed 3 --hash-every 45 --scene Game --trace " + trace +
+                                 " --data-dir " + Path(name.c_str()));
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::vector<nlohmann::json> found;
+        std::ifstream in(trace);
+        bool afterEnd = false;
+        for (std::string line; std::getline(in, line);) {
+            auto json = nlohmann::json::parse(line);
+            if (json["event"] == "state_hash") {
+                EXPECT_EQ(json["at"] == "level_end", afterEnd) << line;
+                if (json["at"] == "frame") {
+                    EXPECT_EQ(json["frame"].get<long long>() % 45, 0) << line;
+                }
+                found.push_back(json);
+            }
+            afterEnd = json["event"] == "level_end";
+        }
+        return found;
+    };
+    auto first = hashes("one");
+    ASSERT_GT(first.size(), 10u);
+    EXPECT_EQ(std::count_if(first.begin(), first.end(), [](auto& j) { return j["at"] == "level_end"; }), 2);
+    EXPECT_EQ(hashes("two"), first);
 }
 
 TEST_F(AppTest, HelpListsTheOptions) {

@@ -7,6 +7,8 @@
 //   {"autoplay": "win"}                 script lines of this run
 //   expect: {"event": "level_end", "success": true}   trace lines, in this order (fields match)
 //   never: {"event": "ad_request"}      a trace line that must not appear in this run
+//   never after: {"event": "landing"}   a trace line that must not appear after the line that
+//                                       the expect: just before it matched
 //   exit: 3                             the run's exit code (0 unless given)
 //
 // Usage: scenario_runner EGGSCEND SCENARIO_FILE
@@ -33,6 +35,12 @@ struct Run {
     std::string script;
     std::vector<std::pair<int, json>> expected;  // scenario line, fields
     std::vector<std::pair<int, json>> never;
+    struct NeverAfter {
+        int line;
+        json fields;
+        size_t expectation;  // index into expected
+    };
+    std::vector<NeverAfter> neverAfter;
     int exitCode = 0;
 };
 
@@ -54,12 +62,17 @@ bool Parse(const fs::path& path, std::vector<Run>& runs, std::string& error) {
         line = line.substr(start);
         auto after = [&](const char* prefix) { return line.substr(std::string(prefix).size()); };
         if (line.rfind("run:", 0) == 0) {
-            runs.push_back({Words(after("run:")), "", {}, {}, 0});
+            runs.push_back({Words(after("run:")), "", {}, {}, {}, 0});
             continue;
         }
         if (runs.empty()) return error = where() + "the first line must be run:", false;
         Run& run = runs.back();
-        if (line.rfind("expect:", 0) == 0 || line.rfind("never:", 0) == 0) {
+        if (line.rfind("never after:", 0) == 0) {
+            json fields = json::parse(after("never after:"), nullptr, false);
+            if (!fields.is_object()) return error = where() + "needs a JSON object of trace fields", false;
+            if (run.expected.empty()) return error = where() + "never after: needs an expect: before it", false;
+            run.neverAfter.push_back({number, fields, run.expected.size() - 1});
+        } else if (line.rfind("expect:", 0) == 0 || line.rfind("never:", 0) == 0) {
             bool expect = line[0] == 'e';
             json fields = json::parse(after(expect ? "expect:" : "never:"), nullptr, false);
             if (!fields.is_object()) return error = where() + "needs a JSON object of trace fields", false;
@@ -110,6 +123,7 @@ void ShowTail(const std::vector<json>& trace, size_t from) {
 // True when every expected line appears in order and no forbidden line appears at all.
 bool Check(const Run& run, const std::vector<json>& trace) {
     size_t at = 0;
+    std::vector<size_t> matched;  // the trace line each expectation matched
     for (const auto& [number, wanted] : run.expected) {
         size_t found = at;
         while (found < trace.size() && !Matches(wanted, trace[found])) ++found;
@@ -119,6 +133,15 @@ bool Check(const Run& run, const std::vector<json>& trace) {
             return false;
         }
         at = found + 1;
+        matched.push_back(found);
+    }
+    for (const auto& rule : run.neverAfter) {
+        for (size_t i = matched[rule.expectation] + 1; i < trace.size(); ++i) {
+            if (!Matches(rule.fields, trace[i])) continue;
+            std::cerr << "line " << rule.line << ": trace line " << i + 1 << " must not appear after trace line "
+                      << matched[rule.expectation] + 1 << ": " << trace[i].dump() << "\n";
+            return false;
+        }
     }
     for (const auto& [number, forbidden] : run.never) {
         for (size_t i = 0; i < trace.size(); ++i) {

@@ -46,6 +46,25 @@ TEST(EventWorker, EventsScheduledByAnEventForNowRunInTheSameAdvance) {
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 }
 
+// An event scheduled mid-frame for a time the clock has passed (a continuation attached to a task
+// that already finished, a delay of 0) waits for the next Advance: run at once, it would land
+// beside the frame, wherever the main thread happened to be.
+TEST(EventWorker, AnEventAlreadyDueWhenScheduledWaitsForTheNextAdvance) {
+    sdk::EventWorker worker;
+    worker.Advance(1.0);
+    std::atomic<bool> ran{false};
+    worker.Schedule(0.5, [&] { ran = true; });
+    worker.Schedule(-1.0, [&] {});
+    // Time for a worker that runs events beside the frame to take them (it wakes at once).
+    for (int spin = 0; spin < 100 && worker.pending() == 2; ++spin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(worker.pending(), 2u);
+    EXPECT_FALSE(ran);
+    worker.Advance(1.0);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(worker.pending(), 0u);
+}
+
 TEST(EventWorker, AsynchronousDeliveryRunsEveryEventOnceWithoutWaiting) {
     sdk::EventWorker worker;
     worker.SetAsynchronous(true, 50);

@@ -58,6 +58,31 @@ TEST(TraceTest, EnabledWhileAFileOrAListenerIsThere) {
     std::filesystem::remove(path);
 }
 
+// A listener of named lines gets those alone and makes no other line wanted; a listener of every
+// line, or the file, wants them all.
+TEST(TraceTest, AListenerOfNamedLinesGetsThoseAloneAndWantsNoOther) {
+    Time::Reset();
+    auto engine = std::make_unique<Engine>();
+    std::vector<std::string> seen;
+    int named = Trace::AddListener({"tower", "landing"}, [&](const Trace::Fields& line) { seen.push_back(line["event"]); });
+    EXPECT_FALSE(Trace::Enabled());
+    EXPECT_TRUE(Trace::Wants("tower"));
+    EXPECT_TRUE(Trace::Wants("landing"));
+    EXPECT_FALSE(Trace::Wants("log"));
+    for (const char* event : {"tower", "log", "landing", "towers"}) Trace::Emit(event);
+    EXPECT_EQ(seen, (std::vector<std::string>{"tower", "landing"}));
+
+    int all = Trace::AddListener([](const Trace::Fields&) {});
+    EXPECT_TRUE(Trace::Wants("log"));
+    Trace::Emit("log");
+    EXPECT_EQ(seen.size(), 2u);
+    Trace::RemoveListener(all);
+    Trace::RemoveListener(named);
+    EXPECT_FALSE(Trace::Wants("tower"));
+    Trace::Emit("tower");
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST(TraceTest, BytesThatAreNotUtf8AreReplacedInTheFile) {
     std::filesystem::path path = std::filesystem::temp_directory_path() / "eggscend-trace-bytes.jsonl";
     ASSERT_TRUE(Trace::Open(path.string()));

@@ -5,6 +5,7 @@
 
 #include "engine/app/ScriptCommands.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/bot/HumanBot.h"
 #include "game/scripting/BotCommands.h"
@@ -90,26 +91,96 @@ TEST_F(HumanBotTest, FirstSwipeComesAReactionTimeAfterTheFirstBounce) {
     EXPECT_GE(play.firstPress - play.landings.front().second, 0.6);
 }
 
-// On a fresh install the consent dialog waits for an answer: the person declines it a reaction
-// after it shows, and the game goes on to its first level.
-TEST_F(HumanBotTest, DeclinesTheConsentDialogAReactionAfterItShows) {
-    HumanBot::Settings settings;
-    settings.reactionSeconds = 0.4f;
-    settings.reactionSpread = 0.0f;
-    HumanBot::Instance().SetPlaying(true, settings);
-    RegisterStartScene();
-    engine().LoadSceneNow(kStartSceneBuildIndex);
-    for (int frame = 0; frame < 600 && Events("level_built").empty(); ++frame) {
-        HumanBot::Instance().BeforeFrame();
-        engine().Frame(gametest::kFrame);
+// On a fresh install the consent dialog waits for an answer: the person gives it a reaction after
+// it shows (a decline, unless its chance of accepting says otherwise), and the game goes on to its
+// first level.
+TEST_F(HumanBotTest, AnswersTheConsentDialogAReactionAfterItShows) {
+    struct Case {
+        float acceptConsent;
+        const char* stored;
+    };
+    for (Case c : {Case{0.0f, "Deny"}, Case{1.0f, "Accept"}}) {
+        SCOPED_TRACE(c.stored);
+        HumanBot::Settings settings;
+        settings.reactionSeconds = 0.4f;
+        settings.reactionSpread = 0.0f;
+        settings.acceptConsent = c.acceptConsent;
+        HumanBot::Instance().SetPlaying(true, settings);
+        RegisterStartScene();
+        engine().LoadSceneNow(kStartSceneBuildIndex);
+        for (int frame = 0; frame < 600 && Events("level_built").empty(); ++frame) {
+            HumanBot::Instance().BeforeFrame();
+            engine().Frame(gametest::kFrame);
+        }
+        ASSERT_EQ(Events("consent_dialog").size(), 1u);
+        ASSERT_EQ(Events("consent").size(), 1u);
+        EXPECT_EQ(Events("consent")[0]["status"], c.stored);
+        double answeredAfter = Events("consent")[0]["t"].get<double>() - Events("consent_dialog")[0]["t"].get<double>();
+        EXPECT_GE(answeredAfter, 0.4);
+        EXPECT_LT(answeredAfter, 0.5);
+        EXPECT_EQ(Events("level_built").size(), 1u) << "the Game scene loads after the answer";
+        EndSession();
+        StartSession();
     }
-    ASSERT_EQ(Events("consent_dialog").size(), 1u);
-    ASSERT_EQ(Events("consent").size(), 1u);
-    EXPECT_EQ(Events("consent")[0]["status"], "Deny");
-    double answeredAfter = Events("consent")[0]["t"].get<double>() - Events("consent_dialog")[0]["t"].get<double>();
-    EXPECT_GE(answeredAfter, 0.4);
-    EXPECT_LT(answeredAfter, 0.5);
-    EXPECT_EQ(Events("level_built").size(), 1u) << "the Game scene loads after the answer";
+}
+
+// A rewarded offer is taken by a person whose chance says so, a read of the prompt and a reaction
+// after it shows; one who never takes it lets the second chance run out and the diamonds be.
+TEST_F(HumanBotTest, TakesTheRewardedOffersItsChancesSay) {
+    struct Case {
+        const char* name;
+        bool secondChance;  // else the diamonds
+        float chance;
+        size_t rewardedShows;
+    };
+    const Case cases[] = {
+        {"second chance taken", true, 1.0f, 1},
+        {"second chance let be", true, 0.0f, 0},
+        {"diamonds taken", false, 1.0f, 1},
+        {"diamonds let be", false, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HumanBot::Settings settings;
+        settings.promptSeconds = 0.5f;
+        settings.reactionSpread = 0.0f;
+        (c.secondChance ? settings.takeSecondChance : settings.takeDiamonds) = c.chance;
+        SetSavedLevel(3);
+        LoadGame();
+        StepSeconds(1.2f);  // the ad SDK starts and a rewarded ad loads
+        LoadGame();         // the diamonds are offered when the scene starts with one loaded
+        HumanBot::Instance().SetPlaying(true, settings);
+        double shownAt = engine::Time::time;
+        if (c.secondChance) {
+            HumanBot::Instance().BeforeFrame();  // it sees the tower while the body is in play
+            Step();
+            auto* gm = Find<GameManager>();
+            gm->totalHeight = 30;
+            gm->Jumped({0.0f, 18.0f, -1.45f}, 7, 17.5f, 40.0f);  // a new best bounce on platform 7
+            engine::GameObject* body = Object("Player");
+            body->GetComponent<engine::Rigidbody>()->SetKinematic(true);
+            body->transform().SetPosition({0.0f, 18.0f - 4.6f, -1.45f});  // below the fall limit
+            Step();
+            ASSERT_TRUE(IsActive("SecondChance"));
+            shownAt = engine::Time::time;
+        } else {
+            ASSERT_TRUE(IsActive("RewardedAdCoinsButton"));
+        }
+        double pressedAt = -1.0;
+        for (int frame = 0; frame < 240 && Events("ad_show").empty(); ++frame) {
+            HumanBot::Instance().BeforeFrame();
+            Step();
+            if (pressedAt < 0.0 && engine::Input::GetMouseButton(0)) pressedAt = engine::Time::time;
+        }
+        EXPECT_EQ(Events("ad_show").size(), c.rewardedShows);
+        for (auto& show : Events("ad_show")) EXPECT_EQ(show["kind"], "rewarded");
+        if (c.rewardedShows > 0) {
+            EXPECT_GE(pressedAt - shownAt, 0.5 + 0.25 - gametest::kFrame);
+        }
+        HumanBot::Instance().SetPlaying(false);
+        EndSession();
+        StartSession();
+    }
 }
 
 TEST_F(HumanBotTest, ScriptCommandsChooseTheHumanAndSetItsSettings) {

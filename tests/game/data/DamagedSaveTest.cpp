@@ -111,3 +111,32 @@ TEST_F(DataDamagedSaves, LoadTheLastSaveTheOneBeforeOrAFreshRecordNeverAnother) 
     std::printf("damaged saves %d: exact %d, previous %d, fresh %d, different %d\n", count, outcomes["exact"],
                 outcomes["previous"], outcomes["fresh"], outcomes["different"]);
 }
+
+// Without its check a file is vouched for by its form alone, which a change inside the first block
+// of the text can keep: one bit of the vector turns a digit into another ("2222" into "6222"). A
+// checked copy beside it wins; only without one is the unchecked file taken as it is.
+TEST_F(DataDamagedSaves, ACheckedCopyWinsOverAMainFileWithoutItsCheck) {
+    GameData::SetCoins(2222);
+    GameData::SetLevel(3);
+    GameData::FinishSaves();
+    const std::string main = SavePath();
+    // {"coins":2222,... : the first digit is byte 9 of the text, changed by bit 2 of byte 9 of the vector.
+    std::string bytes = ReadBytes(main);
+    bytes[9] = static_cast<char>(bytes[9] ^ 0x04);
+    WriteBytes(main, bytes);
+    std::filesystem::remove(Check(main));
+
+    GameData::ResetForTests();
+    EXPECT_EQ(GameData::GetCoins(), 2222);
+    EXPECT_EQ(GameData::GetLevel(), 3);
+    GameData::FinishSaves();
+    EXPECT_TRUE(std::filesystem::exists(Check(main))) << "the copy's record is saved again, with its check";
+
+    // With the copy's check gone too, nothing tells the changed digit: the main file is all there is.
+    WriteBytes(main, bytes);
+    std::filesystem::remove(Check(main));
+    std::filesystem::remove(Check(Backup()));
+    GameData::ResetForTests();
+    EXPECT_EQ(GameData::GetCoins(), 6222);
+    EXPECT_EQ(GameData::GetLevel(), 3);
+}

@@ -441,3 +441,26 @@ TEST_F(DataGameData, GameStatsReadsTheSavedLevelAndTheSessionCounts) {
     GameManager::ResetSessionForTests();
     DorvPlatform::GameStats::SetProgress(nullptr);
 }
+
+// What the files hold after the saves asked for: a failed save leaves the level before it, a later
+// save that succeeds holds the new one, and a damaged main file is read as the next start reads it
+// (its last good copy), without writing anything.
+TEST_F(DataGameData, StoredLevelIsWhatTheNextStartLoads) {
+    EXPECT_EQ(GameData::StoredLevel(), std::nullopt);
+    GameData::SetLevel(1);
+    EXPECT_EQ(GameData::StoredLevel(), 1);
+    {
+        savetest::FileSizeLimit full(0);
+        GameData::SetLevel(2);
+        GameData::FinishSaves();
+    }
+    EXPECT_EQ(GameData::GetLevel(), 2);
+    EXPECT_EQ(GameData::StoredLevel(), 1);
+    GameData::SetCoins(5);
+    GameData::SetLevel(2);
+    EXPECT_EQ(GameData::StoredLevel(), 2);
+
+    WriteBytes(SavePath(), "damaged");
+    EXPECT_EQ(GameData::StoredLevel(), 2);
+    EXPECT_EQ(ReadBytes(SavePath()), "damaged");
+}

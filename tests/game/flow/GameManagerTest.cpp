@@ -16,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/scenes/GameTuning.h"
 #include "platform/services/AnalyticsManager.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
@@ -40,14 +41,16 @@ protected:
         for (auto& end : Events("level_end")) n += end["success"] == success;
         return n;
     }
+    // The attempt fails, and the card has been up long enough for a tap to act on it.
     void Fail() {
         PlaceBody(-10.0f);
         Step();
+        StepSeconds(GameTuning::kPressSettleSeconds);
     }
     void Succeed() {
         PlaceBody(FinishY() + 1.0f);
         Step();
-        StepSeconds(2.1f);
+        StepSeconds(2.0f + GameTuning::kPressSettleSeconds + 0.05f);
     }
     int Loads() { return static_cast<int>(Events("scene_loaded").size()); }
     // The controller of the scene loaded last.
@@ -204,6 +207,33 @@ TEST_F(GameManagerTest, APressOnAControlDoesNotRestart) {
     EXPECT_EQ(Loads(), loads + 1);
 }
 
+// A tap prompt takes a press only once it has been up for a person's reaction time: a tap that
+// lands as it appears was aimed at what was there before (a late "No thanks", a steering thumb).
+TEST_F(GameManagerTest, APressAsThePromptAppearsDoesNotLoadTheScene) {
+    struct Case {
+        bool success;
+        int framesAfterThePrompt;
+        bool loads;
+    };
+    const int settle = static_cast<int>(GameTuning::kPressSettleSeconds * 60.0f + 0.5f);
+    const Case cases[] = {{false, 0, false}, {false, settle - 2, false}, {false, settle, true},
+                          {true, 0, false},  {true, settle - 2, false},  {true, settle, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.success ? "continue" : "restart") << " after "
+                                          << c.framesAfterThePrompt << " frames");
+        LoadGame();
+        gm = Find<GameManager>();
+        PlaceBody(c.success ? FinishY() + 1.0f : -10.0f);
+        const char* prompt = c.success ? "TapToContinue" : "TapToRestart";
+        for (int i = 0; i < 900 && !IsActive(prompt); ++i) Step();  // an interstitial may come first
+        ASSERT_TRUE(IsActive(prompt));
+        Step(c.framesAfterThePrompt);
+        int loads = Loads();
+        Tap(OpenPoint());
+        EXPECT_EQ(Loads(), loads + (c.loads ? 1 : 0));
+    }
+}
+
 TEST_F(GameManagerTest, ACompletedLevelSavesAndTheFirstPressAfterThePromptLoadsTheNext) {
     DorvPlatform::AnalyticsManager::Initialize();
     StepSeconds(0.35f);  // analytics ready: the completion is reported with the new level
@@ -219,6 +249,7 @@ TEST_F(GameManagerTest, ACompletedLevelSavesAndTheFirstPressAfterThePromptLoadsT
     EXPECT_FALSE(IsActive("TapToContinue"));
     StepSeconds(0.2f);
     EXPECT_TRUE(IsActive("TapToContinue"));
+    StepSeconds(GameTuning::kPressSettleSeconds);
     EXPECT_EQ(GameData::GetLevel(), 1);
     EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 1);
     ASSERT_EQ(Events("analytics_event").size(), 1u);

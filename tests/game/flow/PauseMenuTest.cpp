@@ -28,15 +28,6 @@ protected:
         gm->HideTitle();
         Step();
     }
-    void Press(const std::string& name) {
-        for (auto& object : engine().activeScene().objects()) {
-            if (object->name == name && object->activeInHierarchy()) {
-                Tap(engine::ScreenRectOf(*object).center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no active " << name;
-    }
     void Back() {
         engine::Input::InjectBack();
         Step();
@@ -131,36 +122,102 @@ TEST_F(PauseMenuTest, TheCardsSwitchesAndPrivacyWorkOverThePausedGame) {
     EXPECT_EQ(Find<PauseMenu>()->vibrationLabel->text(), "VIBRATION OFF");
 }
 
-// The back key: a consent sub-screen goes back to the question, the question keeps it (a choice
-// is needed), and in the Game scene without a dialog it asks the application to quit.
-TEST_F(PauseMenuTest, TheBackKeyUnderTheConsentDialogAndInTheGame) {
-    Play();
-    gm->ShowConsentDialog();
+// The back key as a phone's: during play it opens the pause card (back again resumes), on the
+// second-chance card it declines, on the records panel it closes it; on the title and on the
+// end-of-attempt cards it asks the application to quit.
+TEST_F(PauseMenuTest, TheBackKeyPausesPlayAndLeavesFromTheTitleAndTheEndCards) {
+    LoadGame();
     Step();
-    auto* dialog = Find<DorvPlatform::ConsentDialog>();
-    ASSERT_NE(dialog, nullptr);
-    for (auto show : {&DorvPlatform::ConsentDialog::ShowPertnerList, &DorvPlatform::ConsentDialog::ShowConsentYes,
-                      &DorvPlatform::ConsentDialog::ShowConsentNo}) {
-        (dialog->*show)();
-        Back();
-        EXPECT_TRUE(IsActive("ConsentMain"));
-        EXPECT_EQ(Events("consent_dialog").back()["screen"], "main");
-    }
-    size_t screens = Events("consent_dialog").size();
     Back();
-    EXPECT_EQ(Find<DorvPlatform::ConsentDialog>(), dialog);
-    EXPECT_TRUE(IsActive("ConsentMain"));
-    EXPECT_EQ(Events("consent_dialog").size(), screens);
+    EXPECT_TRUE(engine::Application::TakeQuit()) << "on the title";
+
+    Play();
+    Back();
+    EXPECT_TRUE(IsActive("PauseCard")) << "during play";
+    EXPECT_TRUE(Find<PauseMenu>()->isPaused());
+    EXPECT_FALSE(engine::Application::TakeQuit());
+    Back();
+    EXPECT_FALSE(IsActive("PauseCard"));
+    EXPECT_FALSE(Find<PauseMenu>()->isPaused());
     EXPECT_FALSE(engine::Application::TakeQuit());
 
-    dialog->SetConsentNo();
-    Step(3);  // closed once the choice is on the disk
-    gm->OpenLeaderboard();
+    gm->totalHeight = 30;
+    gm->Jumped({0.0f, 18.0f, -1.45f}, 6, 17.5f, 40.0f);  // far enough up for a second chance
+    gm->EndAttempt(false);
+    Step();
+    ASSERT_TRUE(IsActive("SecondChance"));
+    Back();
+    EXPECT_FALSE(IsActive("SecondChance")) << "back answers the offer as No thanks does";
+    EXPECT_TRUE(IsActive("TapToRestart"));
+    EXPECT_FALSE(engine::Application::TakeQuit());
+    Back();
+    EXPECT_TRUE(engine::Application::TakeQuit()) << "on the failure card";
+
+    for (bool prompt : {false, true}) {
+        LoadGame();
+        gm = Find<GameManager>();
+        gm->HideTitle();
+        gm->EndAttempt(true);
+        StepSeconds(0.5f);
+        for (int i = 0; prompt && i < 600 && !IsActive("TapToContinue"); ++i) Step();  // an interstitial may come first
+        EXPECT_EQ(IsActive("TapToContinue"), prompt);
+        Back();
+        EXPECT_FALSE(IsActive("PauseCard"));
+        EXPECT_TRUE(engine::Application::TakeQuit()) << "on the complete card, prompt " << prompt;
+    }
+
+    LoadGame();
+    Find<GameManager>()->OpenLeaderboard();
     Back();
     EXPECT_FALSE(IsActive("LeaderboardPanel"));
     EXPECT_FALSE(engine::Application::TakeQuit());
     Back();
     EXPECT_TRUE(engine::Application::TakeQuit());
+}
+
+// The consent dialog keeps the back key: while a choice is due it goes from the partner list to
+// the question and no further; once a choice is stored, back and the close control leave the
+// dialog (opened from the pause card) with that choice, and the card is still there.
+TEST_F(PauseMenuTest, TheConsentDialogIsLeftWithBackOrItsCloseOnceAChoiceIsStored) {
+    Play();
+    Object("Player")->GetComponent<engine::Rigidbody>()->SetKinematic(true);  // play goes on as long as needed
+    gm->ShowConsentDialog();
+    Step();
+    auto* dialog = Find<DorvPlatform::ConsentDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(IsActive("ConsentMain"));
+    dialog->ShowPertnerList();
+    Back();
+    EXPECT_TRUE(IsActive("ConsentMain"));
+    Back();
+    Step();
+    EXPECT_EQ(Find<DorvPlatform::ConsentDialog>(), dialog) << "a choice is due";
+    EXPECT_FALSE(engine::Application::TakeQuit());
+    EXPECT_FALSE(engine::Pause::paused()) << "the back went to the dialog, not to the game";
+    dialog->SetConsentNo();
+    Step();
+
+    for (bool byBack : {true, false}) {
+        SCOPED_TRACE(byBack ? "back" : "close control");
+        Press("PauseButton");
+        ASSERT_TRUE(IsActive("PauseCard"));
+        Press("PausePrivacyButton");
+        ASSERT_NE(Find<DorvPlatform::ConsentDialog>(), nullptr);
+        EXPECT_TRUE(IsActive("ConsentNo"));
+        size_t choices = Events("consent").size();
+        if (byBack) Back();
+        else Press("ConsentCloseButton");
+        Step();
+        EXPECT_EQ(Find<DorvPlatform::ConsentDialog>(), nullptr);
+        EXPECT_EQ(DorvPlatform::ConsentManager::GetAdvertisementConsent(), DorvPlatform::ConsentStatus::Deny);
+        EXPECT_EQ(Events("consent").size(), choices) << "no new choice";
+        EXPECT_EQ(Events("consent_dialog_left").back()["screen"], "no");
+        EXPECT_TRUE(IsActive("PauseCard"));
+        EXPECT_FALSE(engine::Application::TakeQuit());
+        Back();
+        EXPECT_FALSE(IsActive("PauseCard"));
+        Step();  // the pause control comes back
+    }
 }
 
 TEST_F(PauseMenuTest, ANewBestAFailureAndTheSwitchDecideThePulses) {

@@ -48,7 +48,6 @@ protected:
         Step();
         BodyRb()->SetKinematic(false);
     }
-    void Press(const std::string& name) { Tap(engine::ScreenRectOf(*Object(name)).center()); }
     float Ring() { return Object("SecondChanceTimer")->GetComponent<engine::Image>()->fillAmount; }
     const Platform* PlatformAt(int index) {
         for (const Platform* p : engine().FindObjectsOfType<Platform>())
@@ -191,10 +190,20 @@ TEST_F(SecondChanceTest, WithoutTheRewardOrOnASecondFallTheAttemptEnds) {
     FallBelowTheLimit();
     int failures = GameManager::GetLevelsFailedSessionCount();
     Press("SecondChanceButton");
-    ASSERT_TRUE(RunUntilLog("NoSecondChance", 4.0f));
-    EXPECT_FALSE(IsActive("TapToRestart"));
-    StepSeconds(0.12f);
-    EXPECT_TRUE(IsActive("TapToRestart"));
+    // From the press to the failure card the screen is never a bare tower: the ad, then, while
+    // the controller waits for a late reward, the card with its waiting sign instead of its offer.
+    bool waitedAfterTheAd = false;
+    for (int frame = 0; frame < 300 && !IsActive("TapToRestart"); ++frame) {
+        bool ad = DorvPlatform::AdsManager::IsShowingFullScreenAd();
+        EXPECT_TRUE(ad || (IsActive("SecondChanceWaiting") && !IsActive("SecondChanceChoice"))) << "frame " << frame;
+        waitedAfterTheAd = waitedAfterTheAd || !ad;
+        Step();
+    }
+    EXPECT_TRUE(waitedAfterTheAd);
+    ASSERT_TRUE(IsActive("TapToRestart"));
+    EXPECT_FALSE(IsActive("SecondChance"));
+    auto logs = Events("log");
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](auto& line) { return line["text"] == "NoSecondChance"; }));
     StepSeconds(0.5f);  // the attempt stays over: one failure, one end
     EXPECT_TRUE(gm->isGameOver());
     EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), failures + 1);
@@ -216,11 +225,29 @@ TEST_F(SecondChanceTest, WithoutTheRewardOrOnASecondFallTheAttemptEnds) {
     EXPECT_TRUE(IsActive("TapToRestart"));
 }
 
+// The card appears under a thumb that was steering: a tap that lands in its first moments was
+// aimed at the tower and takes neither answer; once the card has been seen, a tap answers.
+TEST_F(SecondChanceTest, ATapAsTheCardAppearsTakesNeitherAnswer) {
+    LoadAt(3);
+    BestBounceOn(7);
+    FallBelowTheLimit();
+    ASSERT_TRUE(IsActive("SecondChance"));
+    for (const char* control : {"SecondChanceButton", "SecondChanceNoThanksButton"}) {
+        Tap(engine::ScreenRectOf(*Object(control)).center());
+        EXPECT_TRUE(gm->isOfferingSecondChance()) << control;
+    }
+    EXPECT_TRUE(Events("ad_show").empty());
+    Press("SecondChanceNoThanksButton");
+    EXPECT_FALSE(IsActive("SecondChance"));
+    EXPECT_TRUE(IsActive("TapToRestart"));
+}
+
 TEST_F(SecondChanceTest, TheDiamondsOfferWaitsThreeHundredSecondsAcrossSceneLoads) {
     LoadAt(3);
     EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));  // no ad had loaded at the scene's first frame
     LoadGame();
     ASSERT_TRUE(IsActive("RewardedAdCoinsButton"));
+    EXPECT_TRUE(IsActive("RewardedAdCoinsAdMark")) << "it says that it plays an ad";
     engine::Time::time = 100.0;
     int coins = GameData::GetCoins();
     Press("RewardedAdCoinsButton");
@@ -321,6 +348,7 @@ TEST_F(SecondChanceTest, ARewardThatComesAfterTheSceneWasLoadedAgainStillReaches
     };
     for (int i = 0; i < 120 && !closed(); ++i) Step();
     ASSERT_TRUE(closed());
+    StepSeconds(0.3f);  // the prompt, seen once the ad has gone (the reward is 0.7 s behind the close)
     size_t loads = Events("scene_loaded").size();
     Tap(OpenPoint());
     Step();

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "engine/core/Random.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Template.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/level/CameraController.h"
 #include "game/scenes/GameTuning.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelTheme.h"
@@ -116,11 +118,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, LevelSettingsTest, ::testing::Values(
     SettingsRow{100, 7, 10, 245, 10, 123, 3, 7},
     SettingsRow{100, 12, 20, 245, 10, 115, 3, 7},
     SettingsRow{101, 0, 0, 247, 10, 115, 3, 7},
-    // Saved extremes: a negative level builds the first one, the tower stops growing at level 1000.
+    // Saved extremes: a negative level builds the first one; high levels keep growing by two.
     SettingsRow{-1, 0, 0, 10, 10, 35, 3, -1},
     SettingsRow{-2147483647 - 1, 0, 0, 10, 10, 35, 3, -1},
     SettingsRow{1000, 0, 0, 2045, 10, 130, 3, 7},
-    SettingsRow{2147483647, 12, 20, 2045, 10, 100, 3, 7}));
+    SettingsRow{1001, 0, 0, 2047, 10, 115, 3, 7},
+    SettingsRow{2507, 12, 20, 5059, 10, 100, 3, 7}));
+
+// The count of storeys for every level up to the bound where a tower would take the game past its
+// memory (50,000 storeys), the bound itself for the levels beyond, up to the largest saved level,
+// where 2·L+45 would leave the int.
+TEST(LevelSizeTest, FollowsTheTableUpToFiftyThousandStoreys) {
+    const std::pair<int, int> rows[] = {{0, 10},         {4, 30},          {15, 75},          {16, 77},
+                                        {1000, 2045},    {1001, 2047},     {20000, 40045},    {24977, 49999},
+                                        {24978, 50000},  {24979, 50000},   {1073741802, 50000},
+                                        {2147483647, 50000}};
+    for (auto [level, size] : rows) EXPECT_EQ(LevelGenerator::LevelSizeOf(level), size) << "level " << level;
+}
 
 // The relief lasts only until the next completed level clears the failure count.
 using LevelReliefTest = gametest::GameSceneTest;
@@ -132,7 +146,7 @@ TEST_F(LevelReliefTest, EndsWithTheNextCompletedLevel) {
     LoadGame();
     auto* player = Object("Player");
     player->transform().SetPosition({0.0f, Object("FinishLine")->transform().position().y + 1.0f, -1.45f});
-    StepSeconds(2.1f);
+    StepSeconds(2.4f);  // the prompt, up long enough for a tap
     Tap(OpenPoint());
     Step();
 
@@ -203,16 +217,20 @@ TEST_P(TowerContractTest, HoldsForTheBuiltTower) {
         }
     }
 
-    // The trace says what the objects are: every platform sits on the holder, under the pole's top.
+    // The trace says what the objects are: every platform sits on the holder, under the pole's top,
+    // and its pieces (made here for all, as the climbing body would) show what was decided.
     auto* generator = Find<LevelGenerator>();
     std::vector<Platform*> objects = engine().FindObjectsOfType<Platform>(true);
     ASSERT_EQ(static_cast<int>(objects.size()), size);
+    for (Platform* platform : objects) platform->MakePieces();
     for (Platform* platform : objects) {
         const auto& p = platforms[static_cast<size_t>(platform->platformIndex)];
         EXPECT_EQ(platform->transform().parent(), &generator->parent->transform());
         EXPECT_FLOAT_EQ(platform->transform().position().y, p["y"].get<float>());
         EXPECT_EQ(platform->hasBouncePad, p["bouncePad"].get<bool>());
         EXPECT_EQ(platform->bouncePad->activeSelf(), platform->hasBouncePad);
+        EXPECT_EQ(platform->diamondHolder->activeSelf(), p["diamond"].get<bool>());
+        EXPECT_EQ(platform->circleImage->material().color() == engine::Colors::red, platform->hasBouncePad);
         EXPECT_EQ(platform->transform().localScale, generator->platform->prototype().transform().localScale);
     }
     // The finish line joins the holder too, so it turns with the tower; the pole only grows.
@@ -236,6 +254,58 @@ INSTANTIATE_TEST_SUITE_P(LevelsAndSeeds, TowerContractTest, ::testing::ValuesIn(
                                     std::to_string(info.param.seed);
                          });
 
+// Every storey stands from the start with what it carries decided; its pieces (looks, collider)
+// are made for the storeys within reach of the body and the camera, and for the ones above as the
+// view climbs, showing what was decided for them. A listener of the tower's line alone does not
+// get its thousands of platforms.
+using TowerPiecesTest = gametest::GameSceneTest;
+
+TEST_F(TowerPiecesTest, AreMadeAsTheViewClimbsAndShowWhatWasDecided) {
+    SetSavedLevel(100);
+    LoadGame(7);
+    EXPECT_EQ(Events("level_built").at(0)["platforms"].size(), 245u);  // a reader of every line has them
+    StopCapture();
+    std::vector<engine::Trace::Fields> towers;
+    int counter = engine::Trace::AddListener({"level_built"}, [&](const engine::Trace::Fields& line) { towers.push_back(line); });
+    LoadGame(7);
+    engine::Trace::RemoveListener(counter);
+    ASSERT_EQ(towers.size(), 1u);
+    EXPECT_EQ(towers[0]["levelSize"], 245);
+    EXPECT_FALSE(towers[0].contains("platforms"));
+
+    auto* generator = Find<LevelGenerator>();
+    std::vector<Platform*> storeys = engine().FindObjectsOfType<Platform>(true);
+    ASSERT_EQ(storeys.size(), 245u);
+    engine::Transform& rig = Find<CameraController>()->transform();
+    auto expectPiecesUpTo = [&](float top) {
+        int made = 0;
+        for (Platform* storey : storeys) {
+            float y = storey->transform().position().y;
+            SCOPED_TRACE("storey at " + std::to_string(y) + ", reach up to " + std::to_string(top));
+            EXPECT_EQ(storey->hasPieces(), y <= top);
+            if (!storey->hasPieces()) continue;
+            ++made;
+            EXPECT_EQ(storey->diamondHolder->activeSelf(), storey->HasDiamond());
+            EXPECT_EQ(storey->bouncePad->activeSelf(), storey->hasBouncePad);
+            const LevelTheme* theme = generator->levelThemes[static_cast<size_t>(generator->GetSelectedLevelTheme())];
+            EXPECT_EQ(storey->connectionPart->material().color(), theme->platformConnectionPartColor);
+            EXPECT_NE(storey->transform().Find("Collider"), nullptr);
+        }
+        EXPECT_GT(made, 0);
+    };
+    auto viewHeight = [&] {
+        float body = Find<GameManager>()->player->transform().position().y;
+        return std::max(body, engine::Camera::main()->transform().position().y);
+    };
+    expectPiecesUpTo(viewHeight() + generator->pieceReach);
+    EXPECT_LT(viewHeight() + generator->pieceReach, 200.0f);
+
+    Find<CameraController>()->SetEnabled(false);  // the test lifts the view itself
+    rig.localPosition.y = 300.0f;
+    Step();
+    expectPiecesUpTo(viewHeight() + generator->pieceReach);
+}
+
 // The tower wears the chosen theme: the pole its pole colour, every platform's connection part its
 // connection colour; and the sky is one of the candidate colours. Over a few seeds every theme
 // comes up, so the choice is drawn, not fixed.
@@ -254,6 +324,7 @@ TEST_F(TowerColoursTest, ThePoleAndEveryPlatformWearTheChosenTheme) {
         const LevelTheme* wears = generator->levelThemes[static_cast<size_t>(theme)];
         EXPECT_EQ(generator->pole->GetComponent<engine::MeshRenderer>()->material().color(), wears->poleColor);
         for (Platform* platform : engine().FindObjectsOfType<Platform>(true)) {
+            platform->MakePieces();  // a storey coloured before its pieces are made wears it too
             EXPECT_EQ(platform->connectionPart->material().color(), wears->platformConnectionPartColor);
             // Turned about the tower's axis only: every platform lies flat.
             const glm::vec3 up = platform->transform().localRotation * glm::vec3(0.0f, 1.0f, 0.0f);

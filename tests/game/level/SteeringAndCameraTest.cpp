@@ -201,13 +201,16 @@ TEST_F(RotateLevelTest, OnlyAPressThatTurnedEndsWithATurnLine) {
     EXPECT_NEAR(turns[0]["degrees"].get<float>(), 50.0f, 1e-3f);
     EXPECT_NEAR(turns[0]["angle"].get<float>(), 80.0f, 1e-3f);
 
-    // A drag cut off by switching the input off leaves nothing for the next tap to report.
+    // A drag cut off by switching the input off is reported as it is cut off (the attempt's
+    // end: its line comes before the level_end), and leaves nothing for the next tap to report.
     Drag(600.0f, 500.0f, 3);
     rotate->DisableInput();
+    ASSERT_EQ(Events("tower_turn").size(), 2u);
+    EXPECT_NEAR(Events("tower_turn")[1]["degrees"].get<float>(), 50.0f, 1e-3f);
     Release();
     rotate->EnableInput();
     Tap({500.0f, 900.0f});
-    EXPECT_EQ(Events("tower_turn").size(), 1u);
+    EXPECT_EQ(Events("tower_turn").size(), 2u);
 }
 
 // Camera rig ---------------------------------------------------------------------------------

@@ -22,7 +22,9 @@
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/GameReset.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/data/GameData.h"
@@ -104,6 +106,21 @@ protected:
         engine::Input::InjectPointerUp(point);
         Step();
     }
+    // A person's press on the active control of that name: once it has been on screen long
+    // enough to take a press (as the script's press waits), a press and release at its centre.
+    void Press(const std::string& name) {
+        engine::GameObject* target = nullptr;
+        for (auto& object : engine_->activeScene().objects()) {
+            if (object->name == name && object->activeInHierarchy()) target = object.get();
+        }
+        if (!target) {
+            ADD_FAILURE() << "no active " << name;
+            return;
+        }
+        auto* button = target->GetComponent<engine::Button>();
+        for (int i = 0; button && !button->settled() && i < 120; ++i) Step();
+        Tap(engine::ScreenRectOf(*target).center());
+    }
     // A point in the middle of the screen that no control covers.
     static glm::vec2 OpenPoint() { return {540.0f, 1300.0f}; }
 
@@ -132,6 +149,12 @@ protected:
     }
 
     engine::Engine& engine() { return *engine_; }
+    // The fixture's own listener of every line goes (`events` stays as it is): for a test of
+    // what the game traces when no one reads every line.
+    void StopCapture() {
+        engine::Trace::RemoveListener(listener_);
+        listener_ = 0;
+    }
 
     std::vector<engine::Trace::Fields> events;
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include "engine/device/PlayerPrefs.h"
@@ -155,6 +156,40 @@ TEST_F(AdsManagerTest, SpacingIsNinetySecondsAndTheSavedLevelMustReachTwo) {
     AdsManager::adsMinimalLevelsCompleted = 0;  // as a remote configuration may set it
     SetSavedLevel(0);
     EXPECT_TRUE(RequestAt(210, 7, 5));
+}
+
+// A full-screen ad pauses the game, and the pacing counts on the game clock, which stands under
+// it: after an ad that plays for 100 s of the app's clock, the spacing still wants 90 s of play
+// from the moment it was shown.
+TEST_F(AdsManagerTest, TheSpacingCountsOnTheGameClockThatStandsUnderALongAd) {
+    SetSavedLevel(5);
+    Start();
+    StandIn().SetNextShow(sdk::ads::AdKind::Interstitial, {100.0, std::nullopt, std::nullopt});
+    FrameAt(10);
+    GameManager::SetSessionCountsForTests(1, 0);
+    Ads().ShowInterstitialAd();
+    ASSERT_EQ(Lines("ad_show").size(), 1u);
+    const double shownAt = Now(), appClockAtShow = engine::Time::unscaledTime;
+    for (int frame = 0; frame < 7000 && Lines("ad_event", {{"type", "closed"}}).empty(); ++frame) Step();
+    ASSERT_EQ(Lines("ad_event", {{"type", "closed"}}).size(), 1u);
+    EXPECT_GE(engine::Time::unscaledTime - appClockAtShow, 100.0);
+    EXPECT_LT(Now() - shownAt, 1.0);  // the game stood
+    RunUntil(shownAt + 2);  // the next interstitial loads
+    EXPECT_FALSE(RequestAt(shownAt + 89, 5, 0));  // 189 s on the app's clock
+    EXPECT_TRUE(RequestAt(shownAt + 90, 5, 0));
+}
+
+// The largest intervals (rules switched off remotely) hold off every later interstitial but for
+// the spacing's: the level and the time they add up to never wrap round to ones already passed.
+TEST_F(AdsManagerTest, TheLargestIntervalsSwitchTheirRulesOff) {
+    AdsManager::adsNextLevelInterval_1 = std::numeric_limits<int>::max();
+    AdsManager::adsTimeInterval_1 = std::numeric_limits<float>::max();
+    SetSavedLevel(5);
+    Start();
+    ASSERT_TRUE(RequestAt(10, 1, 0));
+    EXPECT_EQ(Ads().nextAdLevel, std::numeric_limits<int>::max());
+    EXPECT_EQ(Ads().nextAdTime, std::numeric_limits<float>::max());
+    EXPECT_FALSE(RequestAt(5000, 1000000, 50));
 }
 
 TEST_F(AdsManagerTest, TheSecondPhaseIntervalsStartAfterTheFifthInterstitial) {

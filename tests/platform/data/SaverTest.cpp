@@ -180,3 +180,47 @@ TEST_F(DataSavers, EncryptedTextWithAByteOrderMarkLoads) {
     ASSERT_TRUE(saver.Load(loaded));
     EXPECT_EQ(loaded->note, "bom");
 }
+
+// A file whose check is gone is vouched for by its form alone: it loads only as the exact text a
+// save writes; with its check, any text the record reads loads. The saver says which it was.
+TEST_F(DataSavers, AFileWithoutItsCheckLoadsOnlyInTheExactFormASaveWrites) {
+    using DorvPlatform::Data::Integrity;
+    const struct {
+        const char* text;
+        bool exact;
+    } cases[] = {
+        {R"({"note":"x"})", true},
+        {R"({"note": "x"})", false},
+        {R"({"note":"\u0078"})", false},
+        {R"({"note":"x","extra":1})", false},
+        {R"( {"note":"x"})", false},
+    };
+    const std::string checkPath = DorvPlatform::Data::CheckFilePath(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        savetest::WriteEncryptedText(path, c.text);
+        std::unique_ptr<NoteRecord> loaded;
+        Integrity integrity = Integrity::Plain;
+        ASSERT_TRUE(saver.Load(loaded, integrity));
+        EXPECT_EQ(loaded->note, "x");
+        EXPECT_EQ(integrity, Integrity::Checked);
+
+        std::filesystem::remove(checkPath);
+        loaded.reset();
+        if (c.exact) {
+            ASSERT_TRUE(saver.Load(loaded, integrity));
+            EXPECT_EQ(loaded->note, "x");
+            EXPECT_EQ(integrity, Integrity::Unchecked);
+        } else {
+            EXPECT_ANY_THROW(saver.Load(loaded, integrity));
+            EXPECT_EQ(loaded, nullptr);
+        }
+    }
+    // A plain text file is meant to be edited: its reader takes any text the record reads.
+    JsonSaver<NoteRecord> plain("plain.json");
+    WriteBytes(PathOf("plain.json"), R"({ "note" : "x" })");
+    std::unique_ptr<NoteRecord> loaded;
+    Integrity integrity = Integrity::Checked;
+    ASSERT_TRUE(plain.Load(loaded, integrity));
+    EXPECT_EQ(integrity, Integrity::Plain);
+}

@@ -3,6 +3,8 @@
 // settings from the remote configuration.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/app/ScriptCommands.h"
 #include "engine/device/PlayerPrefs.h"
 #include "game/data/GameData.h"
@@ -104,6 +106,15 @@ TEST_F(AppReviewManagerTest, AReviewFinishedAtLevelOneHoldsOffTheNextForTheInter
     EXPECT_EQ(Requests(), 0u);
     Complete(21);
     EXPECT_EQ(Requests(), 1u);
+}
+
+// The largest interval (the prompt switched off remotely) holds off every later request: the
+// level it adds to never wraps round to one already passed.
+TEST_F(AppReviewManagerTest, TheLargestIntervalHoldsOffEveryLaterRequest) {
+    AppReviewManager::reviewLevelInterval = std::numeric_limits<int>::max();
+    engine::PlayerPrefs::SetInt(AppReviewManager::k_lastReviewLevel, 30);
+    for (int level = 40; level <= 44; ++level) Complete(level);
+    EXPECT_EQ(Requests(), 0u);
 }
 
 TEST_F(AppReviewManagerTest, AFailedRequestBlocksTheRestOfTheRunAndTheNextRunMayAskAgain) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -152,24 +153,43 @@ TEST_F(RemoteConfigManagerTest, EachAppliedCompletionAsksEveryConsumerInTurn) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "first", "second"}));
 }
 
-// Every pacing key, each at a value just outside its range and at its range's ends: the outside
-// ones are refused with a warning naming the key, and the value in force stays.
-TEST_F(RemoteConfigManagerTest, SettingsOutsideTheirRangeAreRefusedAndTheValueInForceStays) {
+// Every pacing key takes what it is given, however large (a huge value is how a rule is switched
+// off): 0, a million, the largest of its type and beyond (saturated). Only a negative value, or
+// one of no number at all, is refused with a warning naming the key, and the value in force stays.
+TEST_F(RemoteConfigManagerTest, EveryPacingKeyTakesWhatItIsGivenButANegativeValue) {
     using DorvPlatform::AdsManager;
+    constexpr double kIntMax = std::numeric_limits<int>::max();
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
     const struct {
         const char* key;
         std::function<double()> inForce;
-        double below, low, high, above;
+        bool seconds;
     } keys[] = {
-        {"adsMinimalTimeInterval", [] { return AdsManager::adsMinimalTimeInterval; }, -0.5, 0, 86400, 86401},
-        {"adsMinimalLevelsCompleted", [] { return AdsManager::adsMinimalLevelsCompleted; }, -1, 0, 100000, 100001},
-        {"adsTimeInterval_1", [] { return AdsManager::adsTimeInterval_1; }, -30, 0, 86400, 1e30},
-        {"adsTimeInterval_2", [] { return AdsManager::adsTimeInterval_2; }, -1e-3, 0, 86400, 86400.5},
-        {"adsNextLevelInterval_1", [] { return AdsManager::adsNextLevelInterval_1; }, -1, 0, 100000, 100001},
-        {"adsNextLevelInterval_2", [] { return AdsManager::adsNextLevelInterval_2; }, -7, 0, 100000, 2000000000},
-        {"adsCountChangeInterval_1_2", [] { return AdsManager::adsCountChangeInterval_1_2; }, -1, 0, 100000, 100001},
-        {"reviewMinimalLevelsCompleted", [] { return AppReviewManager::reviewMinimalLevelsCompleted; }, -1, 0, 100000, 100001},
-        {"reviewLevelInterval", [] { return AppReviewManager::reviewLevelInterval; }, -20, 0, 100000, 100001},
+        {"adsMinimalTimeInterval", [] { return AdsManager::adsMinimalTimeInterval; }, true},
+        {"adsMinimalLevelsCompleted", [] { return AdsManager::adsMinimalLevelsCompleted; }, false},
+        {"adsTimeInterval_1", [] { return AdsManager::adsTimeInterval_1; }, true},
+        {"adsTimeInterval_2", [] { return AdsManager::adsTimeInterval_2; }, true},
+        {"adsNextLevelInterval_1", [] { return AdsManager::adsNextLevelInterval_1; }, false},
+        {"adsNextLevelInterval_2", [] { return AdsManager::adsNextLevelInterval_2; }, false},
+        {"adsCountChangeInterval_1_2", [] { return AdsManager::adsCountChangeInterval_1_2; }, false},
+        {"reviewMinimalLevelsCompleted", [] { return AppReviewManager::reviewMinimalLevelsCompleted; }, false},
+        {"reviewLevelInterval", [] { return AppReviewManager::reviewLevelInterval; }, false},
+    };
+    const struct {
+        nlohmann::json value;
+        double seconds, count;  // what is then in force; NAN: refused, the value before stays
+    } values[] = {
+        {0, 0, 0},
+        {1000000, 1e6, 1e6},
+        {2147483647, kIntMax, kIntMax},
+        {4000000000LL, 4e9, kIntMax},       // a count beyond an int: the largest int
+        {1e39, kFloatMax, NAN},             // seconds beyond a float: the largest float
+        {45.5, 45.5, NAN},                  // a count is a whole number
+        {-1, NAN, NAN},
+        {-0.001, NAN, NAN},
+        {-2147483648LL, NAN, NAN},
+        {"90", NAN, NAN},
+        {std::numeric_limits<double>::infinity(), NAN, NAN},  // no JSON text holds one; a client might
     };
     std::vector<std::string> warnings;
     int id = engine::Debug::AddLogCallback([&](const std::string& text, const std::string&, engine::LogType type) {
@@ -178,24 +198,23 @@ TEST_F(RemoteConfigManagerTest, SettingsOutsideTheirRangeAreRefusedAndTheValueIn
     UseFake();
     for (const auto& k : keys) {
         SCOPED_TRACE(k.key);
-        for (double value : {k.below, k.above, k.low, k.high}) {
+        for (const auto& v : values) {
             AdsManager::ResetForTests();
             AppReviewManager::ResetForTests();
             const double before = k.inForce();
-            // Whole numbers as JSON integers, as a server sends them.
-            nlohmann::json json = value == std::floor(value) && std::abs(value) < 1e15
-                                      ? nlohmann::json(static_cast<long long>(value))
-                                      : nlohmann::json(value);
-            fake.config = RuntimeConfig("a-1", nlohmann::json{{k.key, json}});
+            fake.config = RuntimeConfig("a-1", nlohmann::json{{k.key, v.value}});
+            // The getters' own refusals go to the log, as the composed client's do.
+            fake.config.SetWarningSink([](const std::string& text) { engine::Debug::LogWarning(text); });
             warnings.clear();
             RemoteConfigManager manager(GameConsumers());
             manager.FetchRemoteConfiguration();
             fake.Raise(ConfigOrigin::Remote, ConfigRequestStatus::Success);
-            bool inside = value >= k.low && value <= k.high;
-            EXPECT_DOUBLE_EQ(k.inForce(), inside ? value : before) << value;
-            // A value outside is refused once, here or (too large for its type) by the getter.
-            EXPECT_EQ(warnings.size(), inside ? 0u : 1u) << value;
-            if (!inside && !warnings.empty()) {
+            double expected = k.seconds ? v.seconds : v.count;
+            bool taken = !std::isnan(expected);
+            double want = !taken ? before : k.seconds ? static_cast<float>(expected) : expected;
+            EXPECT_EQ(k.inForce(), want) << v.value;
+            EXPECT_EQ(warnings.size(), taken ? 0u : 1u) << v.value;
+            if (!taken && !warnings.empty()) {
                 EXPECT_NE(warnings[0].find(k.key), std::string::npos) << warnings[0];
             }
         }

@@ -90,19 +90,29 @@ TEST(DesktopAnalyticsTest, TheCheckFinishesOnTheWorkerAfterItsDelayWithTheConfig
     }
 }
 
-TEST(DesktopAnalyticsTest, AContinuationAttachedAfterTheEndStillRunsOnTheWorker) {
+// Also a continuation attached after the end runs on the worker, and, like the check itself
+// with no delay, at the next frame's hand-over: never beside the frame, wherever it then was.
+TEST(DesktopAnalyticsTest, AContinuationAttachedAfterTheEndStillRunsOnTheWorkerAtTheNextFrame) {
     sdktest::TestHost test;
     DesktopAnalytics analytics(test.host());
     auto task = analytics.CheckAndFixDependenciesAsync();
     test.Frame(0.3);
     ASSERT_TRUE(task->IsCompleted());
+    analytics.SetSettings({true, 0.0});
+    auto atOnce = analytics.CheckAndFixDependenciesAsync();
     std::atomic<bool> onWorker = false;
     std::atomic<int> calls = 0;
     task->ContinueWith([&](const DependencyTask&) {
         onWorker = analytics.worker().IsWorkerThread();
         ++calls;
     });
+    // Time for a worker that ran them beside the frame to do so.
+    for (int spin = 0; spin < 100 && calls == 0 && !atOnce->IsCompleted(); ++spin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(atOnce->IsCompleted());
     test.Frame(0.32);
+    EXPECT_TRUE(atOnce->IsCompleted());
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(onWorker);
 }
@@ -219,8 +229,8 @@ TEST(DesktopAnalyticsTest, TextIsLoggedAsUtf8AndABrokenByteNeverLosesTheEvent) {
     EXPECT_EQ(lines[0]["name"], "spend_virtual_currency");
 }
 
-// The log is this user's only, and whatever is planted at its name (a link to another file, a
-// FIFO, a folder) is neither written through nor waited on: those lines are lost, the game goes on.
+// The log is this user's only, and whatever is planted at its name (a link to another file, hard
+// or symbolic, a FIFO, a folder) is neither written through nor waited on: those lines are lost, the game goes on.
 TEST(DesktopAnalyticsTest, TheLogIsPrivateAndNeverWrittenThroughWhatIsPlantedAtItsName) {
     {
         sdktest::TestHost test;
@@ -229,7 +239,7 @@ TEST(DesktopAnalyticsTest, TheLogIsPrivateAndNeverWrittenThroughWhatIsPlantedAtI
         EXPECT_EQ(std::filesystem::status(analytics.logPath()).permissions(), std::filesystem::perms(0600));
     }
     const std::string victimText = "first line\nunterminated";
-    for (const std::string planted : {"link", "fifo", "folder"}) {
+    for (const std::string planted : {"link", "hard link", "fifo", "folder"}) {
         SCOPED_TRACE(planted);
         sdktest::TestHost test;
         std::string victim = test.folder() + "/victim.txt";
@@ -238,6 +248,8 @@ TEST(DesktopAnalyticsTest, TheLogIsPrivateAndNeverWrittenThroughWhatIsPlantedAtI
         int reader = -1;  // the FIFO's other end: it would hold whatever was written into the FIFO
         if (planted == "link") {
             std::filesystem::create_symlink(victim, path);
+        } else if (planted == "hard link") {
+            std::filesystem::create_hard_link(victim, path);
         } else if (planted == "fifo") {
             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
             reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
@@ -254,9 +266,34 @@ TEST(DesktopAnalyticsTest, TheLogIsPrivateAndNeverWrittenThroughWhatIsPlantedAtI
             ::close(reader);
         }
         EXPECT_EQ(std::filesystem::symlink_status(path).type(),
-                  planted == "link" ? std::filesystem::file_type::symlink
+                  planted == "link"        ? std::filesystem::file_type::symlink
+                  : planted == "hard link" ? std::filesystem::file_type::regular
                   : planted == "fifo" ? std::filesystem::file_type::fifo
                                       : std::filesystem::file_type::directory);
+    }
+}
+
+// The log stays under its cap: a line that would pass it moves the log to analytics.jsonl.1 and
+// starts a new one, so the two hold the latest lines, whole and in order, with none lost at the
+// change. Where the older log cannot be replaced (a folder at its name), the log starts over.
+TEST(DesktopAnalyticsTest, TheLogIsCappedAndRotatedKeepingTheLatestLinesWhole) {
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "older log blocked" : "rotating");
+        sdktest::TestHost test;
+        DesktopAnalyticsSettings settings;
+        settings.logCap = 400;
+        DesktopAnalytics analytics(test.host(), settings);
+        const std::string older = analytics.logPath() + ".1";
+        if (blocked) std::filesystem::create_directories(older + "/inside");
+        for (int level = 1; level <= 40; ++level) analytics.LogEvent(EventLevelUp, {{ParameterLevel, level}});
+        EXPECT_LE(std::filesystem::file_size(analytics.logPath()), 400u);
+        std::vector<nlohmann::json> lines = blocked ? std::vector<nlohmann::json>{} : ReadLog(older);
+        if (!blocked) EXPECT_LE(std::filesystem::file_size(older), 400u);
+        for (auto& line : ReadLog(analytics.logPath())) lines.push_back(line);
+        ASSERT_GE(lines.size(), 3u);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i]["params"][0][1], 40 - static_cast<int>(lines.size() - 1 - i)) << i;
+        }
     }
 }
 

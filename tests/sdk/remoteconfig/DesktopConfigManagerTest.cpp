@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -68,6 +69,11 @@ TEST(DesktopConfigManagerTest, EachKindOfAnswerComesToItsOutcome) {
         {https.Url("/good"), pem, true, ""},
         {"file://" + goodFile, "", true, ""},
         {"file://localhost" + goodFile, "", true, ""},
+        // A scheme in any case is the same scheme.
+        {"HTTP" + http.Url("/good").substr(4), "", true, ""},
+        {"HttpS" + https.Url("/good").substr(5), pem, true, ""},
+        {"FILE://" + goodFile, "", true, ""},
+        {"File://LocalHost" + goodFile, "", true, ""},
         {"file://good.json", "", false, "needs an absolute path"},
         {"file://", "", false, "needs an absolute path"},
         {https.Url("/good"), "", false, "not trusted"},  // self-signed, not in the system's store
@@ -231,22 +237,30 @@ TEST(DesktopConfigManagerTest, AnAnswerOfTheWrongShapeOrNestedTooDeepIsRefused) 
     EXPECT_EQ(read.settings, nlohmann::json({{"x", 1}}));
 }
 
-// Quitting the game destroys the client: a fetch under way (here one that would take seconds more
-// and has a minute's time-out) ends then, instead of holding the exit.
-TEST(DesktopConfigManagerTest, DestroyingTheClientEndsAFetchUnderWay) {
+// Quitting the game destroys the client: a fetch under way with a minute's time-out ends then,
+// at any stage, instead of holding the exit: headers that would take seconds more, and a TLS
+// handshake that the server never answers (it gives up itself only after 20 s).
+TEST(DesktopConfigManagerTest, DestroyingTheClientEndsAFetchUnderWayAtAnyStage) {
+    auto quitWhileConnected = [](const std::string& url, const std::function<bool()>& connected) {
+        sdktest::TestHost host;
+        DesktopConfigSettings settings;
+        settings.url = url;
+        settings.timeoutSeconds = 60;
+        auto client = std::make_unique<DesktopConfigManager>(host.host(), settings);
+        client->FetchConfigs(nlohmann::json::object(), nlohmann::json::object());
+        for (int i = 0; i < 5000 && !connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(connected()) << url;
+        client.reset();
+    };
     sdktest::TrickleServer trickle(std::chrono::milliseconds(20));
-    sdktest::TestHost host;
-    DesktopConfigSettings settings;
-    settings.url = trickle.Url();
-    settings.timeoutSeconds = 60;
-    auto client = std::make_unique<DesktopConfigManager>(host.host(), settings);
-    client->FetchConfigs(nlohmann::json::object(), nlohmann::json::object());
-    for (int i = 0; i < 5000 && !trickle.connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(trickle.connected());
-    client.reset();
+    quitWhileConnected(trickle.Url(), [&] { return trickle.connected(); });
     trickle.WaitUntilDone();
     EXPECT_TRUE(trickle.clientLeftEarly());
     EXPECT_FALSE(trickle.finished());
+
+    sdktest::SilentServer silent(std::chrono::seconds(20));
+    quitWhileConnected(silent.Url(), [&] { return silent.connected(); });
+    EXPECT_TRUE(silent.ClientLeftBeforeTheServerGaveUp());
 }
 
 // The same for a fetch on a thread of the caller's: raising the stop signal ends it at once, as
@@ -284,7 +298,8 @@ TEST(DesktopConfigManagerTest, AddressesSplitIntoOriginAndPathAndOverlongOnesAre
         {"https:///path", nullptr, ""},
         {"https://", nullptr, ""},
         {"https://config.example:8443/v1/app?id=7", "https://config.example:8443", "/v1/app?id=7"},
-        {"HTTP://Host?x=1", "HTTP://Host", "/?x=1"},
+        {"HTTP://Host?x=1", "http://Host", "/?x=1"},  // the scheme as the client knows it
+        {"hTTpS://h/p", "https://h", "/p"},
         {"http://h" + longPath, "http://h", longPath},  // exactly the longest accepted
         {"http://h" + longPath + "a", nullptr, ""},
         {"http://", nullptr, ""},
@@ -381,6 +396,7 @@ TEST_F(ConfigClientTest, AGoodAnswerIsCachedAndAFailedFetchFallsBackToTheCacheEl
     EXPECT_EQ(none.status, ConfigRequestStatus::Failed);
     EXPECT_EQ(client->appConfig().GetInt("reviewLevelInterval", 20), 20);
     EXPECT_FALSE(std::filesystem::exists(client->cachePath()));
+    client.reset();  // before the host it runs on
 }
 
 // The cache is written as the save is: a private new file renamed over the old one, so a link
@@ -551,6 +567,55 @@ TEST(RuntimeConfigTest, SignedIntegersBuiltInCodeHaveTheSameLimits) {
     for (const auto& c : cases) EXPECT_EQ(config.GetInt(c.key, 11), c.asInt) << c.key;
     EXPECT_EQ(config.GetLong("longMax", 1), std::numeric_limits<long long>::max());
     EXPECT_EQ(config.GetLong("minMinus", 1), intMin - 1);
+}
+
+// Headless, a fetch completes at its latency on the host's clock whatever the answer's pace in
+// wall time: a file read at once, a server that takes longer than many frames, and one slower
+// than the time-out (a time-out then, at that same point). In real time it lands when it is done.
+TEST_F(ConfigClientTest, TheCompletionLandsAtItsLatencyUnlessInRealTime) {
+    sdktest::LoopbackServer server;
+    sdktest::TestHost files;
+    const std::string good = files.folder() + "/good.json";
+    std::ofstream(good) << sdktest::LoopbackServer::kGood;
+    const struct {
+        const char* name;
+        std::string url;
+        double timeout;
+        bool realTime;
+        ConfigRequestStatus status;
+        bool atLatency;  // else before it
+    } cases[] = {
+        {"a file", "file://" + good, 5.0, false, ConfigRequestStatus::Success, true},
+        {"a server's pause", server.Url("/pause"), 5.0, false, ConfigRequestStatus::Success, true},
+        {"slower than the time-out", server.Url("/slow"), 0.3, false, ConfigRequestStatus::Failed, true},
+        {"a file in real time", "file://" + good, 5.0, true, ConfigRequestStatus::Success, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdktest::TestHost host;
+        sdk::Host sdkHost = host.host();
+        sdkHost.realTime = c.realTime;
+        DesktopConfigSettings settings = Settings(c.url);
+        settings.timeoutSeconds = c.timeout;
+        settings.latency = 0.5;
+        auto client = std::make_unique<DesktopConfigManager>(sdkHost, settings);
+        std::optional<ConfigResponse> response;
+        double landedAt = -1.0;
+        client->SubscribeFetchCompleted([&](const ConfigResponse& r) {
+            response = r;
+            landedAt = host.now;
+        });
+        client->FetchConfigs({}, {});
+        // Frames of 1/60 s that take a little wall time each, as a busy headless run's would.
+        for (int frame = 1; frame <= 600 && !response; ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            host.Frame(frame / 60.0);
+        }
+        ASSERT_TRUE(response.has_value());
+        EXPECT_EQ(response->status, c.status);
+        if (c.atLatency) EXPECT_DOUBLE_EQ(landedAt, 0.5);
+        else EXPECT_LT(landedAt, 0.5);
+    }
 }
 
 // Thread sanitizer: fetches on their own threads while the main thread runs frames, and a client

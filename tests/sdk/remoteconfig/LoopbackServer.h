@@ -1,11 +1,12 @@
 #pragma once
 // A real configuration server on the loopback address for tests: http, or https with a
 // self-signed certificate for 127.0.0.1 made here with OpenSSL. Each path gives one kind of
-// answer: a good one (also chunked), a slow one, a late one, an oversized one, a malformed one, one of the
+// answer: a good one (also chunked, also after a pause), a slow one, a late one, an oversized one, a malformed one, one of the
 // wrong shape, a redirect, and bodies sent slowly or endlessly that tell how much of them went out.
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <openssl/evp.h>
@@ -106,6 +107,13 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             res.set_content(kGood, "application/json");
         });
+        // A good answer a fifth of a second later: slower than frames that cost nothing.
+        server_->Get("/pause", [this](const httplib::Request&, httplib::Response& res) {
+            auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+            while (!released_ && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            res.set_content(kGood, "application/json");
+        });
         // Later than the 5 s that httplib waits for a read by itself.
         server_->Get("/late", [this](const httplib::Request&, httplib::Response& res) {
             auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5500);
@@ -192,21 +200,27 @@ private:
     std::thread thread_;
 };
 
+// A socket listening on a free loopback port; `port` is set to it.
+inline int ListenOnLoopback(int& port) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 4) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen on the loopback address");
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
 // A server that trickles its headers (an empty answer, about 150 bytes) one byte every `gap`:
 // each read of the client gets a byte well within its time-out, so only a bound on the whole
 // fetch makes the client hang up before the server is done.
 class TrickleServer {
 public:
     explicit TrickleServer(std::chrono::milliseconds gap) : gap_(gap) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 4) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot listen on the loopback address");
-        port_ = ntohs(address.sin_port);
+        listener_ = ListenOnLoopback(port_);
         thread_ = std::thread([this] { Serve(); });
     }
     ~TrickleServer() {
@@ -248,6 +262,56 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_ = false, connected_ = false, leftEarly_ = false, finished_ = false;
+    std::thread thread_;
+};
+
+// A server that takes the connection and then says nothing, for at most `patience`: a TLS
+// handshake with it never finishes. It tells whether the client hung up while it still waited.
+class SilentServer {
+public:
+    explicit SilentServer(std::chrono::milliseconds patience) : patience_(patience) {
+        listener_ = ListenOnLoopback(port_);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~SilentServer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/good"; }
+    bool connected() const { return connected_; }
+    // Until the client hung up or the server's patience ran out.
+    bool ClientLeftBeforeTheServerGaveUp() {
+        for (int i = 0; i < 100000 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return leftEarly_;
+    }
+
+private:
+    void Serve() {
+        int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return;
+        connected_ = true;
+        auto until = std::chrono::steady_clock::now() + patience_;
+        char buffer[4096];
+        // Read what the client sends (its hello) and answer nothing, until it hangs up.
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd wait{client, POLLIN, 0};
+            if (::poll(&wait, 1, 10) <= 0) continue;
+            if (::recv(client, buffer, sizeof buffer, 0) <= 0) {
+                leftEarly_ = true;
+                break;
+            }
+        }
+        ::close(client);
+        done_ = true;
+    }
+
+    std::chrono::milliseconds patience_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> connected_ = false, leftEarly_ = false, done_ = false;
     std::thread thread_;
 };
 

@@ -1,0 +1,1 @@
+"""The pacing simulator: a population of human-model players plays the game under settings files."""
