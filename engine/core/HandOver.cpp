@@ -64,12 +64,15 @@ void HandOver::Finish(Ticket ticket, Work outcome) {
     q.finished.notify_all();
 }
 
-void HandOver::LandDue() {
+namespace {
+// Main thread: the outcomes that are due, in ticket order; on the game clock waiting for the work of
+// a due ticket, in real time only what has finished.
+void Land(bool realTime) {
     Queue& q = TheQueue();
-    std::vector<Work> due;
+    std::vector<HandOver::Work> due;
     {
         std::unique_lock lock(q.mutex);
-        if (q.realTime) {
+        if (realTime) {
             // What has finished lands now; what has not waits for a later frame, in its turn.
             while (!q.expected.empty() && q.expected.front().finished) {
                 due.push_back(std::move(q.expected.front().outcome));
@@ -85,9 +88,19 @@ void HandOver::LandDue() {
     }
     RunAll(due);  // outside the lock: an outcome may ask for more work
 }
+}  // namespace
+
+void HandOver::LandDue() { Land(realTime()); }
 
 void HandOver::LandAll() {
     Queue& q = TheQueue();
+#ifdef __EMSCRIPTEN__
+    // A page's thread never waits (what the writers wait for needs its event loop): what is done
+    // lands now, the rest at the frames to come (a tab has no quit that ends them).
+    (void)q;
+    Land(true);
+    return;
+#endif
     for (;;) {
         std::vector<Work> due;
         {

@@ -15,7 +15,8 @@
 //    first drain after the work has finished.
 //
 // LandAll (the quit request, a test without frames) waits for every ticket taken and runs their
-// outcomes at once, whatever the clock says.
+// outcomes at once, whatever the clock says (in the browser, whose page may not wait, it lands
+// what is done and leaves the rest to the frames).
 //
 // Extending what "done" means: a platform whose writes take one more asynchronous step before they
 // are kept (the browser's sync of the data folder to IndexedDB) calls Finish from that step's

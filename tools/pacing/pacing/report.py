@@ -22,8 +22,7 @@ PLOTS = {
 SUMMARY_COLUMNS = [
     ("settings", "settings"),
     ("first_interstitial_s_median", "first interstitial, fresh install: median s"),
-    ("first_interstitial_s_p10", "10th pct. s"),
-    ("first_interstitial_s_p90", "90th pct. s"),
+    (("first_interstitial_s_p10", "first_interstitial_s_p90"), "10th to 90th pct. s"),
     ("interstitials_per_10_min", "interstitials per 10 min"),
     ("interstitials_per_session_mean", "per session"),
     ("seconds_between_interstitials_median", "s between them (median)"),
@@ -197,7 +196,7 @@ def page(head, summaries, groups):
     notes = population.get("notes", {})
     assumptions = [(k, json.dumps(v), notes.get(k, "")) for k, v in population.items() if k != "notes"]
     summary = _table([label for _, label in SUMMARY_COLUMNS],
-                     [[figures_cell(s[c]) for c, _ in SUMMARY_COLUMNS] for s in summaries])
+                     [[summary_cell(s, c) for c, _ in SUMMARY_COLUMNS] for s in summaries])
     plots = "".join(f'<h2>{e(title)}</h2><img src="{e(name)}" alt="{e(title)}">'
                     for name, title in PLOTS.items() if name != "sweep.png" or head["sweep"])
     settings = ""
@@ -211,9 +210,9 @@ def page(head, summaries, groups):
     return f"""<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Eggscend pacing report</title>
 <style>
-body {{ font-family: sans-serif; margin: 2em auto; max-width: 1000px; color: #223; }}
-table {{ border-collapse: collapse; font-size: 13px; margin: 1em 0; }}
-td, th {{ border: 1px solid #ccd; padding: 3px 7px; text-align: right; }}
+body {{ font-family: sans-serif; margin: 2em auto; max-width: 1100px; color: #223; }}
+table {{ border-collapse: collapse; font-size: 12px; margin: 1em 0; }}
+td, th {{ border: 1px solid #ccd; padding: 3px 6px; text-align: right; }} th {{ font-weight: 600; }}
 th {{ background: #eef; }} td:first-child, th:first-child {{ text-align: left; }}
 img {{ max-width: 100%; }} pre {{ background: #f6f6fa; padding: 0.6em; font-size: 12px; }}
 .warn {{ color: #a40; }}
@@ -235,6 +234,12 @@ events. Times are on the game clock, which stands while an ad is shown. All colu
 
 def figures_cell(value):
     return _cell(value) if value is not None else "none"
+
+
+def summary_cell(summary, column):
+    if isinstance(column, tuple):
+        return " to ".join(figures_cell(summary[c]) for c in column)
+    return figures_cell(summary[column])
 
 
 def write(folder, head, rows):
