@@ -70,6 +70,8 @@ public:
     void ShowDiamondsRolledFrom(int before);
 
     int GetCurrent() const { return current; }
+    // A purchase's save is not on the disk yet (the shop shows the purchase once it is).
+    bool IsPurchaseOnItsWay() const { return !purchase.landed(); }
     const std::vector<const engine::Template*>& GetPlayerHats() const { return playerHats; }
 
 private:
