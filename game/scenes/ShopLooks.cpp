@@ -70,7 +70,8 @@ public:
     void Start() override { banner->SetActive(false); }
     void LateUpdate() override {
         if (shop->GetPlayerHats().empty()) return;
-        bool unlocked = HatInView(*shop).IsUnlocked();
+        // A purchase is celebrated once it is on the disk, as the shop shows it.
+        bool unlocked = HatInView(*shop).IsUnlocked() && !shop->IsPurchaseOnItsWay();
         if (shop->GetCurrent() == seenCurrent_ && unlocked && !seenUnlocked_) Celebrate();
         seenCurrent_ = shop->GetCurrent();
         seenUnlocked_ = unlocked;
@@ -162,13 +163,13 @@ void AddShopMoments(PlayerShop& shop, GameObject* canvas, Text* selectLabel) {
     UiBuilders::AddImage(notice, ImageShape::RoundedRectangle, UiBuilders::kPanelColor)->cornerRadius = 40.0f;
     UiBuilders::AddText(UiBuilders::Control("RefusalText", notice, UiBuilders::kCentre, {0, -50}, {720, 80}),
                         "Not enough diamonds", 52);
-    GameObject* offer = UiBuilders::AddButton("RefusalOfferButton", notice, UiBuilders::kCentre, {0, 45}, {420, 90},
-                                              "    WATCH FOR +20", 38, UiBuilders::kButtonColor,
+    GameObject* offer = UiBuilders::AddButton("RefusalOfferButton", notice, UiBuilders::kCentre, {0, 45}, {500, 90},
+                                              "      WATCH FOR +20", 38, UiBuilders::kButtonColor,
                                               [&shop, notice] {
                                                   notice->SetActive(false);
                                                   shop.ShowRewardedAdForCoins();
                                               });
-    AddAdMark("RefusalOfferAdMark", offer, {-150, 0}, {80, 54}, 32);
+    AddAdMark("RefusalOfferAdMark", offer, {-185, 0}, {80, 54}, 32);
     auto* refusal = canvas->AddComponent<RefusalNotice>();
     refusal->shop = &shop;
     refusal->notice = notice;
