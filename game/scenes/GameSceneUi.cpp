@@ -108,7 +108,7 @@ void BuildHintAndMenu(GameObject* canvas, GameManager& gm) {
     GameObject* menu = Control("StartButtons", canvas, kTopLeft, {540, 1690}, {820, 140});
     AddButton("ShopButton", menu, kCentre, {-210, 0}, {360, 130}, "SHOP", 52, kButtonColor,
               [&gm] { gm.OpenPlayerShopScene(); });
-    AddButton("LeaderboardButton", menu, kCentre, {210, 0}, {360, 130}, "LEADERBOARD", 40, kButtonColor,
+    AddButton("RecordsButton", menu, kCentre, {210, 0}, {360, 130}, "RECORDS", 52, kButtonColor,
               [&gm] { gm.OpenLeaderboard(); });
     gm.startButtons = menu;
     gm.privacyButton = AddButton("PrivacyButton", canvas, kTopLeft, {130, 1850}, {220, 76}, "Privacy", 36,
@@ -127,19 +127,19 @@ void BuildRateUsPanel(GameObject* canvas, GameManager& gm) {
     gm.rateUsPanel = rateUs;
 }
 
-// The local records behind the leaderboard control; built hidden, over the whole screen so that no
-// tap reaches the game while it is open.
+// The player's own records behind the records control; built hidden, over the whole screen so
+// that no tap reaches the game while it is open.
 void BuildRecordsPanel(GameObject* canvas, GameManager& gm) {
-    GameObject* records = Control("LeaderboardPanel", canvas, kCentre, {0, 0}, {4000, 4000});
-    AddImage(records, ImageShape::Rectangle, Rgb(20, 15, 40, 120))->raycastTarget = true;
+    GameObject* records = Control("RecordsPanel", canvas, kCentre, {0, 0}, {4000, 4000});
+    AddImage(records, ImageShape::Rectangle, Rgb(20, 15, 40, 170))->raycastTarget = true;
     GameObject* card = Control("RecordsCard", records, kCentre, {0, -60}, {820, 760});
     AddImage(card, ImageShape::RoundedRectangle, kPanelColor);
-    AddText(Control("RecordsTitle", card, kCentre, {0, -280}, {760, 100}), "RECORDS", 72);
-    gm.leaderboardText = AddText(Control("RecordsText", card, kCentre, {0, -20}, {760, 360}), "", 52, false);
-    AddButton("LeaderboardCloseButton", card, kCentre, {0, 270}, {420, 120}, "CLOSE", 52, kButtonColor,
+    AddText(Control("RecordsTitle", card, kCentre, {0, -280}, {760, 100}), "YOUR RECORDS", 72);
+    gm.recordsText = AddText(Control("RecordsText", card, kCentre, {0, -20}, {760, 360}), "", 52, false);
+    AddButton("RecordsCloseButton", card, kCentre, {0, 270}, {420, 120}, "CLOSE", 52, kButtonColor,
               [&gm] { gm.CloseLeaderboard(); });
     records->SetActive(false);
-    gm.leaderboardPanel = records;
+    gm.recordsPanel = records;
 }
 
 // Above the level circles, out of the way of play.

@@ -16,6 +16,7 @@
 #include "game/flow/SceneName.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameTuning.h"
+#include "game/scenes/GameSceneCards.h"
 #include "game/scenes/HatTemplates.h"
 #include "game/scenes/LevelPieces.h"
 #include "game/scenes/ShopLooks.h"
@@ -105,6 +106,7 @@ void BuildShopUi(PlayerShop& shop) {
     AddText(Control("Plus", rewarded, kCentre, {-70, 0}, {50, 90}), "+", 52, true, kButtonTextColor);
     Text* amount = AddText(Control("Amount", rewarded, kCentre, {-8, 0}, {90, 90}), "", 48, true, kButtonTextColor);
     AddImage(Control("Icon", rewarded, kCentre, {66, 0}, {40, 48}), ImageShape::Diamond, kDiamondColor);
+    AddAdMark("RewardedAdCoinsAdMark", rewarded, {0, 66}, {70, 44}, 28);  // it plays an ad, as the game's says
     rewarded->AddComponent<RewardedAdButton>()->coinsAmountText = amount;
     shop.rewarededAdCoinsButton = rewarded;
 
@@ -114,8 +116,8 @@ void BuildShopUi(PlayerShop& shop) {
     shop.rightButton = AddButton("ShopRightButton", canvas, kTopLeft, {970, 1000}, {150, 150}, ">", 84,
                                  kButtonColor, [&shop] { shop.ChangeCharacter(true); });
 
-    AddButton("ShopSelectButton", canvas, kTopLeft, {540, 1640}, {560, 150}, "SELECT", 64, kSelectColor,
-              [&shop] { shop.Select(); });
+    GameObject* select = AddButton("ShopSelectButton", canvas, kTopLeft, {540, 1640}, {560, 150}, "SELECT", 64,
+                                   kSelectColor, [&shop] { shop.Select(); });
     // Created after the select control and over it, a little larger: while the hat in view is
     // locked, a press there buys and the select control cannot be reached.
     GameObject* unlock = AddButton("ShopUnlockButton", canvas, kTopLeft, {540, 1640}, {600, 170}, "BUY", 64,
@@ -129,6 +131,7 @@ void BuildShopUi(PlayerShop& shop) {
 
     canvas->AddComponent<HatNameLabel>()->label = name;
     canvas->GetComponent<HatNameLabel>()->shop = &shop;
+    AddShopMoments(shop, canvas, select->GetComponentInChildren<Text>());
 }
 
 void BuildPlayerShopScene() {

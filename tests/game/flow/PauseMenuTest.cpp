@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/PauseMenu.h"
+#include "game/flow/ResumeBeat.h"
 #include "platform/ads/AdmobController.h"
 #include "platform/services/ConsentDialog.h"
 #include "platform/services/ConsentManager.h"
@@ -56,12 +57,17 @@ TEST_F(PauseMenuTest, AFullScreenAdPausesTheGameUntilItCloses) {
         EXPECT_FALSE(BodyMoves());
         EXPECT_DOUBLE_EQ(engine::Time::time, gameTime);
         StepSeconds(1.2f);
+        // Closed: a short count, the game still held, then play goes on.
+        EXPECT_TRUE(IsActive("ResumeCount"));
+        EXPECT_FALSE(BodyMoves());
+        StepSeconds(ResumeBeat::kSeconds - 0.5f);
+        EXPECT_FALSE(IsActive("ResumeCount"));
         EXPECT_FALSE(engine::Pause::paused());
         EXPECT_TRUE(BodyMoves());
         auto pauses = Events("game_pause");
         ASSERT_GE(pauses.size(), 2u);
         EXPECT_EQ(pauses[pauses.size() - 2]["by"], engine::Trace::Fields::array({"full_screen_ad"}));
-        EXPECT_EQ(pauses.back()["paused"], false);
+        EXPECT_EQ(pauses.back()["paused"], false) << "one pause from the ad's opening to the count's end";
     }
 }
 
@@ -82,6 +88,12 @@ TEST_F(PauseMenuTest, ThePauseControlAndALostFocusOpenTheCardAndResumeGoesOn) {
     EXPECT_FALSE(BodyMoves());
     Press("ResumeButton");
     EXPECT_FALSE(IsActive("PauseCard"));
+    EXPECT_EQ(Object("ResumeCountText")->GetComponent<engine::Text>()->text(), "3") << "a beat before play goes on";
+    StepSeconds(0.35f);
+    EXPECT_EQ(Object("ResumeCountText")->GetComponent<engine::Text>()->text(), "2");
+    EXPECT_FALSE(BodyMoves());
+    StepSeconds(0.1f);
+    EXPECT_FALSE(IsActive("ResumeCount"));
     EXPECT_TRUE(BodyMoves());
 
     engine::Application::SetFocused(false);
@@ -93,6 +105,7 @@ TEST_F(PauseMenuTest, ThePauseControlAndALostFocusOpenTheCardAndResumeGoesOn) {
     Back();
     EXPECT_FALSE(IsActive("PauseCard"));
     EXPECT_FALSE(engine::Application::TakeQuit()) << "the back key on the card resumes";
+    StepSeconds(ResumeBeat::kSeconds);
     EXPECT_TRUE(BodyMoves());
 
     gm->EndAttempt(false);
@@ -169,7 +182,7 @@ TEST_F(PauseMenuTest, TheBackKeyPausesPlayAndLeavesFromTheTitleAndTheEndCards) {
     LoadGame();
     Find<GameManager>()->OpenLeaderboard();
     Back();
-    EXPECT_FALSE(IsActive("LeaderboardPanel"));
+    EXPECT_FALSE(IsActive("RecordsPanel"));
     EXPECT_FALSE(engine::Application::TakeQuit());
     Back();
     EXPECT_TRUE(engine::Application::TakeQuit());
