@@ -178,19 +178,26 @@ engine::Routine GameManager::LevelCompletedSaveDataAsync() {
     co_await engine::WaitForSeconds(0.2f);
     int saved = GameData::GetLevel();
     int level = saved < std::numeric_limits<int>::max() ? saved + 1 : saved;  // the largest level stays
-    // A failed save is logged; the attempt must still reach its tap-to-continue prompt.
+    // Nothing below tells of the level before its save is on the disk, so a kill at any moment
+    // after it never loses what was shown; frames go on meanwhile. A failed save is reported when it
+    // lands; the attempt must still reach its tap-to-continue prompt.
+    const double savedAt = engine::Time::time;
+    engine::Pending save;
     try {
-        GameData::SetLevel(level);
+        save = GameData::SetLevel(level);
     } catch (const std::exception& error) {
         engine::Debug::LogException(error);
     }
+    co_await save;
     DorvPlatform::AnalyticsManager::LogEvent_LevelComplete(GameData::GetLevel());
     // Before the counter below rises, so the review rules see the levels completed before this one.
     DorvPlatform::AppReviewManager::RequestReviewDialog();
     levelsCompletedSessionCount += 1;
     levelsFailedSessionCount = 0;
     hideTitleOnStart = false;
-    co_await engine::WaitForSeconds(1.8f);
+    // The card comes 1.8 s after the save was asked for, or at once when the disk took longer.
+    const double waited = engine::Time::time - savedAt;
+    if (waited < 1.8) co_await engine::WaitForSeconds(static_cast<float>(1.8 - waited));
     tapToContinue->SetActive(true);
     ShowTapPrompt();
 }

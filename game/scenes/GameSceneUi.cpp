@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/device/PlayerPrefs.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -33,13 +34,16 @@ Image* LevelCircle(const char* name, const char* textName, GameObject* canvas, g
     return image;
 }
 
-// Shows its notice while the last save failed and hides it once a save works again. The notice
-// takes no input, so play goes on under it.
+// Whether the last save of the record, or of the preferences, failed.
+bool SavesFailing() { return GameData::SaveFailing() || engine::PlayerPrefs::SaveFailing(); }
+
+// Shows its notice while the last save of the record or of the preferences failed and hides it
+// once they work again. The notice takes no input, so play goes on under it.
 class SaveFailureNotice final : public Component {
 public:
     GameObject* notice = nullptr;
     void Update() override {
-        if (notice->activeSelf() != GameData::SaveFailing()) notice->SetActive(GameData::SaveFailing());
+        if (notice->activeSelf() != SavesFailing()) notice->SetActive(SavesFailing());
     }
 };
 
@@ -146,7 +150,7 @@ void BuildRecordsPanel(GameObject* canvas, GameManager& gm) {
 void BuildSaveNotice(GameObject* canvas) {
     GameObject* saveNotice = Control("SaveNotice", canvas, kTopLeft, {540, 40}, {1000, 60});
     AddShadowedText(saveNotice, "Progress cannot be saved", 36);
-    saveNotice->SetActive(GameData::SaveFailing());
+    saveNotice->SetActive(SavesFailing());
     canvas->AddComponent<SaveFailureNotice>()->notice = saveNotice;
 }
 

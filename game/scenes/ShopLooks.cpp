@@ -70,7 +70,8 @@ public:
     void Start() override { banner->SetActive(false); }
     void LateUpdate() override {
         if (shop->GetPlayerHats().empty()) return;
-        bool unlocked = HatInView(*shop).IsUnlocked();
+        // A purchase is celebrated once it is on the disk, as the shop shows it.
+        bool unlocked = HatInView(*shop).IsUnlocked() && !shop->IsPurchaseOnItsWay();
         if (shop->GetCurrent() == seenCurrent_ && unlocked && !seenUnlocked_) Celebrate();
         seenCurrent_ = shop->GetCurrent();
         seenUnlocked_ = unlocked;

@@ -111,6 +111,7 @@ TEST_F(PlayerShopSceneTest, ARefusedPurchaseShakesThePriceAndABoughtOneRollsTheC
     events.clear();
     Press("ShopUnlockButton");
     EXPECT_TRUE(GameData::IsHatUnlocked(PlayerHat::Of(*shop->GetPlayerHats()[1]).hatId));
+    Step(3);  // the purchase's save lands
     // The unlock moment: a burst with its sound, and the banner with the hat's name.
     EXPECT_EQ(Sounds(Events("audio")), (Heard{{"ShopUnlockButton", false}, {"Diamonds", false}, {"UnlockBurst", false}}));
     EXPECT_TRUE(IsActive("UnlockBanner"));
@@ -156,10 +157,10 @@ TEST_F(PlayerShopSceneTest, BackReturnsToTheGameWithTheHatWornUnchanged) {
         for (int i = 0; i <= static_cast<int>(key); ++i) Press("ShopRightButton");  // a hat still locked
         ASSERT_TRUE(IsActive("ShopUnlockButton"));
         Press("ShopUnlockButton");
-        EXPECT_EQ(Events("vibrate").back()["what"], "purchase");
         if (key) engine::Input::InjectBack();
         else Press("ShopBackButton");
         Step(3);
+        EXPECT_EQ(Events("vibrate").back()["what"], "purchase");
         EXPECT_EQ(engine().activeScene().name, "Game");
         EXPECT_EQ(GameData::GetSelectedHat(), worn);
         EXPECT_TRUE(Events("hat_selected").empty());
