@@ -260,6 +260,7 @@ test('save', async () => {
 // reload, in the same browser, loads the next level.
 const killPoints = [
   { event: 'save_written' },
+  { event: 'ui_active', object: 'TapToContinue', active: true },  // the card that says the level is done
 ];
 test('kill at the win', async () => {
   for (const point of killPoints) {
