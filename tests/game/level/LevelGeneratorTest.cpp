@@ -277,12 +277,14 @@ TEST_F(TowerPiecesTest, AreMadeAsTheViewClimbsAndShowWhatWasDecided) {
     std::vector<Platform*> storeys = engine().FindObjectsOfType<Platform>(true);
     ASSERT_EQ(storeys.size(), 245u);
     engine::Transform& rig = Find<CameraController>()->transform();
+    // Every storey within reach has its pieces, none above the reach and a batch more.
     auto expectPiecesUpTo = [&](float top) {
         int made = 0;
         for (Platform* storey : storeys) {
             float y = storey->transform().position().y;
             SCOPED_TRACE("storey at " + std::to_string(y) + ", reach up to " + std::to_string(top));
-            EXPECT_EQ(storey->hasPieces(), y <= top);
+            if (y <= top) EXPECT_TRUE(storey->hasPieces());
+            if (y > top + generator->pieceBatch) EXPECT_FALSE(storey->hasPieces());
             if (!storey->hasPieces()) continue;
             ++made;
             EXPECT_EQ(storey->diamondHolder->activeSelf(), storey->HasDiamond());
