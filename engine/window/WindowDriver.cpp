@@ -9,7 +9,6 @@
 #include <emscripten.h>
 
 #include "engine/device/Application.h"
-#include "engine/device/PlayerPrefs.h"
 #endif
 
 namespace engine {
@@ -37,9 +36,8 @@ PageLoop* loop = nullptr;
 
 void PageFrame() {
     if (loop->stopped) return;
+    // A tab is closed without a quit: the preferences are written as they change (PlayerPrefs).
     bool playing = loop->game.Frame(loop->beforeFrame);
-    // A tab is closed without a quit: what a frame stored in the preferences is saved now.
-    if (PlayerPrefs::HasUnsavedChanges()) PlayerPrefs::Save();
     if (playing && (loop->seconds <= 0.0 || loop->game.elapsed() + 1e-6 < loop->seconds)) return;
     loop->stopped = true;
     emscripten_cancel_main_loop();

@@ -139,6 +139,11 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     if (pause_.paused()) {
         engine_.Frame(0.0f);
         window_->Swap();
+        // A background window may be asked to quit too (a signal, the session's end).
+        if (Application::TakeQuit() && Application::RequestQuit()) {
+            EndBeforeTheScreenshot("the game quit");
+            return false;
+        }
 #ifndef __EMSCRIPTEN__
         SDL_Delay(30);  // a background window need not draw at full rate (a page's are paced by the browser)
 #endif

@@ -12,7 +12,7 @@ from . import figures
 PLOTS = {
     "side-by-side.png": "Every settings file side by side",
     "first-ad.png": "When the first interstitial comes on a fresh install",
-    "ads-over-time.png": "Interstitials over a session",
+    "ads-over-time.png": "Ads over a session",
     "levels-over-time.png": "Levels completed over a player's play",
     "sweep.png": "The swept setting",
 }
@@ -129,8 +129,10 @@ def plot_ads_over_time(plt, path, groups, colours, minutes):
     fig, ax = plt.subplots(figsize=(9, 4))
     for (name, players), colour in zip(groups.items(), colours):
         ax.plot(range(minutes + 1), figures.ads_over_session_time(players, minutes), color=colour, linewidth=2,
-                marker="o", markersize=3, label=name)
-    _finish(plt, fig, ax, path, "minutes into the session (game clock)", "interstitials so far, mean per session")
+                marker="o", markersize=3, label=f"{name}: interstitials")
+        ax.plot(range(minutes + 1), figures.ads_over_session_time(players, minutes, "rewarded"), color=colour,
+                linewidth=1.5, linestyle="--", label=f"{name}: rewarded")
+    _finish(plt, fig, ax, path, "minutes into the session (game clock)", "ads so far, mean per session")
 
 
 def plot_levels_over_time(plt, path, groups, colours, minutes):
