@@ -19,6 +19,7 @@
 #include "engine/window/WindowDriver.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HandOver.h"
 #include "engine/core/Random.h"
 #include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
@@ -270,10 +271,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "eggscend: cannot write the trace %s\n", cl->tracePath.c_str());
         return 2;
     }
+    // The quit request waits for the preferences' writes, as GameData's handler waits for the saves.
     engine::Application::AddQuitHandler([] {
         engine::PlayerPrefs::Save();
         return true;
     });
+    // A signal ends the run through the quit request, which keeps what the game holds.
+    engine::Application::QuitOnSignals();
+
+    // Headless, the writers' outcomes land at moments fixed on the game clock, so a run repeats; in
+    // the window they land as soon as they are done, and no frame waits for the disk.
+    engine::HandOver::SetRealTime(!cl->headless);
 
     ServiceSettings services;
     services.dataFolder = dataFolder;

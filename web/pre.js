@@ -1,14 +1,16 @@
 // The page's side of the game, run inside the module before main: the command line from the
-// query string, the data folder on IndexedDB, the device identifier, and a script fetched from
-// the page's origin. Worker threads load this file too; they leave all of it to the page.
-if (!ENVIRONMENT_IS_PTHREAD) {
-  var dataFolder = '/eggscend';
+// query string, a script fetched from the page's origin, and what the
+// game does when the tab is hidden or closed. The data folder and the device identifier are
+// web/storage.js's. Worker
+// threads load this file too; they leave all of it to the page.
+if (!Module['ENVIRONMENT_IS_PTHREAD']) {  // set by the worker's loader; the runtime's own flag comes later
 
-  // ?seed=3&autoplay=win&levels=1&trace=console&script=URL becomes --seed 3 --autoplay win ...
-  // Only the options that make sense in a page pass (no data folder, no screenshot file); a key
-  // without a value (?mute) is a bare option; trace=console writes the trace lines to the
-  // console; script=URL is fetched first and run from a file.
-  var pageOptions = ['seed', 'autoplay', 'levels', 'seconds', 'step', 'trace', 'script', 'scene', 'remote-config',
+  // ?seed=3&autoplay=win&trace=console&script=URL becomes --seed 3 --autoplay win ...
+  // Only the options that make sense in a page pass (no data folder, no screenshot file, no
+  // level count, which ends headless runs only); a key without a value (?mute) is a bare option;
+  // trace=console writes the trace lines to the console; script=URL is fetched first and run
+  // from a file.
+  var pageOptions = ['seed', 'autoplay', 'seconds', 'step', 'trace', 'script', 'scene', 'remote-config',
     'mute', 'debug-overlays', 'ads-debug'];
   var query = new URLSearchParams(location.search);
   var args = [];
@@ -23,43 +25,8 @@ if (!ENVIRONMENT_IS_PTHREAD) {
   });
   Module['arguments'] = args;
 
-  // Writes of the data folder reach IndexedDB one sync at a time; a write during a sync is
-  // synced again after it. The page's counters tell a test when every save is on disk.
-  var storage = Module['storage'] = { requested: 0, synced: 0, failed: 0, busy: false, again: false };
-  Module['syncDataFolder'] = function () {
-    storage.requested++;
-    if (storage.busy) { storage.again = true; return; }
-    storage.busy = true;
-    var upTo = storage.requested;
-    FS.syncfs(false, function (error) {
-      storage.busy = false;
-      if (error) { storage.failed++; console.error('eggscend: cannot store the data folder: ' + error); }
-      else storage.synced = upTo;
-      if (storage.again) { storage.again = false; storage.requested--; Module['syncDataFolder'](); }
-    });
-  };
-
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
-    FS.mkdir(dataFolder);
-    FS.mount(IDBFS, {}, dataFolder);
-    ENV['EGGSCEND_DATA_DIR'] = dataFolder;
-    addRunDependency('data-folder');
-    FS.syncfs(true, function (error) {
-      if (error) console.error('eggscend: cannot read the stored data folder: ' + error);
-      removeRunDependency('data-folder');
-    });
-    // The save's key is bound to the device: a browser keeps a random identifier of its own.
-    var id = null;
-    try { id = localStorage.getItem('eggscend-device-id'); } catch (e) {}
-    if (!id) {
-      var bytes = new Uint8Array(16);
-      crypto.getRandomValues(bytes);
-      id = Array.from(bytes, function (b) { return b.toString(16).padStart(2, '0'); }).join('');
-      try { localStorage.setItem('eggscend-device-id', id); } catch (e) {}
-    }
-    FS.mkdirTree('/etc');
-    FS.writeFile('/etc/machine-id', id + '\n');
     if (scriptUrl) {
       addRunDependency('script');
       fetch(scriptUrl).then(function (r) {
@@ -74,5 +41,35 @@ if (!ENVIRONMENT_IS_PTHREAD) {
         removeRunDependency('script');
       });
     }
+  });
+
+  // Hidden (another tab, a phone's home screen) the game opens its pause card, its sound stops,
+  // and what a quit would keep is kept: a tab is closed without a quit. Shown again, the sound
+  // goes on; the game waits on its pause card. pagehide (a reload, the tab closing) keeps it too,
+  // as far as the closing page still runs.
+  function started() { return runtimeInitialized && !!Module['_eggscend_page_hidden']; }
+  function sound(on) {
+    if (typeof AL === 'undefined' || !AL.contexts) return;
+    for (var id in AL.contexts) {
+      var context = AL.contexts[id] && AL.contexts[id].audioCtx;
+      if (context) (on ? context.resume() : context.suspend()).catch(function () {});
+    }
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (!started()) return;
+    if (document.visibilityState === 'hidden') {
+      Module['_eggscend_page_hidden']();
+      sound(false);
+    } else {
+      sound(true);
+    }
+  });
+  window.addEventListener('pagehide', function () { if (started()) Module['_eggscend_keep_progress'](); });
+
+  // A game that did not start (a bad value in the address, say) leaves no loop running: the
+  // page's cover says why (index.html), in place of the loading bar.
+  Module['postRun'] = Module['postRun'] || [];
+  Module['postRun'].push(function () {
+    if (!Browser.mainLoop.func && Module['notStarted']) Module['notStarted']();
   });
 }

@@ -1,5 +1,6 @@
 // The windowed game's frame against its floor, on desktop OpenGL 3.3 and on OpenGL ES 3.0: the
-// real Game scene at level 100 (a tower of 245 platforms), the bot climbing at a fixed step,
+// real Game scene at levels 100 and 1000 (towers of 245 and 2,045 platforms, every storey with its
+// pieces, as at the top of a climb), the bot climbing at a fixed step,
 // against a bare loop in the same window that draws the same meshes
 // (those the game's last frame drew) with the same shader, then the HUD's pixels (its flat bands
 // and the last frame's ImGui lists as they were), and nothing else. Mesa's rasteriser
@@ -39,6 +40,7 @@
 #include "game/GameReset.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/data/GameData.h"
+#include "game/level/Platform.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/PlatformReset.h"
 
@@ -50,7 +52,7 @@ namespace {
 constexpr int kWidth = 720, kHeight = 1280;
 constexpr int kWarmupFrames = 120;  // the warm-up ends past the title, in play
 constexpr float kStep = 1.0f / 60.0f;
-constexpr int kLevel = 100;
+constexpr int kLevels[] = {100, 1000};
 
 const char* ContextName(bool gles) { return gles ? "GLES3" : "GL33"; }
 
@@ -58,13 +60,14 @@ const char* ContextName(bool gles) { return gles ? "GLES3" : "GL33"; }
 // window is SDL's only one.
 struct Rig {
     bool gles;
+    int level;
     std::string folder;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<WindowedGame> game;
     bool ok = false;
     std::string error;
 
-    explicit Rig(bool context, const std::string& screenshot = {}) : gles(context) {
+    Rig(bool context, int towerLevel, const std::string& screenshot = {}) : gles(context), level(towerLevel) {
         std::string pattern = (std::filesystem::temp_directory_path() / "eggscend-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
         folder = pattern;
@@ -75,11 +78,15 @@ struct Rig {
         engine = std::make_unique<Engine>();
         ComposeServices(TestServiceSettings(folder));
         RegisterGameScenes();
-        GameData::gameDataStore().level = kLevel;
+        GameData::gameDataStore().level = level;
         AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
         Random::InitState(1);
         Screen::SetSize(kWidth, kHeight);
         engine->LoadSceneNow(kGameSceneBuildIndex);
+        // Every storey with its pieces, as the body finds the tower at the top of its climb: the
+        // frame must not pay for the storeys out of view.
+        engine->Frame(kStep);
+        for (Platform* platform : engine->FindObjectsOfType<Platform>()) platform->MakePieces();
 
         WindowOptions options;
         options.width = kWidth;
@@ -114,17 +121,17 @@ struct Rig {
 // The rig of the context being measured; main closes it before the process ends.
 std::unique_ptr<Rig> currentRig;
 
-// The rig of this context, made on first use; the other context's rig closes first.
-Rig& RigFor(bool gles) {
-    if (!currentRig || currentRig->gles != gles) {
+// The rig of this context and level, made on first use; the one before closes first.
+Rig& RigFor(bool gles, int level) {
+    if (!currentRig || currentRig->gles != gles || currentRig->level != level) {
         currentRig.reset();
-        currentRig = std::make_unique<Rig>(gles);
+        currentRig = std::make_unique<Rig>(gles, level);
     }
     return *currentRig;
 }
 
-// Median frame times by context, for the ratios.
-std::map<bool, double> floorMs, gameMs;
+// Median frame times by context and level, for the ratios.
+std::map<std::pair<bool, int>, double> floorMs, gameMs;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -141,8 +148,16 @@ double ProcessCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-void BM_FloorFrame(benchmark::State& state, bool gles) {
-    Rig& rig = RigFor(gles);
+// CPU time of the calling thread alone, in ms: the game's and the driver's work on the main
+// thread, without the rasterising that a phone's GPU would do.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void BM_FloorFrame(benchmark::State& state, bool gles, int level) {
+    Rig& rig = RigFor(gles, level);
     if (!rig.ok) {
         state.SkipWithError(("no window: " + rig.error).c_str());
         return;
@@ -176,7 +191,7 @@ void BM_FloorFrame(benchmark::State& state, bool gles) {
     ImDrawData* hud = ImGui::GetDrawData();  // valid until the next GUI frame: the game's own run
 
     std::vector<double> times;
-    const double cpuStart = ProcessCpuMs();
+    const double cpuStart = ProcessCpuMs(), mainStart = ThreadCpuMs();
     for (auto _ : state) {
         auto start = Clock::now();
         api.Viewport(0, 0, kWidth, kHeight);
@@ -209,21 +224,23 @@ void BM_FloorFrame(benchmark::State& state, bool gles) {
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     const double cpuPerFrame = (ProcessCpuMs() - cpuStart) / static_cast<double>(times.size());
+    const double mainPerFrame = (ThreadCpuMs() - mainStart) / static_cast<double>(times.size());
     api.DeleteProgram(program.id);
-    floorMs[gles] = Median(times);
-    state.counters["median_ms"] = floorMs[gles];
+    floorMs[{gles, level}] = Median(times);
+    state.counters["median_ms"] = floorMs[{gles, level}];
     state.counters["cpu_ms"] = cpuPerFrame;
+    state.counters["main_cpu_ms"] = mainPerFrame;
     state.counters["draws"] = static_cast<double>(draws.size());
 }
 
-void BM_GameFrame(benchmark::State& state, bool gles) {
-    Rig& rig = RigFor(gles);
+void BM_GameFrame(benchmark::State& state, bool gles, int level) {
+    Rig& rig = RigFor(gles, level);
     if (!rig.ok) {
         state.SkipWithError(("no window: " + rig.error).c_str());
         return;
     }
     std::vector<double> times;
-    const double cpuStart = ProcessCpuMs();
+    const double cpuStart = ProcessCpuMs(), mainStart = ThreadCpuMs();
     for (auto _ : state) {
         auto start = Clock::now();
         rig.Frame();
@@ -231,19 +248,23 @@ void BM_GameFrame(benchmark::State& state, bool gles) {
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     const double cpuPerFrame = (ProcessCpuMs() - cpuStart) / static_cast<double>(times.size());
+    const double mainPerFrame = (ThreadCpuMs() - mainStart) / static_cast<double>(times.size());
     const SceneRenderer::Stats& stats = rig.game->sceneRenderer().stats();
-    gameMs[gles] = Median(times);
-    state.counters["median_ms"] = gameMs[gles];
+    const std::pair<bool, int> key{gles, level};
+    gameMs[key] = Median(times);
+    state.counters["median_ms"] = gameMs[key];
     state.counters["cpu_ms"] = cpuPerFrame;
-    state.counters["floor_ms"] = floorMs[gles];
-    state.counters["ratio"] = floorMs[gles] > 0.0 ? gameMs[gles] / floorMs[gles] : 0.0;
+    state.counters["main_cpu_ms"] = mainPerFrame;
+    state.counters["floor_ms"] = floorMs[key];
+    state.counters["ratio"] = floorMs[key] > 0.0 ? gameMs[key] / floorMs[key] : 0.0;
     state.counters["draws"] = stats.drawCalls;
     state.counters["culled"] = stats.culled;
+    state.counters["regroups"] = stats.regroups;
     state.counters["particles"] = stats.particles;
 }
 
-int Screenshot(const char* path, bool gles) {
-    Rig rig(gles, path);
+int Screenshot(const char* path, bool gles, int level) {
+    Rig rig(gles, level, path);
     if (!rig.ok) {
         std::fprintf(stderr, "render_bench: no window: %s\n", rig.error.c_str());
         return 3;
@@ -260,29 +281,33 @@ int main(int argc, char** argv) {
     Debug::SetEcho(false);
     bool gles = false;
     const char* screenshot = nullptr;
+    int level = kLevels[0];
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--gles") == 0) gles = true;
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[i + 1];
+        if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) level = std::atoi(argv[i + 1]);
     }
-    if (screenshot) return Screenshot(screenshot, gles);
+    if (screenshot) return Screenshot(screenshot, gles, level);
 
-    // Per context the floor first: the game's benchmark reads its median for the ratio.
+    // Per context and level the floor first: the game's benchmark reads its median for the ratio.
     for (bool context : {false, true}) {
-        std::string suffix = std::string("/") + ContextName(context);
-        benchmark::RegisterBenchmark(("BM_FloorFrame" + suffix).c_str(), BM_FloorFrame, context)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_GameFrame" + suffix).c_str(), BM_GameFrame, context)
-            ->Unit(benchmark::kMillisecond);
+        for (int tower : kLevels) {
+            std::string suffix = std::string("/") + ContextName(context) + "/" + std::to_string(tower);
+            benchmark::RegisterBenchmark(("BM_FloorFrame" + suffix).c_str(), BM_FloorFrame, context, tower)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_GameFrame" + suffix).c_str(), BM_GameFrame, context, tower)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     currentRig.reset();
-    for (bool context : {false, true}) {
-        if (floorMs.count(context) && gameMs.count(context))
-            std::printf("%-5s floor %.1f ms, game frame %.1f ms, ratio %.2f\n", ContextName(context), floorMs[context],
-                        gameMs[context], gameMs[context] / floorMs[context]);
+    for (const auto& [key, game] : gameMs) {
+        if (floorMs.count(key))
+            std::printf("%-5s level %d: floor %.1f ms, game frame %.1f ms, ratio %.2f\n", ContextName(key.first),
+                        key.second, floorMs[key], game, game / floorMs[key]);
     }
     return 0;
 }

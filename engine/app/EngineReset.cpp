@@ -1,6 +1,7 @@
 #include "engine/app/EngineReset.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/HandOver.h"
 #include "engine/core/Pause.h"
 #include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
@@ -14,6 +15,7 @@
 namespace engine {
 
 void ResetForTests() {
+    HandOver::LandAll();  // before the clock goes back: nothing of the last test lands in the next
     Time::Reset();
     Pause::Reset();
     Application::SetFocused(true);

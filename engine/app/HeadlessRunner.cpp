@@ -21,7 +21,9 @@ HeadlessResult RunHeadless(Engine& engine, HeadlessOptions& options) {
             }
             if (options.script->quitRequested()) {
                 options.script->ClearQuitRequest();
-                if (Application::RequestQuit()) return {};
+                // While a quit hold waits for work, the quit is taken after the frames that finish it.
+                if (Application::QuitHeld()) Application::Quit();
+                else if (Application::RequestQuit()) return {};
             }
             if (status == Script::Status::Finished && !limited) break;
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/CallbackList.h"
+#include "engine/core/HandOver.h"
 
 namespace engine {
 namespace {
@@ -39,6 +40,8 @@ bool MainThread::IsMainThread() {
 }
 
 void MainThread::Drain() {
+    // Work of the writer threads that is due on the clock comes first, in the order it was asked for.
+    HandOver::LandDue();
     // A step added by a step runs in this drain; one removed before its turn does not.
     frameSteps.ForEachLive([](const Work& step) { step(); });
     std::vector<Work> due;

@@ -16,7 +16,8 @@ public:
     // True on the thread that runs the engine's frames.
     static bool IsMainThread();
 
-    // Main thread, from the frame: runs the frame steps, then what was queued before the call.
+    // Main thread, from the frame: lands the writers' outcomes that are due (HandOver), runs the
+    // frame steps, then what was queued before the call.
     static void Drain();
     // A step run at every drain before the queued work (an SDK stand-in that delivers the events
     // that fell due this frame); returns an id for RemoveFrameStep. Main thread only.

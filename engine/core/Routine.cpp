@@ -14,6 +14,7 @@ bool Due(const Routine::promise_type& p) {
         case Routine::WaitKind::Seconds: return Time::time + kWaitSlack >= p.resumeAt;
         case Routine::WaitKind::Frame: return Time::frameCount >= p.resumeFrame;
         case Routine::WaitKind::Child: return true;  // the child has ended, or it would be on top
+        case Routine::WaitKind::Until: return p.until();
     }
     return true;
 }
@@ -41,6 +42,11 @@ void NextFrame::await_suspend(Routine::Handle h) const noexcept {
     h.promise().resumeFrame = Time::frameCount + 1;
 }
 
+void WaitUntil::await_suspend(Routine::Handle h) const {
+    h.promise().wait = Routine::WaitKind::Until;
+    h.promise().until = condition;
+}
+
 void RoutineRunner::Start(Routine routine) {
     Routine::Handle handle = routine.Release();
     if (!handle) return;
@@ -63,6 +69,7 @@ bool RoutineRunner::Step(Task& task) {
         Routine::Handle top = task.stack.back();
         if (!Due(top.promise())) return false;
         top.promise().wait = Routine::WaitKind::None;
+        top.promise().until = nullptr;
         top.resume();
         if (stopRequested_) return false;
         if (top.done()) {

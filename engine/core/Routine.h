@@ -6,6 +6,7 @@
 //       ...
 //       co_await NextFrame();
 //       co_await OtherRoutine();   // runs the nested routine to its end first
+//       co_await GameData::SetLevel(level);  // a Pending: goes on once the save has landed
 //   }
 #include <coroutine>
 #include <exception>
@@ -20,13 +21,14 @@ public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
-    enum class WaitKind { None, Seconds, Frame, Child };
+    enum class WaitKind { None, Seconds, Frame, Child, Until };
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double resumeAt = 0.0;      // game time, for Seconds
         long long resumeFrame = 0;  // frame number, for Frame
         Handle child;               // a nested routine to run before this one resumes
+        std::function<bool()> until;  // for Until: true once the routine may go on (main thread)
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -76,6 +78,16 @@ struct WaitForSeconds {
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Resumes the routine at the first step of the runner at which `condition` holds (looked at once
+// per frame; at once when it holds already).
+struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+    std::function<bool()> condition;
+    bool await_ready() const { return condition(); }
+    void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 

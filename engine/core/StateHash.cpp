@@ -1,7 +1,7 @@
 #include "engine/core/StateHash.h"
 
-#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -19,8 +19,17 @@ void StateHash::AddBytes(const void* data, size_t size) {
     }
 }
 
-void StateHash::Add(float value) { Add(static_cast<int32_t>(std::bit_cast<uint32_t>(value))); }
-void StateHash::Add(double value) { Add(std::bit_cast<uint64_t>(value)); }
+// The bits through memcpy: the browser's standard library has no std::bit_cast.
+void StateHash::Add(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Add(static_cast<int32_t>(bits));
+}
+void StateHash::Add(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Add(bits);
+}
 void StateHash::Add(int32_t value) {
     auto bits = static_cast<uint32_t>(value);
     unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),

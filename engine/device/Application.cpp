@@ -3,6 +3,8 @@
 #include <sys/random.h>
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -15,6 +17,7 @@
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/device/AtomicFile.h"
 #include "engine/device/DataFile.h"
@@ -36,12 +39,19 @@ struct AppState {
     CallbackList<bool()> quitHandlers;
     bool opensUrls = false;
     bool quitAsked = false;
+    CallbackList<bool()> quitHolds;
+    double heldSince = -1.0;  // unscaled clock when a hold first kept the quit waiting
+    long long heldFrom = 0;   // and the frame
     bool focused = true;  // Quit() since the driver last looked
 };
 AppState& State() {
     static AppState state;
     return state;
 }
+
+// Set by a signal's handler, taken by TakeQuit: the one thing a handler may safely do.
+volatile std::sig_atomic_t quitSignal = 0;
+void OnQuitSignal(int) { quitSignal = 1; }
 
 std::string DefaultDataPath() {
     if (const char* dir = std::getenv("EGGSCEND_DATA_DIR"); dir && *dir) return dir;
@@ -84,7 +94,47 @@ void Application::SetFocused(bool focused) { State().focused = focused; }
 
 void Application::Quit() { State().quitAsked = true; }
 
-bool Application::TakeQuit() { return std::exchange(State().quitAsked, false); }
+bool Application::TakeQuit() {
+    AppState& state = State();
+    if (quitSignal) {
+        quitSignal = 0;
+        state.quitAsked = true;
+        Trace::Emit("quit_signal");
+    }
+    if (!state.quitAsked) return false;
+    if (QuitHeld()) {
+        if (state.heldSince < 0.0) {
+            state.heldSince = Time::unscaledTime;
+            state.heldFrom = Time::frameCount;
+            Trace::Emit("quit_held");
+        }
+        bool waited = Time::unscaledTime - state.heldSince >= kQuitHoldSeconds ||
+                      Time::frameCount - state.heldFrom >= kQuitHoldFrames;
+        if (!waited) return false;
+    }
+    state.heldSince = -1.0;
+    state.quitAsked = false;
+    return true;
+}
+
+int Application::AddQuitHold(std::function<bool()> holding) { return State().quitHolds.Add(std::move(holding)); }
+void Application::RemoveQuitHold(int id) { State().quitHolds.Remove(id); }
+
+bool Application::QuitHeld() {
+    bool held = false;
+    State().quitHolds.ForEach([&](const std::function<bool()>& holding) { held = held || holding(); });
+    return held;
+}
+
+void Application::QuitOnSignals() {
+#ifndef __EMSCRIPTEN__
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;  // the next one is the default's again: it ends the process
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+#endif
+}
 
 void Application::SetOpensUrls(bool opens) { State().opensUrls = opens; }
 

@@ -25,8 +25,23 @@ public:
     // The game asks to quit (its back key on the Game scene): after this frame the driver raises
     // the quit request as for a closed window, and ends the run unless a handler refuses.
     static void Quit();
-    // Takes the game's quit request, if any (the drivers call it after each frame).
+    // Takes the game's quit request, if any (the drivers call it after each frame): one asked for
+    // by Quit or by a signal (QuitOnSignals). While a hold says so, the request waits, and the
+    // drivers play frames on, until no hold does (or kQuitHoldFrames frames, kQuitHoldSeconds of
+    // the unscaled clock, have passed, whichever comes first).
     static bool TakeQuit();
+
+    // Work that a quit must let finish first, since the record saved at the quit would lack its
+    // outcome (a rewarded ad's late reward). `holding` runs on the main thread.
+    static int AddQuitHold(std::function<bool()> holding);
+    static void RemoveQuitHold(int id);
+    static bool QuitHeld();
+    static constexpr double kQuitHoldSeconds = 3.0;
+    static constexpr long long kQuitHoldFrames = 600;
+
+    // SIGTERM, SIGINT, SIGHUP and SIGQUIT ask to quit as the game's Quit does, so the quit request
+    // saves what the game holds; a second one ends the process at once, as by default.
+    static void QuitOnSignals();
 
     // Whether the app has the input focus (the window driver, or a script, says when it changes;
     // a phone's app in the background has lost it). True at start.

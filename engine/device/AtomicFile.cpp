@@ -14,7 +14,7 @@
 #include "engine/core/Debug.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten.h>
+#include "engine/device/PageStorage.h"
 #endif
 
 namespace engine {
@@ -90,6 +90,13 @@ void AtomicFileWriter::Commit() {
         ::unlink(m_temporaryPath.c_str());
         RaiseSystemError("Cannot replace", m_path, error);
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the file is kept only once the page has stored the folder in IndexedDB:
+    // until then a closed tab loses it, so a refusal fails the write.
+    std::string why;
+    if (!StoreDataFolderInPage(why)) throw FileWriteError("Cannot keep " + m_path + ": " + why);
+    return;
+#endif
     // The new content is complete by now; a folder that cannot be flushed does not undo it.
     if (!SyncFolder(ParentFolder(m_path))) {
         Debug::LogWarning("Cannot flush the folder of " + m_path + ": " + std::strerror(errno));
@@ -145,10 +152,12 @@ void CreatePrivateFolders(const std::string& path) {
 bool SyncFolder(const std::string& folder) {
 #ifdef __EMSCRIPTEN__
     // In the browser the data folder is a copy in memory of one kept in IndexedDB, and fsync
-    // reaches neither: the page writes the folder back to IndexedDB (web/pre.js), on its thread.
+    // reaches neither: the page writes the folder back (web/storage.js).
     (void)folder;
-    MAIN_THREAD_ASYNC_EM_ASM({ if (Module.syncDataFolder) Module.syncDataFolder(); });
-    return true;
+    std::string why;
+    if (StoreDataFolderInPage(why)) return true;
+    errno = EIO;
+    return false;
 #endif
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;

@@ -1,7 +1,9 @@
 #include "engine/device/PlayerPrefs.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -11,6 +13,7 @@
 #include "engine/device/Application.h"
 #include "engine/device/AtomicFile.h"
 #include "engine/device/DataFile.h"
+#include "engine/device/DiskWriter.h"
 
 namespace engine {
 namespace {
@@ -66,14 +69,67 @@ std::map<std::string, int> ReadFile() {
     return values;
 }
 
-bool& Unsaved() {
-    static bool unsaved = false;
-    return unsaved;
+// What the writes have got to: changes are counted, and each write knows up to which it holds.
+struct Writes {
+    long long changes = 0;  // made since the store was read
+    long long onDisk = 0;   // the changes the last write that worked holds
+    bool failing = false;
+    Pending last;           // the newest write asked for
+    std::unique_ptr<DiskWriter> writer;
+};
+
+Writes& TheWrites() {
+    static Writes writes;
+    return writes;
 }
 
 std::map<std::string, int>& Values() {
     if (!Cache()) Cache() = ReadFile();
     return *Cache();
+}
+
+// The store as text: a key that is no valid UTF-8 is stored with replacement characters rather
+// than lost whole.
+std::string StoreText() {
+    nlohmann::json json = nlohmann::json::object();
+    for (auto& [key, value] : Values()) json[key] = value;
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Main thread: the outcome of a write that holds the changes up to `upTo`.
+void Landed(const std::string& error, long long upTo) {
+    Writes& writes = TheWrites();
+    if (!error.empty()) {
+        writes.failing = true;
+        Debug::LogError("Cannot save the preferences: " + error);
+        Trace::Emit("prefs_failed", {{"error", error}});
+        return;
+    }
+    writes.failing = false;
+    writes.onDisk = std::max(writes.onDisk, upTo);
+    Trace::Emit("prefs_written");
+}
+
+// Asks the writer for the store as it is now.
+void Write() {
+    Writes& writes = TheWrites();
+    if (!writes.writer) writes.writer = std::make_unique<DiskWriter>(DiskWriter::Waiting::ReplaceByNewest);
+    Pending written = Pending::Expected();
+    writes.writer->Submit(
+        [path = PrefsPath(), text = StoreText()] {
+            std::string why;
+            if (!ReplaceFile(path, text, why)) throw FileWriteError(why);
+        },
+        [written, upTo = writes.changes](const std::string& error) mutable {
+            Landed(error, upTo);
+            written.Land(error.empty());
+        });
+    writes.last = written;
+}
+
+void Changed() {
+    ++TheWrites().changes;
+    Write();
 }
 }  // namespace
 
@@ -84,34 +140,38 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
     Values()[key] = value;
-    Unsaved() = true;
     Trace::Emit("prefs_set", {{"key", key}, {"value", value}});
+    Changed();
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) { return Values().count(key) > 0; }
 void PlayerPrefs::DeleteKey(const std::string& key) {
     Values().erase(key);
-    Unsaved() = true;
+    Changed();
 }
 void PlayerPrefs::DeleteAll() {
     Values().clear();
-    Unsaved() = true;
+    Changed();
 }
-bool PlayerPrefs::HasUnsavedChanges() { return Unsaved(); }
+
+bool PlayerPrefs::HasUnsavedChanges() { return TheWrites().onDisk != TheWrites().changes; }
+bool PlayerPrefs::SaveFailing() { return TheWrites().failing; }
+Pending PlayerPrefs::Written() { return TheWrites().last; }
 
 void PlayerPrefs::Save() {
-    nlohmann::json json = nlohmann::json::object();
-    for (auto& [key, value] : Values()) json[key] = value;
-    std::string why;
-    // A key that is no valid UTF-8 is stored with replacement characters rather than lost whole.
-    if (!ReplaceFile(PrefsPath(), json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), why))
-        Debug::LogError("Cannot save the preferences: " + why);
-    else Unsaved() = false;
+    Writes& writes = TheWrites();
+    // A change whose write is on its way needs no other; one whose write failed is written again.
+    if (writes.failing && HasUnsavedChanges()) Write();
+    if (writes.writer) writes.writer->Finish();
 }
 
 void PlayerPrefs::Reload() {
+    Writes& writes = TheWrites();
+    if (writes.writer) writes.writer->Finish();
     Cache().reset();
-    Unsaved() = false;
+    writes.changes = writes.onDisk = 0;
+    writes.failing = false;
+    writes.last = Pending();
 }
 
 }  // namespace engine

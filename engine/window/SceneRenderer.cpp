@@ -29,15 +29,7 @@ bool Running(const Component& c) {
 
 struct Frustum {
     glm::vec4 planes[6];
-    explicit Frustum(const glm::mat4& m) {
-        glm::vec4 rows[4];
-        for (int i = 0; i < 4; ++i) rows[i] = {m[0][i], m[1][i], m[2][i], m[3][i]};
-        for (int i = 0; i < 3; ++i) {
-            planes[2 * i] = rows[3] + rows[i];
-            planes[2 * i + 1] = rows[3] - rows[i];
-        }
-        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
-    }
+    explicit Frustum(const glm::mat4& m) { StoreyCull::PlanesOf(m, planes); }
     bool Outside(glm::vec3 centre, float radius) const {
         for (const glm::vec4& p : planes) {
             if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
@@ -242,7 +234,10 @@ void SceneRenderer::DrawWorld(int width, int height) {
     opaque_.clear();
     blended_.clear();
     onTop_.clear();
-    for (MeshRenderer* r : MeshRenderer::All()) {
+    const auto& candidates = cull_.Candidates(frustum.planes);
+    stats_.culled = static_cast<int>(MeshRenderer::All().size() - candidates.size());  // whole storeys out of view
+    for (const StoreyCull::Candidate& candidate : candidates) {
+        MeshRenderer* r = candidate.renderer;
         if (!r->mesh || r->mesh->indices.empty() || !Running(*r)) continue;
         glm::mat4 model = r->transform().localToWorldMatrix();
         const Mesh& m = *r->mesh;
@@ -299,6 +294,7 @@ void SceneRenderer::DrawWorld(int width, int height) {
     api.FrontFace(GL_CCW);
     api.Disable(GL_BLEND);
     stats_.meshesUploaded = static_cast<int>(meshes_.size());
+    stats_.regroups = cull_.regroups();
 }
 
 void SceneRenderer::DrawItem(const Item& item) {

@@ -1,6 +1,6 @@
 #pragma once
-// Draws the running scenes with OpenGL: every active MeshRenderer through the main camera, then
-// the particles. Needs a current GL context (see engine/window/Window.h).
+// Draws the running scenes with OpenGL: every active MeshRenderer in view of the main camera
+// (a tower's storeys out of view are passed over whole, see StoreyCull.h), then the particles. Needs a current GL context (see engine/window/Window.h).
 //
 // The camera's +x is the screen's right and +y its up, as the engine's Unity-style transforms
 // expect; that view is a mirror of OpenGL's right-handed one, so the meshes' counter-clockwise
@@ -15,6 +15,7 @@
 #include "engine/window/ClearTint.h"
 #include "engine/window/FlatLayers.h"
 #include "engine/window/GL.h"
+#include "engine/window/StoreyCull.h"
 
 namespace engine {
 
@@ -26,9 +27,10 @@ class SceneRenderer {
 public:
     struct Stats {
         int drawCalls = 0;      // mesh draws plus the particle batch
-        int culled = 0;         // renderers outside the view
+        int culled = 0;         // renderers outside the view (alone, or with their storey)
         int particles = 0;
         int meshesUploaded = 0; // meshes held on the GPU
+        int regroups = 0;       // times the tower's storeys were grouped again, since the start
     };
 
     SceneRenderer() = default;
@@ -116,6 +118,7 @@ private:
     std::vector<FlatVertex> flatVertices_;
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    StoreyCull cull_;  // which renderers a tall tower may show
     // Reused every frame so steady play allocates nothing.
     std::vector<Item> opaque_, blended_, onTop_;
     std::vector<ParticleVertex> particleVertices_;

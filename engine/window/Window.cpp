@@ -157,7 +157,11 @@ bool Window::PumpEvents(bool gameInput) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         // Closing the (only) window makes SDL send SDL_QUIT after the window's close event: the
         // quit handlers run once per close, on that, and may refuse (the window then stays open).
-        if (event.type == SDL_QUIT && keepRunning && Application::RequestQuit()) keepRunning = false;
+        // While a quit hold waits for work, the close is the game's quit, taken once it is done.
+        if (event.type == SDL_QUIT && keepRunning) {
+            if (Application::QuitHeld()) Application::Quit();
+            else if (Application::RequestQuit()) keepRunning = false;
+        }
         if (gameInput) HandleInput(event);
     }
     return keepRunning;

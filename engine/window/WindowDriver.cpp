@@ -8,7 +8,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
-#include "engine/device/PlayerPrefs.h"
+#include "engine/device/Application.h"
 #endif
 
 namespace engine {
@@ -24,33 +24,41 @@ bool OpenOrSay(WindowedGame& game, const WindowOptions& options) {
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
+namespace {
+// The game in the page, for the loop's frames and the page's calls below.
+struct PageLoop {
+    WindowedGame game;
+    std::function<void()> beforeFrame;
+    double seconds;
+    bool stopped = false;
+};
+PageLoop* loop = nullptr;
+
+void PageFrame() {
+    if (loop->stopped) return;
+    // A tab is closed without a quit: the preferences are written as they change (PlayerPrefs).
+    bool playing = loop->game.Frame(loop->beforeFrame);
+    if (playing && (loop->seconds <= 0.0 || loop->game.elapsed() + 1e-6 < loop->seconds)) return;
+    loop->stopped = true;
+    emscripten_cancel_main_loop();
+    std::printf("eggscend: the game stopped after %.3f game seconds\n", loop->game.elapsed());
+}
+}  // namespace
+
 // In a browser tab the page owns the loop: one frame per animation frame, and main's stack (the
 // engine, the services) stays in place under it. After `seconds` the loop stops with the last
 // frame left on the canvas, so a page can be compared with the desktop's screenshot.
 int RunWindowed(Engine& engine, const WindowOptions& asked, std::function<void()> beforeFrame) {
-    // The page's canvas through SDL's own browser driver; WebGL 2 is OpenGL ES 3.0.
+    // The page's canvas through SDL's own browser driver; WebGL 2 is OpenGL ES 3.0. Keys reach
+    // the game only while the canvas has the focus (web/index.html leaves the rest to the browser).
     setenv("SDL_VIDEODRIVER", "emscripten", 0);
+    setenv("SDL_EMSCRIPTEN_KEYBOARD_ELEMENT", "#canvas", 0);
     WindowOptions options = asked;
     options.gles = true;
     options.seconds = 0.0f;
-    struct Loop {
-        WindowedGame game;
-        std::function<void()> beforeFrame;
-        double seconds;
-    };
-    static Loop* loop = nullptr;
-    loop = new Loop{WindowedGame(engine), std::move(beforeFrame), asked.seconds};
+    loop = new PageLoop{WindowedGame(engine), std::move(beforeFrame), asked.seconds};
     if (!OpenOrSay(loop->game, options)) return kNoWindowExitCode;
-    emscripten_set_main_loop(
-        [] {
-            bool playing = loop->game.Frame(loop->beforeFrame);
-            // A tab is closed without a quit: what a frame stored in the preferences is saved now.
-            if (PlayerPrefs::HasUnsavedChanges()) PlayerPrefs::Save();
-            if (playing && (loop->seconds <= 0.0 || loop->game.elapsed() + 1e-6 < loop->seconds)) return;
-            emscripten_cancel_main_loop();
-            std::printf("eggscend: the game stopped after %.3f game seconds\n", loop->game.elapsed());
-        },
-        0, true);
+    emscripten_set_main_loop(PageFrame, 0, true);
     return 0;  // not reached: the loop above never returns to main
 }
 #else
@@ -64,3 +72,19 @@ int RunWindowed(Engine& engine, const WindowOptions& options, std::function<void
 #endif
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// The page's calls (web/pre.js). A tab is closed without a quit, and a hidden one runs no frames.
+
+// Keeps what a quit would keep (the record, the preferences): the quit's saves without the quit.
+extern "C" EMSCRIPTEN_KEEPALIVE void eggscend_keep_progress() { engine::Application::RequestQuit(); }
+
+// The tab was hidden: one frame now opens the game's pause card, since the hidden tab runs no
+// more; then what a quit keeps is kept. The window's own "shown" event ends the pause.
+extern "C" EMSCRIPTEN_KEEPALIVE void eggscend_page_hidden() {
+    if (!engine::loop) return;
+    engine::loop->game.HideWindow();
+    engine::PageFrame();
+    eggscend_keep_progress();
+}
+#endif

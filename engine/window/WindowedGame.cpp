@@ -13,6 +13,10 @@
 #include "engine/device/Screen.h"
 #include "engine/window/ModalOverlay.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -85,6 +89,10 @@ bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
     // A screenshot run plays its seconds whatever has the focus.
     pause_ = WindowPause{};
     if (options.screenshotPath.empty()) SDL_AddEventWatch(WatchPauseEvents, &pause_);
+#ifdef __EMSCRIPTEN__
+    // A page that has the focus as the game starts got it before SDL listened: its first blur pauses.
+    if (EM_ASM_INT({ return document.hasFocus() ? 1 : 0; })) pause_.On(WindowPause::Event::FocusGained);
+#endif
     lastCounter_ = SDL_GetPerformanceCounter();
     return true;
 }
@@ -131,7 +139,14 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     if (pause_.paused()) {
         engine_.Frame(0.0f);
         window_->Swap();
-        SDL_Delay(30);  // a background window need not draw at full rate
+        // A background window may be asked to quit too (a signal, the session's end).
+        if (Application::TakeQuit() && Application::RequestQuit()) {
+            EndBeforeTheScreenshot("the game quit");
+            return false;
+        }
+#ifndef __EMSCRIPTEN__
+        SDL_Delay(30);  // a background window need not draw at full rate (a page's are paced by the browser)
+#endif
         return true;
     }
     if (beforeFrame) beforeFrame();

@@ -32,6 +32,9 @@ public:
 
     // True while the window is in the background (see WindowPause): frames draw, the clock stands.
     bool paused() const { return pause_.paused(); }
+    // The window is hidden, as its driver reports it (a browser tab hidden before SDL's own
+    // event could reach a frame): paused until the driver reports it shown.
+    void HideWindow() { pause_.On(WindowPause::Event::Hidden); }
 
     Window& window() { return *window_; }
     SceneRenderer& sceneRenderer() { return *scene_; }

@@ -11,7 +11,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
-#include "game/data/SaveWriter.h"
+#include "engine/device/DiskWriter.h"
 #include "platform/data/EncryptedJsonSaver.h"
 
 using DorvPlatform::Data::EncryptedJsonSaver;
@@ -71,7 +71,7 @@ bool AlreadyOnDisk(const std::string& text, const std::string& file, const std::
 std::unique_ptr<GameDataStore> GameData::m_gameDataStore;
 std::unique_ptr<JsonSaver<GameDataStore>> GameData::m_gameDataSaver;
 std::unique_ptr<JsonSaver<GameDataStore>> GameData::m_backupSaver;
-std::unique_ptr<SaveWriter> GameData::s_writer;
+std::unique_ptr<engine::DiskWriter> GameData::s_writer;
 int GameData::s_quitHandlerId = 0;
 bool GameData::s_saveFailing = false;
 
@@ -170,9 +170,9 @@ std::optional<int> GameData::StoredLevel() {
 
 // The record's text is taken now, on the main thread; the save writer's thread writes the main file
 // and then the last good copy, which follows only a save that completed and read back (a record
-// already on the disk, in files untouched since, is not written again). The outcome reaches the
-// game at a later frame, or at the quit request, which waits for it.
-void GameData::SaveData() {
+// already on the disk, in files untouched since, is not written again). The outcome lands at a
+// later frame (on the game clock headless: HandOver), or at the quit request, which waits for it.
+engine::Pending GameData::SaveData() {
     std::string text;
     try {
         text = DorvPlatform::Data::ToSaveText(*m_gameDataStore);
@@ -182,7 +182,8 @@ void GameData::SaveData() {
         throw;
     }
     engine::Trace::Emit("save_queued", {{"level", m_gameDataStore->level}});
-    if (!s_writer) s_writer = std::make_unique<SaveWriter>();
+    if (!s_writer) s_writer = std::make_unique<engine::DiskWriter>();
+    engine::Pending saved = engine::Pending::Expected();
     struct Outcome {
         std::string copyError;
         std::uintmax_t bytes = 0;
@@ -207,7 +208,11 @@ void GameData::SaveData() {
             auto bytes = std::filesystem::file_size(path, error);
             outcome->bytes = error ? 0 : bytes;
         },
-        [outcome, path](const std::string& error) { SaveWritten(error, outcome->copyError, path, outcome->bytes); });
+        [outcome, path, saved](const std::string& error) mutable {
+            SaveWritten(error, outcome->copyError, path, outcome->bytes);
+            saved.Land(error.empty());
+        });
+    return saved;
 }
 
 void GameData::SaveWritten(const std::string& error, const std::string& copyError, const std::string& path,
@@ -255,10 +260,10 @@ int GameData::AddCoins(int count) {
     return store.coins;
 }
 
-void GameData::BuyHat(const std::string& hatId, int price) {
+engine::Pending GameData::BuyHat(const std::string& hatId, int price) {
     AddCoins(-price);
     gameDataStore().unlockedHatsDict.Add(hatId, hatId);
-    SaveData();
+    return SaveData();
 }
 
 bool GameData::IsHatUnlocked(const std::string& hatId) { return gameDataStore().unlockedHatsDict.ContainsKey(hatId); }
@@ -269,9 +274,9 @@ void GameData::SetSelectedHat(const std::string& hatId) { gameDataStore().select
 
 int GameData::GetLevel() { return gameDataStore().level; }
 
-void GameData::SetLevel(int level) {
+engine::Pending GameData::SetLevel(int level) {
     gameDataStore().level = level;
-    SaveData();
+    return SaveData();
 }
 
 int GameData::GetRateUsLastLevel() { return gameDataStore().rateUsLastLevel; }

@@ -2,8 +2,9 @@
 // The process-wide access point to the saved record. Loads it from "gamedata.dat" on first use,
 // hands the one in-memory record to every reader and writer, and writes it back at a level
 // completion, a hat purchase and the application's quit request: the record's text is taken at
-// once, the files are written on a thread of their own (the frame never waits on the disk), and
-// the quit request waits for the last save to be on the disk.
+// once, the files are written on a thread of their own (the frame never waits on the disk), the
+// save's outcome lands on the main thread once they are on the disk (what follows a save in the
+// game waits for that), and the quit request waits for the last save to be on the disk.
 //
 // Beside the file: its keyed check ("gamedata.dat.check") and the last good copy
 // ("gamedata.dat.bak", with its own check), replaced only after a save completed and read back. A
@@ -14,9 +15,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Pending.h"
 #include "game/data/GameDataStore.h"
 
-class SaveWriter;
+namespace engine {
+class DiskWriter;
+}
 
 namespace DorvPlatform::Data {
 template <typename T>
@@ -42,18 +46,20 @@ public:
     // Adds diamonds to the record in memory (saved at its next save) and returns the new count. It
     // saturates: a count at the 32-bit limit stays there, a large negative one stops at the lower.
     static int AddCoins(int count);
-    // Pays for a hat and saves (as SetLevel does). The caller makes sure the hat is not bought yet and
-    // is affordable.
-    static void BuyHat(const std::string& hatId, int price);
+    // Pays for a hat and saves (as SetLevel does): what follows the purchase waits for the returned
+    // save. The caller makes sure the hat is not bought yet and is affordable.
+    static engine::Pending BuyHat(const std::string& hatId, int price);
     static bool IsHatUnlocked(const std::string& hatId);
     static int GetUnlockedHatCount();
     static std::string GetSelectedHat();  // empty: no hat worn
     static void SetSelectedHat(const std::string& hatId);
     static int GetLevel();
-    // Records a level completion and saves the whole record. A save that fails reaches the game at
-    // a later frame (SaveFailing, the save_failed trace, the log); only a record that cannot become
+    // Records a level completion and saves the whole record. The returned save lands once the
+    // files are on the disk (or the write failed): whatever the player is told about the level
+    // (its analytics, the card) waits for it, while frames go on. A save that fails is reported
+    // when it lands (SaveFailing, the save_failed trace, the log); only a record that cannot become
     // text raises an error here. The record keeps its changes and the next save tries again.
-    static void SetLevel(int level);
+    static engine::Pending SetLevel(int level);
     static int GetRateUsLastLevel();
     static void SetRateUsLastLevel(int level);
     static bool GetRateUsRated();
@@ -82,8 +88,9 @@ private:
     static StoredRecord ReadStoredRecord(DorvPlatform::Data::JsonSaver<GameDataStore>& file,
                                          DorvPlatform::Data::JsonSaver<GameDataStore>& copy);
     static void LoadData();
-    // Asks for a save of the record as it is now; the files are written on the save writer's thread.
-    static void SaveData();
+    // Asks for a save of the record as it is now; the files are written on the save writer's thread
+    // and the returned save lands when they are (engine::HandOver: on the game clock headless).
+    static engine::Pending SaveData();
     // Main thread: the outcome of a save (an empty error: it was written and read back).
     static void SaveWritten(const std::string& error, const std::string& copyError, const std::string& path,
                             std::uintmax_t bytes);
@@ -95,7 +102,7 @@ private:
     static std::unique_ptr<GameDataStore> m_gameDataStore;
     static std::unique_ptr<DorvPlatform::Data::JsonSaver<GameDataStore>> m_gameDataSaver;
     static std::unique_ptr<DorvPlatform::Data::JsonSaver<GameDataStore>> m_backupSaver;  // the last good copy
-    static std::unique_ptr<SaveWriter> s_writer;  // made at the first save; uses the savers above
+    static std::unique_ptr<engine::DiskWriter> s_writer;  // made at the first save; uses the savers above
     static int s_quitHandlerId;  // 0 while no handler is registered
     static bool s_saveFailing;
 };

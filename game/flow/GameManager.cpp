@@ -16,6 +16,7 @@
 #include "engine/core/StateHash.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
+#include "engine/device/PlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
@@ -24,10 +25,13 @@
 #include "engine/ui/Graphic.h"
 #include "game/data/GameData.h"
 #include "game/flow/GameConfiguration.h"
+#include "game/flow/ResumeBeat.h"
 #include "game/flow/RewardedDiamonds.h"
 #include "game/flow/SceneName.h"
 #include "game/level/RotateLevel.h"
 #include "game/shop/DiamondTally.h"
+#include "game/shop/PlayerHat.h"
+#include "game/shop/PlayerOutFit.h"
 #include "platform/ads/AdsManager.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
@@ -117,7 +121,6 @@ void GameManager::Jumped(glm::vec3 playerPos, int platformIndex, float platformP
     jumpAudio->Play();
     DorvPlatform::Haptics::Vibrate("new_best");
     lastHeight = playerPos.y;
-    bestHeightThisRun = std::max(bestHeightThisRun, lastHeight);
     lastPlatformIndex = platformIndex;
     lastPlatformPosition_Y = platformPosition_Y;
     lastPlatformRotation_Y = platformRotation_Y;
@@ -153,6 +156,7 @@ void GameManager::HideTitle() {
 void GameManager::GameOver(bool success) {
     engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::GetLevel()}});
     engine::StateHashTrace::Emit("level_end");
+    KeepBestHeight();
     if (success) {
         levelComplete = true;
         progressIndicator->SetActive(false);
@@ -174,19 +178,26 @@ engine::Routine GameManager::LevelCompletedSaveDataAsync() {
     co_await engine::WaitForSeconds(0.2f);
     int saved = GameData::GetLevel();
     int level = saved < std::numeric_limits<int>::max() ? saved + 1 : saved;  // the largest level stays
-    // A failed save is logged; the attempt must still reach its tap-to-continue prompt.
+    // Nothing below tells of the level before its save is on the disk, so a kill at any moment
+    // after it never loses what was shown; frames go on meanwhile. A failed save is reported when it
+    // lands; the attempt must still reach its tap-to-continue prompt.
+    const double savedAt = engine::Time::time;
+    engine::Pending save;
     try {
-        GameData::SetLevel(level);
+        save = GameData::SetLevel(level);
     } catch (const std::exception& error) {
         engine::Debug::LogException(error);
     }
+    co_await save;
     DorvPlatform::AnalyticsManager::LogEvent_LevelComplete(GameData::GetLevel());
     // Before the counter below rises, so the review rules see the levels completed before this one.
     DorvPlatform::AppReviewManager::RequestReviewDialog();
     levelsCompletedSessionCount += 1;
     levelsFailedSessionCount = 0;
     hideTitleOnStart = false;
-    co_await engine::WaitForSeconds(1.8f);
+    // The card comes 1.8 s after the save was asked for, or at once when the disk took longer.
+    const double waited = engine::Time::time - savedAt;
+    if (waited < 1.8) co_await engine::WaitForSeconds(static_cast<float>(1.8 - waited));
     tapToContinue->SetActive(true);
     ShowTapPrompt();
 }
@@ -272,6 +283,8 @@ engine::Routine GameManager::SecondChance() {
     auto* body = player->GetComponent<engine::Rigidbody>();
     body->SetKinematic(true);
     player->SetActive(true);
+    // The egg is back over its platform: a short count before it drops, so the player is ready.
+    if (resumeBeat) resumeBeat->Begin();
     co_await engine::WaitForSeconds(0.15f);
     body->SetKinematic(false);
     rotateLevel->EnableInput();
@@ -325,18 +338,31 @@ void GameManager::OpenPlayerShopScene() { engine::SceneManager::LoadScene(SceneN
 
 void GameManager::OpenLeaderboard() {
     char height[32];
-    std::snprintf(height, sizeof height, "%.1f m", bestHeightThisRun);
-    // Each number says what it counts: the level in play is the HUD's left circle, the number
-    // of levels completed (levels count from 0).
-    const long long level = GameData::GetLevel();
-    leaderboardText->SetText("Playing level " + std::to_string(level) + ", next " + std::to_string(level + 1) +
-                             "\nLevels completed " + std::to_string(level) + "\nDiamonds " +
-                             std::to_string(GameData::GetCoins()) + "\nHats owned " +
-                             std::to_string(GameData::GetUnlockedHatCount()) + "\nSession best height " + height);
-    leaderboardPanel->SetActive(true);
+    std::snprintf(height, sizeof height, "%.1f m", static_cast<double>(BestHeight()));
+    // The player's own records: the level reached (the HUD's left circle; levels count from 0,
+    // so it is also the number completed), the best height of any attempt, the hats owned out of
+    // the catalogue (the free one counted), and the diamonds at hand.
+    int owned = 0, hats = 0;
+    if (auto* outfit = player->GetComponent<PlayerOutFit>()) {
+        for (const engine::Template* hat : outfit->playerHats) {
+            hats += 1;
+            if (PlayerHat::Of(*hat).IsUnlocked()) owned += 1;
+        }
+    }
+    recordsText->SetText("Best level " + std::to_string(GameData::GetLevel()) + "\nBest height " + height +
+                         "\nHats owned " + std::to_string(owned) + " of " + std::to_string(hats) + "\nDiamonds " +
+                         std::to_string(GameData::GetCoins()));
+    recordsPanel->SetActive(true);
 }
 
-void GameManager::CloseLeaderboard() { leaderboardPanel->SetActive(false); }
+float GameManager::BestHeight() { return static_cast<float>(engine::PlayerPrefs::GetInt(k_BestHeightCm)) / 100.0f; }
+
+void GameManager::KeepBestHeight() {
+    int centimetres = static_cast<int>(std::min(lastHeight, 2.0e7f) * 100.0f);
+    if (centimetres > engine::PlayerPrefs::GetInt(k_BestHeightCm)) engine::PlayerPrefs::SetInt(k_BestHeightCm, centimetres);
+}
+
+void GameManager::CloseLeaderboard() { recordsPanel->SetActive(false); }
 
 void GameManager::RateUsPanel_Close() {
     rateUsPanel->SetActive(false);
@@ -360,7 +386,6 @@ void GameManager::ResetSessionForTests() {
     levelsFailedSessionCount = 0;
     lastRewardedAdCoinsTime = 0.0f;
     hideTitleOnStart = false;
-    bestHeightThisRun = 0.0f;
 }
 
 void GameManager::SetSessionCountsForTests(int completed, int failed) {

@@ -5,6 +5,7 @@
 // particles, and ends the attempt in success (save, report, tap to continue) or failure
 // (second chance when one can be offered, else tap to restart).
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
@@ -18,6 +19,8 @@ class ParticleSystem;
 class Template;
 class Text;
 }  // namespace engine
+
+class ResumeBeat;
 
 class GameManager : public engine::Component {
 public:
@@ -58,8 +61,11 @@ public:
     engine::GameObject* rewarededAdCoinsButton = nullptr;
     engine::GameObject* rateUsPanel = nullptr;
     const engine::Template* consentDialogPrefab = nullptr;  // none until the consent dialog exists
-    engine::GameObject* leaderboardPanel = nullptr;  // the local records, opened by the leaderboard control
-    engine::Text* leaderboardText = nullptr;
+    ResumeBeat* resumeBeat = nullptr;  // the short count before play goes on after a second chance
+    engine::GameObject* recordsPanel = nullptr;  // the player's own records, opened by the records control
+    engine::Text* recordsText = nullptr;
+    // The best height of any attempt, in centimetres, kept in the preference store.
+    static inline const std::string k_BestHeightCm = "Eggscend_BestHeightCm";
 
 private:
     bool gameOver = false;
@@ -82,7 +88,6 @@ private:
     static inline int levelsFailedSessionCount = 0;
     static inline float lastRewardedAdCoinsTime = 0.0f;
     static inline bool hideTitleOnStart = false;
-    static inline float bestHeightThisRun = 0.0f;  // the highest new best bounce since the game started
     bool titleHidden = false;
     bool levelComplete = false;  // for the looks of the finish and the complete card
     // The diamonds offer was made at the scene's start and not taken: it shows whenever the egg
@@ -124,8 +129,10 @@ public:
 
     // Menu controls. None of them writes the save file: the record reaches it at its next save.
     void OpenPlayerShopScene();
-    // Shows the local records: saved level, diamonds, hats owned, best height since the game started.
+    // The menu's records control (the leaderboard of the menu): the player's own records, the
+    // level reached, the best height of any attempt, the hats owned, the diamonds.
     void OpenLeaderboard();
+    static float BestHeight();  // metres
     void CloseLeaderboard();
     // The rate-us panel: close remembers the level; rate opens the store page, remembers, closes.
     void RateUsPanel_Close();
@@ -150,6 +157,8 @@ public:
 
 private:
     void GameOver(bool success);
+    // The attempt's best height becomes the record when it beats it.
+    void KeepBestHeight();
     void DisablePlayer();
     void UpdateProgress();
     void ShowGameOverButtons();

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/ResumeBeat.h"
 #include "platform/services/ConsentDialog.h"
 #include "platform/services/Haptics.h"
 
@@ -32,7 +33,7 @@ void PauseMenu::Back() {
         Resume();
         return;
     }
-    if (manager->leaderboardPanel && manager->leaderboardPanel->activeSelf()) {
+    if (manager->recordsPanel && manager->recordsPanel->activeSelf()) {
         manager->CloseLeaderboard();  // a panel over the game closes first
         return;
     }
@@ -66,6 +67,8 @@ void PauseMenu::Resume() {
     if (!paused) return;
     paused = false;
     pauseCard->SetActive(false);
+    // The egg was mid-bounce: a short count before it moves again.
+    if (manager->resumeBeat && manager->isInPlay()) manager->resumeBeat->Begin();
     engine::Pause::SetPaused(false);
 }
 

@@ -14,8 +14,7 @@ void SoundToggle::Awake() {
 void SoundToggle::Toggle() {
     bool muted = !engine::AudioSource::muted();
     engine::AudioSource::SetMuted(muted);
-    engine::PlayerPrefs::SetInt(k_SoundMuted, muted ? 1 : 0);
-    engine::PlayerPrefs::Save();
+    engine::PlayerPrefs::SetInt(k_SoundMuted, muted ? 1 : 0);  // on the disk a frame or two later, off the frame
     Show();
 }
 

@@ -48,7 +48,8 @@ void Choices(GameObject* screen, ConsentDialog* dialog, const char* acceptLabel,
 
 // On the screens of a stored choice: leaves the dialog with the choice as it is.
 void CloseControl(GameObject* screen, ConsentDialog* dialog) {
-    AddButton("ConsentCloseButton", screen, {1.0f, 0.0f}, {-80, 80}, {100, 100}, "X", 48, kLinkColor,
+    // In the card's corner, above the title's line.
+    AddButton("ConsentCloseButton", screen, {1.0f, 0.0f}, {-62, 52}, {80, 80}, "X", 44, kLinkColor,
               [dialog] { dialog->CloseKeepingChoice(); });
 }
 

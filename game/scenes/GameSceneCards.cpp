@@ -10,6 +10,7 @@
 #include "game/scenes/GameTuning.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PauseMenu.h"
+#include "game/flow/ResumeBeat.h"
 #include "game/flow/SoundToggle.h"
 #include "game/flow/WaitingSign.h"
 #include "game/scenes/UiBuilders.h"
@@ -106,4 +107,12 @@ void BuildPauseMenu(GameObject* canvas, GameManager& gm) {
     // takes a tap that was on its way to the tower.
     SettleControls(menu->pauseButton);
     SettleControls(card);
+
+    // The count before play goes on, big in the middle of the screen, over everything but the card.
+    auto* beat = gm.gameObject().AddComponent<ResumeBeat>();
+    beat->manager = &gm;
+    beat->sign = Control("ResumeCount", canvas, kTopLeft, {540, 820}, {260, 260});
+    AddImage(beat->sign, ImageShape::Circle, kPanelColor);
+    beat->count = AddText(Control("ResumeCountText", beat->sign, kCentre, {0, 0}, {260, 260}), "3", 170);
+    gm.resumeBeat = beat;
 }

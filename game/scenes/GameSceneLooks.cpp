@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SoundToggle.h"
 #include "game/level/BlobShadow.h"
@@ -251,9 +252,10 @@ void AddGameSceneLooks(GameManager& gm, CameraController* cameraController) {
     if (GameObject* hand = FindChild(gm.holdToRotate, "Hand")) hand->AddComponent<SwipeHint>();
 
     // The sound switch, in the bottom corner opposite the privacy control, clear of the egg's
-    // bounce: part of the title screen, it goes with the title.
+    // bounce: one of the title's controls, it comes and goes with the menu.
     auto* toggle = gm.gameObject().AddComponent<SoundToggle>();
-    GameObject* button = AddButton("SoundButton", gm.title, kCentre, kSoundButtonCentre - kTitleCentre, {220, 76},
+    const glm::vec2 menuCentre = gm.startButtons->GetComponent<RectTransform>()->anchoredPosition;
+    GameObject* button = AddButton("SoundButton", gm.startButtons, kCentre, kSoundButtonCentre - menuCentre, {220, 76},
                                    "SOUND ON", 30,
                                    Rgb(255, 255, 255, 200), [toggle] { toggle->Toggle(); });
     toggle->label = FindChild(button, "Label")->GetComponent<Text>();

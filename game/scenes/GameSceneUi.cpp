@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/device/PlayerPrefs.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -33,13 +34,16 @@ Image* LevelCircle(const char* name, const char* textName, GameObject* canvas, g
     return image;
 }
 
-// Shows its notice while the last save failed and hides it once a save works again. The notice
-// takes no input, so play goes on under it.
+// Whether the last save of the record, or of the preferences, failed.
+bool SavesFailing() { return GameData::SaveFailing() || engine::PlayerPrefs::SaveFailing(); }
+
+// Shows its notice while the last save of the record or of the preferences failed and hides it
+// once they work again. The notice takes no input, so play goes on under it.
 class SaveFailureNotice final : public Component {
 public:
     GameObject* notice = nullptr;
     void Update() override {
-        if (notice->activeSelf() != GameData::SaveFailing()) notice->SetActive(GameData::SaveFailing());
+        if (notice->activeSelf() != SavesFailing()) notice->SetActive(SavesFailing());
     }
 };
 
@@ -108,7 +112,7 @@ void BuildHintAndMenu(GameObject* canvas, GameManager& gm) {
     GameObject* menu = Control("StartButtons", canvas, kTopLeft, {540, 1690}, {820, 140});
     AddButton("ShopButton", menu, kCentre, {-210, 0}, {360, 130}, "SHOP", 52, kButtonColor,
               [&gm] { gm.OpenPlayerShopScene(); });
-    AddButton("LeaderboardButton", menu, kCentre, {210, 0}, {360, 130}, "LEADERBOARD", 40, kButtonColor,
+    AddButton("RecordsButton", menu, kCentre, {210, 0}, {360, 130}, "RECORDS", 52, kButtonColor,
               [&gm] { gm.OpenLeaderboard(); });
     gm.startButtons = menu;
     gm.privacyButton = AddButton("PrivacyButton", canvas, kTopLeft, {130, 1850}, {220, 76}, "Privacy", 36,
@@ -127,26 +131,26 @@ void BuildRateUsPanel(GameObject* canvas, GameManager& gm) {
     gm.rateUsPanel = rateUs;
 }
 
-// The local records behind the leaderboard control; built hidden, over the whole screen so that no
-// tap reaches the game while it is open.
+// The player's own records behind the records control; built hidden, over the whole screen so
+// that no tap reaches the game while it is open.
 void BuildRecordsPanel(GameObject* canvas, GameManager& gm) {
-    GameObject* records = Control("LeaderboardPanel", canvas, kCentre, {0, 0}, {4000, 4000});
-    AddImage(records, ImageShape::Rectangle, Rgb(20, 15, 40, 120))->raycastTarget = true;
+    GameObject* records = Control("RecordsPanel", canvas, kCentre, {0, 0}, {4000, 4000});
+    AddImage(records, ImageShape::Rectangle, Rgb(20, 15, 40, 170))->raycastTarget = true;
     GameObject* card = Control("RecordsCard", records, kCentre, {0, -60}, {820, 760});
     AddImage(card, ImageShape::RoundedRectangle, kPanelColor);
-    AddText(Control("RecordsTitle", card, kCentre, {0, -280}, {760, 100}), "RECORDS", 72);
-    gm.leaderboardText = AddText(Control("RecordsText", card, kCentre, {0, -20}, {760, 360}), "", 52, false);
-    AddButton("LeaderboardCloseButton", card, kCentre, {0, 270}, {420, 120}, "CLOSE", 52, kButtonColor,
+    AddText(Control("RecordsTitle", card, kCentre, {0, -280}, {760, 100}), "YOUR RECORDS", 72);
+    gm.recordsText = AddText(Control("RecordsText", card, kCentre, {0, -20}, {760, 360}), "", 52, false);
+    AddButton("RecordsCloseButton", card, kCentre, {0, 270}, {420, 120}, "CLOSE", 52, kButtonColor,
               [&gm] { gm.CloseLeaderboard(); });
     records->SetActive(false);
-    gm.leaderboardPanel = records;
+    gm.recordsPanel = records;
 }
 
 // Above the level circles, out of the way of play.
 void BuildSaveNotice(GameObject* canvas) {
     GameObject* saveNotice = Control("SaveNotice", canvas, kTopLeft, {540, 40}, {1000, 60});
     AddShadowedText(saveNotice, "Progress cannot be saved", 36);
-    saveNotice->SetActive(GameData::SaveFailing());
+    saveNotice->SetActive(SavesFailing());
     canvas->AddComponent<SaveFailureNotice>()->notice = saveNotice;
 }
 

@@ -16,6 +16,7 @@
 #include "game/flow/SceneName.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameTuning.h"
+#include "game/scenes/GameSceneCards.h"
 #include "game/scenes/HatTemplates.h"
 #include "game/scenes/LevelPieces.h"
 #include "game/scenes/ShopLooks.h"
@@ -99,12 +100,14 @@ void BuildShopUi(PlayerShop& shop) {
     shop.nameLabel = name;
     shop.diamonds = AddDiamondCounter(canvas, {900, 150});
 
-    // The rewarded offer: "+", the amount that RewardedAdButton writes, and a diamond.
-    GameObject* rewarded = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {900, 260}, {240, 96}, "", 48,
+    // The rewarded offer: its AD mark (as the game's), "+", the amount that RewardedAdButton
+    // writes, and a diamond.
+    GameObject* rewarded = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {880, 260}, {300, 96}, "", 48,
                                      kButtonColor, [&shop] { shop.ShowRewardedAdForCoins(); });
-    AddText(Control("Plus", rewarded, kCentre, {-70, 0}, {50, 90}), "+", 52, true, kButtonTextColor);
-    Text* amount = AddText(Control("Amount", rewarded, kCentre, {-8, 0}, {90, 90}), "", 48, true, kButtonTextColor);
-    AddImage(Control("Icon", rewarded, kCentre, {66, 0}, {40, 48}), ImageShape::Diamond, kDiamondColor);
+    AddAdMark("RewardedAdCoinsAdMark", rewarded, {-100, 0}, {76, 54}, 32);
+    AddText(Control("Plus", rewarded, kCentre, {-36, 0}, {50, 90}), "+", 52, true, kButtonTextColor);
+    Text* amount = AddText(Control("Amount", rewarded, kCentre, {24, 0}, {90, 90}), "", 48, true, kButtonTextColor);
+    AddImage(Control("Icon", rewarded, kCentre, {100, 0}, {40, 48}), ImageShape::Diamond, kDiamondColor);
     rewarded->AddComponent<RewardedAdButton>()->coinsAmountText = amount;
     shop.rewarededAdCoinsButton = rewarded;
 
@@ -114,8 +117,8 @@ void BuildShopUi(PlayerShop& shop) {
     shop.rightButton = AddButton("ShopRightButton", canvas, kTopLeft, {970, 1000}, {150, 150}, ">", 84,
                                  kButtonColor, [&shop] { shop.ChangeCharacter(true); });
 
-    AddButton("ShopSelectButton", canvas, kTopLeft, {540, 1640}, {560, 150}, "SELECT", 64, kSelectColor,
-              [&shop] { shop.Select(); });
+    GameObject* select = AddButton("ShopSelectButton", canvas, kTopLeft, {540, 1640}, {560, 150}, "SELECT", 64,
+                                   kSelectColor, [&shop] { shop.Select(); });
     // Created after the select control and over it, a little larger: while the hat in view is
     // locked, a press there buys and the select control cannot be reached.
     GameObject* unlock = AddButton("ShopUnlockButton", canvas, kTopLeft, {540, 1640}, {600, 170}, "BUY", 64,
@@ -129,6 +132,7 @@ void BuildShopUi(PlayerShop& shop) {
 
     canvas->AddComponent<HatNameLabel>()->label = name;
     canvas->GetComponent<HatNameLabel>()->shop = &shop;
+    AddShopMoments(shop, canvas, select->GetComponentInChildren<Text>());
 }
 
 void BuildPlayerShopScene() {

@@ -18,7 +18,8 @@ namespace UiBuilders {
 
 inline constexpr glm::vec2 kTopLeft{0.0f, 0.0f};
 inline constexpr glm::vec2 kCentre{0.5f, 0.5f};
-inline constexpr engine::Color kPanelColor = engine::Rgb(30, 30, 50, 220);
+// Cards are nearly opaque: the tower's pole must not show through them.
+inline constexpr engine::Color kPanelColor = engine::Rgb(30, 30, 50, 250);
 inline constexpr engine::Color kButtonColor = engine::Rgb(255, 255, 255, 235);
 inline constexpr engine::Color kButtonTextColor = GameTuning::kUiInkColor;
 

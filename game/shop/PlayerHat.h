@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Pending.h"
 
 namespace engine {
 class Template;
@@ -19,8 +20,10 @@ public:
     // Free, or bought earlier.
     bool IsUnlocked() const;
     // Buys the hat when it is not unlocked yet and the coins suffice (an equal count is enough);
-    // true when the hat is unlocked afterwards.
-    bool Unlock();
+    // true when the hat is unlocked afterwards. A purchase saves the record and is reported
+    // (hat_bought, analytics) once that save is on the disk; `purchase`, when given, receives the
+    // save, for what the caller shows after it (nothing to wait for when nothing was bought).
+    bool Unlock(engine::Pending* purchase = nullptr);
 
     // The hat part of a hat template, answered by the template's prototype.
     static PlayerHat& Of(const engine::Template& hat);

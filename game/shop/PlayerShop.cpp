@@ -110,15 +110,25 @@ void PlayerShop::ChangeCharacter(bool left) {
 }
 
 void PlayerShop::Unlock() {
-    if (playerHats.empty()) return;
+    if (playerHats.empty() || !purchase.landed()) return;  // one purchase on its way at a time
     const int before = GameData::GetCoins();
-    if (!PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).Unlock()) {
+    if (!PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).Unlock(&purchase)) {
         if (priceShake) priceShake->Refuse();
         return;
     }
+    StartCoroutine(ShowPurchase(before));
+}
+
+engine::Routine PlayerShop::ShowPurchase(int before) {
+    co_await purchase;
     DorvPlatform::Haptics::Vibrate("purchase");
     unlockButton->SetActive(false);
     ShowDiamondsRolledFrom(before);
+}
+
+engine::Routine PlayerShop::LoadGameAfterPurchase() {
+    co_await purchase;
+    engine::SceneManager::LoadScene(SceneName::Game);
 }
 
 void PlayerShop::Select() {
@@ -126,12 +136,12 @@ void PlayerShop::Select() {
     const std::string& hatId = PlayerHat::Of(*playerHats[static_cast<size_t>(current)]).hatId;
     GameData::SetSelectedHat(hatId);
     engine::Trace::Emit("hat_selected", {{"hatId", hatId}});
-    engine::SceneManager::LoadScene(SceneName::Game);
+    StartCoroutine(LoadGameAfterPurchase());
 }
 
 void PlayerShop::Back() {
     engine::Trace::Emit("shop_back", {{"hatId", GameData::gameDataStore().selectedHat}});
-    engine::SceneManager::LoadScene(SceneName::Game);
+    StartCoroutine(LoadGameAfterPurchase());
 }
 
 void PlayerShop::ShowRewardedAdForCoins() {

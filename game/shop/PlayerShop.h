@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Pending.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class GameObject;
@@ -44,6 +46,7 @@ private:
     glm::vec3 camTarget{0.0f};
     int mannequinCount = 0;
     std::vector<const engine::Template*> playerHats;
+    engine::Pending purchase;  // the save of the last purchase: the shop is left only once it is on the disk
 
 public:
     // Warns when no body template is set or its catalogue holds no hat.
@@ -67,9 +70,15 @@ public:
     void ShowDiamondsRolledFrom(int before);
 
     int GetCurrent() const { return current; }
+    // A purchase's save is not on the disk yet (the shop shows the purchase once it is).
+    bool IsPurchaseOnItsWay() const { return !purchase.landed(); }
     const std::vector<const engine::Template*>& GetPlayerHats() const { return playerHats; }
 
 private:
     void UpdateCamera();
     void UpdateDiamondsLabel();
+    // The purchase shows once its save is on the disk.
+    engine::Routine ShowPurchase(int before);
+    // Loads the Game scene once the last purchase is on the disk.
+    engine::Routine LoadGameAfterPurchase();
 };

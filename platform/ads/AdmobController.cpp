@@ -1,12 +1,16 @@
 #include "platform/ads/AdmobController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/device/Application.h"
 
 namespace DorvPlatform {
 
 AdmobController::AdmobController() = default;
 
-AdmobController::~AdmobController() { life.End(); }
+AdmobController::~AdmobController() {
+    life.End();
+    engine::Application::RemoveQuitHold(quitHold);
+}
 
 void AdmobController::SetMobileAds(sdk::ads::MobileAds* sdk) { mobileAds = sdk; }
 
@@ -45,6 +49,9 @@ void AdmobController::Initialize(ConsentStatus newConsent, bool debug) {
                                   : "Admob Interstitial ID: " + interstitialUnits[interstitial.UnitIndex()]);
     log(rewardedUnits.empty() ? "Admob Rewarded Ad Units not set"
                               : "Admob Rewarded ID: " + rewardedUnits[rewardedVideo.UnitIndex()]);
+    // A quit within the wait for a late reward lets the wait end first, so the reward reaches the
+    // record that the quit saves.
+    quitHold = engine::Application::AddQuitHold([this] { return checkingReward || rewardedVideo.ShowEnded(); });
     if (sdk) {
         auto complete = life.Guard(this, &AdmobController::InitComplete, nullptr);
         sdk->Initialize([complete](const sdk::ads::InitializationStatus& status) { complete(status); });
@@ -102,6 +109,7 @@ void AdmobController::LateUpdate() {
 // Main thread, after a close or a failure to show: gives the reward event up to about a second to
 // arrive, starts the next load, then reports.
 engine::Routine AdmobController::RewardedVideoCheckCompleteMethod() {
+    checkingReward = true;
     co_await engine::NextFrame();
     log("Admob RewardedVideoCheckCompleteMethod");
     int retry = 0;
@@ -114,6 +122,7 @@ engine::Routine AdmobController::RewardedVideoCheckCompleteMethod() {
     // Taken out before the calls, so a callback that shows the next ad keeps its own callback.
     std::vector<RewardedAdCompleteMethod> waiting = std::move(delegates);
     delegates.clear();
+    checkingReward = false;
     for (auto& completeMethod : waiting) completeMethod(rewardedVideo.RewardEarned());
 }
 
@@ -121,6 +130,8 @@ engine::Routine AdmobController::RewardedVideoCheckCompleteMethod() {
 
 void AdmobController::OnDestroy() {
     life.End();
+    engine::Application::RemoveQuitHold(quitHold);
+    quitHold = 0;
     interstitial.End();
     rewardedVideo.End();
     HeldAd<sdk::ads::BannerView> lastBanner;

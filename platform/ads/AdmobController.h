@@ -94,6 +94,9 @@ private:
     bool initialized = false;
     std::string textForm;                              // as the start-up line names the controller
     std::vector<RewardedAdCompleteMethod> delegates;  // main thread only
+    // The wait for a late reward is on: a quit lets it finish first (main thread only).
+    bool checkingReward = false;
+    int quitHold = 0;
 
     // The banner, under `mutex`.
     mutable std::mutex mutex;

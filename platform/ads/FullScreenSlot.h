@@ -105,6 +105,8 @@ public:
     // delayed reload is due; a rewarded show has ended (closed or failed to show).
     bool TakeReloadRequest() { return reloadRequested.exchange(false); }
     bool TakeShowEnded() { return showEnded.exchange(false); }
+    // A show has ended and its flag is not taken yet.
+    bool ShowEnded() const { return showEnded.load(); }
 
     // Takes every listener off and lets the ad go; no event reaches the slot afterwards.
     void End();

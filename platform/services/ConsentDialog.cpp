@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Trace.h"
+#include "engine/device/PlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "platform/services/ConsentManager.h"
 
@@ -41,20 +42,25 @@ void ConsentDialog::ShowPertnerList() { Show(partnerList, "partners"); }
 void ConsentDialog::ShowConsentYes() { Show(consentYes, "yes"); }
 void ConsentDialog::ShowConsentNo() { Show(consentNo, "no"); }
 
-void ConsentDialog::SetConsentYes() {
-    if (closed) return;  // the object goes at the end of the frame; one choice per dialog
-    ConsentManager::SetAdvertisementConsent(true);
-    Close();
+void ConsentDialog::SetConsentYes() { Choose(true); }
+void ConsentDialog::SetConsentNo() { Choose(false); }
+
+void ConsentDialog::Choose(bool accept) {
+    if (closed) return;  // one choice per dialog
+    closed = true;
+    ConsentManager::SetAdvertisementConsent(accept);
+    StartCoroutine(CloseOnceStored());
 }
 
-void ConsentDialog::SetConsentNo() {
-    if (closed) return;
-    ConsentManager::SetAdvertisementConsent(false);
+// What follows the dialog (the services' start, the game) comes only once the choice is kept. A
+// failed write is shown as a failed save is, and the dialog closes all the same.
+engine::Routine ConsentDialog::CloseOnceStored() {
+    co_await engine::PlayerPrefs::Written();
     Close();
 }
 
 void ConsentDialog::Close() {
-    closed = true;
+    engine::Trace::Emit("consent_closed");
     onClose.Invoke();
     engine::Destroy(&gameObject());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class GameObject;
@@ -48,7 +49,9 @@ public:
     void ShowPertnerList();
     void ShowConsentYes();
     void ShowConsentNo();
-    // Store Accept or Deny, then close.
+    // Store Accept or Deny, then close once the choice is on the disk (a kill after the dialog has
+    // gone never asks again); the dialog stays, taking no other choice, for the frame or two that
+    // takes.
     void SetConsentYes();
     void SetConsentNo();
     // The close control (and the back key) once a choice is stored: the dialog goes, the stored
@@ -58,9 +61,12 @@ public:
 private:
     // Shows `screen` alone and traces it as `name`.
     void Show(engine::GameObject* screen, const char* name);
+    // Stores the choice and closes once it is on the disk.
+    void Choose(bool accept);
+    engine::Routine CloseOnceStored();
     // Raises onClose, then destroys the dialog's object.
     void Close();
-    bool closed = false;
+    bool closed = false;  // a choice was made: the dialog is closing
     engine::GameObject* shown = nullptr;  // the screen on view
 };
 

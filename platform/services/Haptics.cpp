@@ -8,8 +8,7 @@ namespace DorvPlatform {
 bool Haptics::IsEnabled() { return engine::PlayerPrefs::GetInt(k_hapticsOff) != 1; }
 
 void Haptics::SetEnabled(bool enabled) {
-    engine::PlayerPrefs::SetInt(k_hapticsOff, enabled ? 0 : 1);
-    engine::PlayerPrefs::Save();
+    engine::PlayerPrefs::SetInt(k_hapticsOff, enabled ? 0 : 1);  // on the disk a frame or two later, off the frame
 }
 
 void Haptics::Vibrate(const std::string& what, int milliseconds) {

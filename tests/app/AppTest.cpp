@@ -15,6 +15,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,11 +155,11 @@ TEST_F(AppTest, AScreenshotRunClosedBeforeItsTimeFailsSayingWhy) {
     }
     if (exited && WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "no OpenGL window here";
     ASSERT_FALSE(exited) << output();
-    kill(pid, SIGTERM);
+    kill(pid, SIGTERM);  // a quit request, as the back key's
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal instead of closing its window\n" << output();
     EXPECT_EQ(WEXITSTATUS(status), 1) << output();
-    EXPECT_NE(output().find("Screenshot: the window closed before " + shot + " was taken"), std::string::npos)
+    EXPECT_NE(output().find("Screenshot: the game quit before " + shot + " was taken"), std::string::npos)
         << output();
     EXPECT_FALSE(fs::exists(shot));
 }
@@ -468,3 +469,37 @@ TEST_F(AppTest, ScriptTimeOutEndsTheRunWithThree) {
 }
 
 }  // namespace
+
+namespace {
+// The lines of a trace whose moment comes from a writer thread, and what follows them.
+std::vector<std::string> HandOverLines(const std::string& path) {
+    static const std::set<std::string> kEvents = {"save_queued", "save_written", "save_failed", "prefs_written",
+                                                  "prefs_failed", "consent_closed"};
+    std::vector<std::string> lines;
+    std::ifstream trace(path);
+    std::string line;
+    while (std::getline(trace, line)) {
+        auto json = nlohmann::json::parse(line);
+        bool levelUp = json["event"] == "analytics_event" && json["name"] == "level_up";
+        if (levelUp || kEvents.count(json["event"].get<std::string>())) lines.push_back(line);
+    }
+    return lines;
+}
+}  // namespace
+
+// The save writer's and the preference writer's outcomes land at moments fixed on the game clock,
+// however fast the threads were: the bot's run from the start (consent, ads, three levels) gives the
+// same lines, frame for frame, every time.
+TEST_F(AppTest, WritersLandAtTheSameFramesInEveryHeadlessRun) {
+    std::vector<std::string> first;
+    for (int run = 0; run < 5; ++run) {
+        fs::remove_all(Path("data"));
+        RunResult result = Eggscend("--headless --autoplay --levels 3 --seed 3 --trace " + Path("t.jsonl") +
+                                    " --data-dir " + Path("data"));
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        std::vector<std::string> lines = HandOverLines(Path("t.jsonl"));
+        ASSERT_GE(lines.size(), 9u);  // at least the three levels' saves and reports
+        if (run == 0) first = lines;
+        else EXPECT_EQ(lines, first) << "run " << run;
+    }
+}

@@ -1,12 +1,7 @@
 // The browser build played in Debian's headless chromium (WebGL 2 on ANGLE over SwiftShader),
-// driven through the DevTools protocol:
-//   - the bot clears level 0 (the console's trace has level_end with success), the save reaches
-//     IndexedDB, and a reload finds the saved level; the desktop game reads the browser's file;
-//   - the canvas after 2 game seconds at a fixed step matches the desktop's ES screenshot of the
-//     same moment (mean difference per channel);
-//   - a drag by touch events turns the tower;
-//   - without WebGL 2 the page says so.
-// Usage: node tests/web/browser-test.mjs [--desktop build/default/app/eggscend] [--out DIR]
+// driven through the DevTools protocol: the cases below, each a named function of the run's
+// context, in order (docs/web.md lists them).
+// Usage: node tests/web/browser-test.mjs [--desktop build/default/app/eggscend] [--out DIR] [--only NAME,...]
 // It serves build/web itself (web/serve.py). Prints the sizes and the time to the first frame.
 import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -21,13 +16,15 @@ const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name
 const desktop = path.resolve(option('--desktop', path.join(root, 'build/default/app/eggscend')));
 const out = path.resolve(option('--out', fs.mkdtempSync(path.join(os.tmpdir(), 'eggscend-web-'))));
 fs.mkdirSync(out, { recursive: true });
+const only = option('--only', '').split(',').filter(Boolean);
 const web = path.join(root, 'build/web');
 const step = '0.016666667';
 
-let failures = 0;
+let failures = 0, passes = 0;
 function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
+  if (ok) passes++;
+  else failures++;
 }
 
 // --- the server ---------------------------------------------------------------------------------
@@ -82,7 +79,13 @@ async function storedAway(game) {
     return false;
   }, 30);
 }
-const traceHas = (game, fields) => game.trace.find((line) => Object.entries(fields).every(([k, v]) => line[k] === v));
+const matches = (line, fields) => Object.entries(fields).every(([k, v]) => line[k] === v);
+const traceHas = (game, fields) => game.trace.find((line) => matches(line, fields));
+// The first line with `fields` after the first line with `earlier`.
+const traceAfter = (game, earlier, fields) => {
+  const start = game.trace.findIndex((line) => matches(line, earlier));
+  return start < 0 ? undefined : game.trace.slice(start).find((line) => matches(line, fields));
+};
 
 // --- PNG: the pixels of a screenshot (8-bit RGB or RGBA, no interlace) ---------------------------
 import zlib from 'node:zlib';
@@ -128,33 +131,56 @@ function meanDifference(a, b) {
   return { size: true, channels: sum.map((s) => s / (a.width * a.height)) };
 }
 
-// --- the runs -------------------------------------------------------------------------------------
+// --- the run's context: the server, the browser, fresh profiles ------------------------------------
 const { server, origin } = await serve();
 const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 const flags = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--window-size=540,960',
   '--autoplay-policy=no-user-gesture-required'];
 if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');  // chromium refuses root otherwise
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'eggscend-chromium-'));
-const launch = (extra = []) => puppeteer.launch({ executablePath: chromium, args: [...flags, ...extra],
-  userDataDir: profile, protocolTimeout: 300000 });
-let browser = await launch();
+const profiles = [];
+// A browser on a profile of its own (nothing stored yet) unless given one, closed after its case.
+async function launch(extra = [], profile = null) {
+  if (!profile) {
+    profile = fs.mkdtempSync(path.join(os.tmpdir(), 'eggscend-chromium-'));
+    profiles.push(profile);
+  }
+  const browser = await puppeteer.launch({ executablePath: chromium, args: [...flags, ...extra],
+    userDataDir: profile, protocolTimeout: 300000 });
+  browsers.push(browser);
+  browser.profile = profile;
+  return browser;
+}
+const browsers = [];
+const gameQuery = (more) => `${origin}/?scene=Game&trace=console&mute${more ? '&' + more : ''}`;
+// The browser is killed with its tabs: no pagehide, nothing after; then started again on its profile.
+async function killAndRestart(browser) {
+  const gone = new Promise((resolve) => browser.process().once('exit', resolve));
+  browser.process().kill('SIGKILL');
+  await gone;
+  browsers.splice(browsers.indexOf(browser), 1);
+  return launch([], browser.profile);
+}
 
-try {
-  // Sizes: every file the page loads.
+// --- the cases -----------------------------------------------------------------------------------
+const cases = [];
+const test = (name, run) => cases.push({ name, run });
+
+test('sizes', async () => {
   const files = fs.readdirSync(web).map((f) => [f, fs.statSync(path.join(web, f)).size]);
   const total = files.reduce((s, [, n]) => s + n, 0);
   console.log(`files: ${files.map(([f, n]) => `${f} ${(n / 1e6).toFixed(2)} MB`).join(', ')}; in all ${(total / 1e6).toFixed(2)} MB`);
   check(total < 15e6, `the page's files come to under 15 MB (${(total / 1e6).toFixed(2)} MB)`);
+});
 
-  let game;
-  // 1. The same moment on both ES drivers (a fresh profile: no saved data yet): 2 game seconds at a fixed step, seed 3.
+// The same moment on both ES drivers (a fresh profile: no saved data yet): 2 game seconds at a fixed step, seed 3.
+test('screenshot', async () => {
   const desktopShot = path.join(out, 'desktop-es.png');
   const shotData = fs.mkdtempSync(path.join(out, 'shot-data-'));
   const shot = spawnSync(desktop, ['--gles', '--scene', 'Game', '--seed', '3', '--step', step, '--seconds', '2',
     '--mute', '--data-dir', shotData, '--screenshot', desktopShot],
   { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', EGGSCEND_DEVICE_ID: 'web-test' } });
   check(shot.status === 0, `the desktop ES screenshot (${shot.status} ${shot.stderr})`);
-  game = await openGame(browser);
+  const game = await openGame(await launch());
   await game.page.goto(`${origin}/?scene=Game&seed=3&step=${step}&seconds=2&mute`);
   await until('the game to stop', () => game.lines.some((l) => l.startsWith('eggscend: the game stopped')), 60);
   const canvas = await game.page.$('#canvas');
@@ -163,16 +189,19 @@ try {
   const difference = meanDifference(readPng(desktopShot), readPng(browserShot));
   check(difference.size && difference.channels.every((d) => d <= 12),
     `the canvas matches the desktop ES screenshot (mean difference per channel ${difference.channels?.map((d) => d.toFixed(2)).join(', ')})`);
-  await game.page.close();
+});
 
-  // 2. The bot clears level 0; the save reaches IndexedDB.
-  game = await openGame(browser);
-  await game.page.goto(`${origin}/?scene=Game&seed=1&autoplay=win&trace=console&mute`);
+// The bot clears level 0; the save reaches IndexedDB; a reload finds it, and so does the desktop
+// game, given the browser's files (the same bytes, key and check).
+test('save', async () => {
+  const browser = await launch();
+  let game = await openGame(browser);
+  await game.page.goto(gameQuery('seed=1&autoplay=win'));
   const first = await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 60);
   console.log(`navigation to the first frame: ${(first / 1000).toFixed(2)} s`);
   await until('level_end with success', () => traceHas(game, { event: 'level_end', success: true }), 240);
   check(traceHas(game, { event: 'level_end', success: true, level: 0 }), 'the bot cleared level 0');
-  await until('save_written', () => traceHas(game, { event: 'save_written' }), 30);
+  await until('the level\'s save_written', () => traceAfter(game, { event: 'level_end' }, { event: 'save_written' }), 30);
   await storedAway(game);
   const stored = await game.page.evaluate(() => {
     const folder = {};
@@ -184,14 +213,11 @@ try {
   });
   check(game.errors.length === 0, `no page errors (${game.errors.join('; ')})`);
 
-  // 3. A reload finds the saved level.
   game.trace.length = 0;
-  await game.page.goto(`${origin}/?scene=Game&trace=console&mute`);
+  await game.page.goto(gameQuery());
   await until('save_loaded', () => traceHas(game, { event: 'save_loaded' }), 60);
   check(traceHas(game, { event: 'save_loaded', level: 1, from: 'main' }), 'after the reload the saved level 1 is loaded');
-  await game.page.close();
 
-  // 4. The desktop game reads the browser's save file: the same bytes, key and check.
   const folder = path.join(out, 'from-browser');
   fs.rmSync(folder, { recursive: true, force: true });
   fs.mkdirSync(folder, { recursive: true, mode: 0o700 });
@@ -202,10 +228,214 @@ try {
   const desktopLines = read.status === 0 ? fs.readFileSync(desktopTrace, 'utf8').split('\n').filter(Boolean).map(JSON.parse) : [];
   check(desktopLines.some((l) => l.event === 'save_loaded' && l.level === 1 && l.from === 'main'),
     'the desktop game loads the browser\'s save of level 1');
+});
 
-  // 5. A drag by touch events turns the tower.
+// What the game has told of a won level is kept by a tab that dies the moment it is told: the
+// reload, in the same browser, loads the next level.
+const killPoints = [
+  { event: 'save_written' },
+];
+test('kill at the win', async () => {
+  for (const point of killPoints) {
+    const browser = await launch();
+    const game = await openGame(browser);
+    await game.page.goto(gameQuery('seed=1&autoplay=win'));
+    await until('level_end with success', () => traceHas(game, { event: 'level_end', success: true }), 240);
+    await until(JSON.stringify(point), () => traceAfter(game, { event: 'level_end' }, point), 30);
+    const again = await openGame(await killAndRestart(browser));
+    await again.page.goto(gameQuery());
+    const loaded = await until('save_loaded', () => traceHas(again, { event: 'save_loaded' }), 60).catch(() => null);
+    check(loaded && loaded.level === 1, `killed at ${JSON.stringify(point)}, the reload loads level 1 (${loaded ? loaded.level : 'nothing'})`);
+  }
+});
+
+// Two tabs of the game on one origin would write the data folder over each other: the second one
+// waits, saying so, and starts once the first has gone.
+test('two tabs', async () => {
+  const browser = await launch();
+  const first = await openGame(browser);
+  await first.page.goto(gameQuery());
+  await until('the first tab\'s first frame', () => first.page.evaluate(() => window.eggscendFirstFrame), 60);
+  const second = await openGame(browser);
+  await second.page.goto(gameQuery());
+  const said = await until('the second tab\'s message', () => second.page.$eval('#status', (e) => e.textContent)
+    .then((t) => (t.includes('already open') ? t : null)), 30).catch(() => '');
+  const started = await second.page.evaluate(() => typeof Module !== 'undefined' && !!Module.storage);
+  check(said && !started, `the second tab does not start and says why ("${said}")`);
+  await first.page.close();
+  const frame = await until('the second tab\'s first frame', () => second.page.evaluate(() => window.eggscendFirstFrame), 60)
+    .catch(() => null);
+  check(frame, 'once the first tab has closed the second one starts');
+});
+
+// Files the page fetches in a case (scripts, remote answers), served from build/web/test-files.
+function serveFiles(files) {
+  const folder = path.join(web, 'test-files');
+  fs.mkdirSync(folder, { recursive: true });
+  for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), text);
+  return (name) => `/test-files/${name}`;
+}
+// Hides a game's tab the way a browser does: another tab comes to the front.
+async function hide(game) {
+  const other = await game.page.browser().newPage();
+  await other.bringToFront();
+  await until('the tab hidden', () => game.page.evaluate(() => document.visibilityState === 'hidden'), 10);
+  return other;
+}
+// The page's AudioContexts, gathered as they are made.
+const gatherAudio = (page) => page.evaluateOnNewDocument(() => {
+  const Base = window.AudioContext;
+  window.audioContexts = [];
+  window.AudioContext = class extends Base {
+    constructor(...args) { super(...args); window.audioContexts.push(this); }
+  };
+});
+
+// Hidden, or blurred for the first time, the game in play opens its pause card; hidden, its sound
+// is suspended until the tab is shown again.
+test('hidden tab', async () => {
+  const browser = await launch();
+  for (const how of ['blur', 'hidden']) {
+    const game = await openGame(browser);
+    await gatherAudio(game.page);
+    await game.page.goto(`${origin}/?scene=Game&trace=console&seed=1&autoplay=win`);
+    await until('play', () => traceHas(game, { event: 'ui_active', object: 'PauseButton', active: true }), 60);
+    let other = null;
+    if (how === 'blur') await game.page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    else other = await hide(game);
+    // The card's frame runs at once; game_pause itself is traced at the next frame (none while hidden).
+    const pause = await until('the pause card', () => traceHas(game, { event: 'ui_active', object: 'PauseCard', active: true }), 10)
+      .catch(() => null);
+    check(pause, `${how}, the game opens its pause card`);
+    if (how === 'hidden') {
+      const sound = () => game.page.evaluate(() => window.audioContexts.map((c) => c.state).join(','));
+      const hiddenSound = await until('the sound suspended', () => sound().then((s) => (s && !s.includes('running') ? s : null)), 10)
+        .catch(() => 'running');
+      await game.page.bringToFront();
+      await other.close();
+      const shownSound = await until('the sound back', () => sound().then((s) => (s.includes('running') ? s : null)), 10)
+        .catch(() => 'suspended');
+      check(hiddenSound.includes('suspended') && shownSound.includes('running'),
+        `hidden, the AudioContext is suspended (${hiddenSound}), shown again it runs (${shownSound})`);
+    }
+    await game.page.close();
+  }
+});
+
+// What a quit would keep is kept without one: the hat chosen in the shop, saved when the tab is
+// hidden, is worn after the browser is killed and started again.
+test('hat kept', async () => {
+  const url = serveFiles({ 'choose-hat.jsonl': [
+    '{"set_record": {"unlockedHats": ["party"], "selectedHat": "cap"}}',
+    '{"until": {"event": "save_written"}}',
+    '{"load_scene": "PlayerShop"}',
+    '{"until": {"event": "shop_view", "current": 0}}',
+    '{"press": "ShopRightButton"}',
+    '{"until": {"event": "shop_view", "hatId": "party"}}',
+    '{"press": "ShopSelectButton"}',
+    '{"until": {"event": "hat_worn", "hatId": "party", "scene": "Game"}}', ''].join('\n') });
+  const browser = await launch();
+  const game = await openGame(browser);
+  await game.page.goto(gameQuery(`script=${url('choose-hat.jsonl')}`));
+  await until('the hat chosen', () => traceHas(game, { event: 'hat_selected', hatId: 'party' }), 60);
+  await until('the Game scene again', () => traceHas(game, { event: 'hat_worn', hatId: 'party', scene: 'Game' }), 30);
+  await hide(game);
+  await until('the record saved', () => traceAfter(game, { event: 'hat_selected' }, { event: 'save_queued' }), 30);
+  await storedAway(game);  // the hidden tab runs no frames: save_written would come when it is shown
+  const again = await openGame(await killAndRestart(browser));
+  await again.page.goto(gameQuery());
+  const worn = await until('hat_worn', () => traceHas(again, { event: 'hat_worn', scene: 'Game' }), 60).catch(() => null);
+  check(worn && worn.hatId === 'party', `the hat chosen before the kill is worn (${worn ? worn.hatId : 'none'})`);
+});
+
+// The browser's keys stay the browser's; only Escape, the game's back key, reaches the game, and
+// only from the focused canvas.
+test('keys', async () => {
+  const game = await openGame(await launch());
+  await game.page.evaluateOnNewDocument(() => {
+    window.keysSeen = [];
+    window.addEventListener('keydown', (e) => window.keysSeen.push(e), true);  // before the page's own
+  });
+  await game.page.goto(gameQuery());
+  await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 60);
+  const browserKeys = ['F5', 'F11', 'F12', 'Tab', 'Backspace', 'ArrowLeft', 'ArrowDown', 'Space'];
+  for (const key of browserKeys) await game.page.keyboard.press(key);
+  await game.page.keyboard.down('Control');
+  await game.page.keyboard.press('KeyR');
+  await game.page.keyboard.up('Control');
+  const taken = await game.page.evaluate(() => window.keysSeen.filter((e) => e.defaultPrevented).map((e) => e.key));
+  const seen = await game.page.evaluate(() => window.keysSeen.length);
+  check(seen === browserKeys.length + 2 && taken.length === 0, `the browser's keys keep their defaults (${seen} seen, taken: ${taken.join(' ') || 'none'})`);
+  // Escape on the title leaves the game, as the back key does: only from the focused canvas.
+  const stopped = () => game.lines.some((l) => l.startsWith('eggscend: the game stopped'));
+  await game.page.evaluate(() => document.activeElement.blur());
+  await game.page.keyboard.press('Escape');
+  await new Promise((r) => setTimeout(r, 1000));
+  const beside = stopped();
+  await game.page.focus('#canvas');
+  await game.page.keyboard.press('Escape');
+  const onCanvas = await until('the back key', stopped, 10).catch(() => false);
+  check(!beside && onCanvas, `Escape reaches the game only from the focused canvas (beside it: ${beside}, on it: ${onCanvas})`);
+});
+
+// Storage that does not keep the data folder is told to the player once; no save is reported
+// written; no write-back stays busy. A database cleared during play is opened anew and written again.
+const storageFaults = [
+  ['a quota of 1 byte', (page, session) => session.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 })],
+  ['IndexedDB refused', (page) => page.evaluateOnNewDocument(() => {
+    IDBFactory.prototype.open = function () { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };
+  })],
+];
+test('storage faults', async () => {
+  for (const [what, fault] of storageFaults) {
+    const browser = await launch();
+    const game = await openGame(browser);
+    const session = await game.page.target().createCDPSession();
+    await fault(game.page, session);
+    await game.page.goto(gameQuery('seed=1&autoplay=win'));
+    await until('level_end with success', () => traceHas(game, { event: 'level_end', success: true }), 240);
+    const failed = await until('save_failed', () => traceAfter(game, { event: 'level_end' }, { event: 'save_failed' }), 30)
+      .catch(() => null);
+    await until('no write-back busy', () => game.page.evaluate(() => !Module.storage.busy), 30);
+    const told = await game.page.$eval('#notice', (e) => (e.style.display === 'block' ? e.textContent : ''));
+    check(failed && !traceAfter(game, { event: 'level_end' }, { event: 'save_written' }) && told.includes('not keeping your progress'),
+      `${what}: the level's save fails (${failed ? failed.error : 'no save_failed'}) and the player is told ("${told.slice(0, 48)}")`);
+  }
+  const browser = await launch();
+  const game = await openGame(browser);
+  await game.page.goto(gameQuery('seed=1&autoplay=win'));
+  await until('the level\'s save_written', () => traceAfter(game, { event: 'level_end' }, { event: 'save_written' }), 240);
+  const session = await game.page.target().createCDPSession();
+  await session.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+  await game.page.evaluate(() => Module._eggscend_keep_progress());
+  await storedAway(game);
+  const again = await openGame(await killAndRestart(browser));
+  await again.page.goto(gameQuery());
+  const loaded = await until('save_loaded', () => traceHas(again, { event: 'save_loaded' }), 60).catch(() => null);
+  check(loaded && loaded.level >= 1 && loaded.from === 'main',
+    `IndexedDB cleared during play: written again, the restart loads the level reached (${loaded ? loaded.level : 'fresh'})`);
+});
+
+// A value the game refuses is told on the cover, in place of the loading bar; an option the page
+// does not take is left out with a warning.
+test('address', async () => {
+  const browser = await launch();
+  let game = await openGame(browser);
+  await game.page.goto(`${origin}/?seed=abc&mute`);
+  const said = await until('the cover\'s reason', () => game.page.$eval('#status', (e) => e.textContent)
+    .then((t) => (t.includes('cannot start') ? t : null)), 30).catch(() => '');
+  check(said.includes('--seed'), `a bad seed is told on the cover ("${said}")`);
+  await game.page.close();  // it holds the data folder's lock as long as it is open
   game = await openGame(browser);
-  await game.page.goto(`${origin}/?scene=Game&seed=1&trace=console&mute`);
+  await game.page.goto(`${origin}/?levels=1&mute`);
+  await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 60);
+  check(game.lines.some((l) => l.includes('ignores ?levels')), '?levels is left out with a warning, and the game starts');
+});
+
+// A drag by touch events turns the tower.
+test('touch', async () => {
+  const game = await openGame(await launch());
+  await game.page.goto(gameQuery('seed=1'));
   await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 60);
   await new Promise((r) => setTimeout(r, 500));
   await game.page.touchscreen.touchStart(400, 620);
@@ -216,12 +446,14 @@ try {
   await game.page.touchscreen.touchEnd();
   const turn = await until('tower_turn', () => traceHas(game, { event: 'tower_turn' }), 10).catch(() => null);
   check(turn && turn.degrees > 0, `a leftward touch drag turned the tower (${turn ? turn.degrees.toFixed(1) : 'no'} degrees)`);
-  await game.page.close();
+});
 
-  // 6. Remote configuration over the browser's fetch, from the page's own origin: an answer
-  // over the 1 MiB cap is refused (the defaults stay), a good one is put in force and cached,
-  // and a later failed fetch falls back to that cache. The first start shows the consent dialog,
-  // accepted by ?script=URL; later starts have the stored choice.
+// Remote configuration over the browser's fetch, from the page's own origin: an answer over the
+// 1 MiB cap is refused (the defaults stay), a good one is put in force and cached, and a later
+// failed fetch falls back to that cache. The first start shows the consent dialog, accepted by
+// ?script=URL; later starts have the stored choice.
+test('remote configuration', async () => {
+  const browser = await launch();
   const configs = { 'too-large.json': JSON.stringify({ assignmentId: 'big', settings: { pad: 'x'.repeat(1100000) } }),
     'good.json': JSON.stringify({ assignmentId: 'web-test', settings: { reviewLevelInterval: 4 } }),
     'accept.jsonl': '{"until": {"event": "consent_dialog", "screen": "main"}, "timeout": 30}\n{"press": "ConsentAcceptButton"}\n' };
@@ -232,33 +464,50 @@ try {
     ['good.json', { origin: 'Remote', status: 'Success', assignmentId: 'web-test' }],
     ['missing.json', { origin: 'Cached', status: 'Failed', assignmentId: null }],
   ];
-  for (const [name, expected] of fetchCases) {
-    game = await openGame(browser);
-    await game.page.goto(`${origin}/?trace=console&mute&script=/test-remote/accept.jsonl&remote-config=${origin}/test-remote/${name}`);
-    const line = await until('remote_config', () => traceHas(game, { event: 'remote_config' }), 60).catch(() => null);
-    check(line && Object.entries(expected).every(([k, v]) => line[k] === v),
-      `remote configuration from ${name}: ${JSON.stringify(line && { origin: line.origin, status: line.status, assignmentId: line.assignmentId })}`);
-    if (name !== fetchCases[0][0]) {
-      check(!traceHas(game, { event: 'consent_dialog' }), `the consent choice stored before survived the reload (${name})`);
+  try {
+    for (const [name, expected] of fetchCases) {
+      const game = await openGame(browser);
+      await game.page.goto(`${origin}/?trace=console&mute&script=/test-remote/accept.jsonl&remote-config=${origin}/test-remote/${name}`);
+      const line = await until('remote_config', () => traceHas(game, { event: 'remote_config' }), 60).catch(() => null);
+      check(line && Object.entries(expected).every(([k, v]) => line[k] === v),
+        `remote configuration from ${name}: ${JSON.stringify(line && { origin: line.origin, status: line.status, assignmentId: line.assignmentId })}`);
+      if (name !== fetchCases[0][0]) {
+        check(!traceHas(game, { event: 'consent_dialog' }), `the consent choice stored before survived the reload (${name})`);
+      }
+      await storedAway(game);
+      await game.page.close();
     }
-    await storedAway(game);
-    await game.page.close();
+  } finally {
+    fs.rmSync(path.join(web, 'test-remote'), { recursive: true, force: true });
   }
-  fs.rmSync(path.join(web, 'test-remote'), { recursive: true, force: true });
-  await browser.close();
+});
 
-  // 7. Without WebGL 2 the page says why instead of starting.
-  browser = await launch(['--disable-webgl']);
+// Without WebGL 2 the page says why instead of starting.
+test('no webgl', async () => {
+  const browser = await launch(['--disable-webgl']);
   const bare = await browser.newPage();
   await bare.goto(`${origin}/`);
   const message = await bare.$eval('#status', (e) => e.textContent);
   check(message.includes('needs WebGL 2'), `without WebGL the page says so ("${message}")`);
-} catch (error) {
-  check(false, String(error.stack || error));
+});
+
+// --- the run -------------------------------------------------------------------------------------
+try {
+  for (const { name, run } of cases) {
+    if (only.length && !only.includes(name)) continue;
+    console.log(`-- ${name}`);
+    try {
+      await run();
+    } catch (error) {
+      check(false, `${name}: ${error.stack || error}`);
+    }
+    while (browsers.length) await browsers.pop().close().catch(() => {});
+  }
 } finally {
-  await browser.close().catch(() => {});
+  while (browsers.length) await browsers.pop().close().catch(() => {});
   server.kill();
-  fs.rmSync(profile, { recursive: true, force: true });
+  fs.rmSync(path.join(web, 'test-files'), { recursive: true, force: true });
+  for (const profile of profiles) fs.rmSync(profile, { recursive: true, force: true });
 }
-console.log(failures ? `browser test: ${failures} failed (output in ${out})` : `browser test: passed (output in ${out})`);
+console.log(`browser test: ${passes} passed, ${failures} failed (output in ${out})`);
 process.exit(failures ? 1 : 0);

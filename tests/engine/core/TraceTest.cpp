@@ -108,4 +108,32 @@ TEST(TraceTest, ANewTraceFileIsReadableByThisUserOnly) {
     std::filesystem::remove(path);
 }
 
+// A line that cannot be written (a full disk) closes the trace there and says why; the lines
+// before it stay whole, a listener still hears every line, and a new trace starts clean.
+TEST(TraceTest, AFailedWriteEndsTheFileThereAndSaysWhy) {
+    ASSERT_TRUE(Trace::Open("/dev/full"));
+    EXPECT_EQ(Trace::WriteFailure(), "");
+    std::vector<std::string> heard;
+    int id = Trace::AddListener([&](const Trace::Fields& line) { heard.push_back(line["event"]); });
+    Trace::Emit("first", {});
+    Trace::Emit("second", {});
+    EXPECT_EQ(Trace::WriteFailure(), "/dev/full: No space left on device");
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
+    Trace::RemoveListener(id);
+    EXPECT_FALSE(Trace::Enabled()) << "the failed file is closed";
+
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("eggscend-trace-after-" + std::to_string(::getpid()) + ".jsonl");
+    ASSERT_TRUE(Trace::Open(path.string()));
+    EXPECT_EQ(Trace::WriteFailure(), "");
+    Trace::Emit("kept", {});
+    Trace::Close();
+    EXPECT_EQ(Trace::WriteFailure(), "");
+    std::ifstream file(path);
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    EXPECT_EQ(nlohmann::json::parse(line)["event"], "kept");
+    std::filesystem::remove(path);
+}
+
 }  // namespace

@@ -80,6 +80,19 @@ TEST_F(DeviceIdTest, OneIsMadeAtTheFirstStartKeptPrivatelyAndUsedFromThenOn) {
     std::string other = SystemInfo::deviceUniqueIdentifier();
     EXPECT_TRUE(IsHexId(other));
     EXPECT_NE(other, id);
+    EXPECT_EQ(warnings.size(), 2u) << "one warning for each identifier made";
+}
+
+// Every digit is random: all sixteen turn up in each half of the bytes across a few identifiers.
+TEST_F(DeviceIdTest, IdentifiersUseEveryDigitInEveryPlace) {
+    std::set<char> high, low;
+    for (int i = 0; i < 16; ++i) {
+        engine::Application::SetDataPath(folder + "/data" + std::to_string(i));
+        std::string id = SystemInfo::deviceUniqueIdentifier();
+        for (std::size_t at = 0; at < id.size(); ++at) (at % 2 == 0 ? high : low).insert(id[at]);
+    }
+    EXPECT_EQ(high.size(), 16u);
+    EXPECT_EQ(low.size(), 16u);
 }
 
 TEST_F(DeviceIdTest, TheMachinesOwnIdentifierOrTheEnvironmentsComesFirst) {
@@ -103,6 +116,8 @@ TEST_F(DeviceIdTest, WhatIsPlantedAtTheNameIsReplacedNeverFollowed) {
     } cases[] = {
         {"a link to an identifier elsewhere", [&](const std::string& path) { fs::create_symlink(victim, path); }, true},
         {"a damaged identifier", [](const std::string& path) { std::ofstream(path) << "not an identifier\n"; }, true},
+        {"32 characters that are no digits",
+         [](const std::string& path) { std::ofstream(path) << std::string(32, 'Z') << "\n"; }, true},
         {"an empty file", [](const std::string& path) { std::ofstream{path}; }, true},
         {"a folder", [](const std::string& path) { fs::create_directories(path + "/inside"); }, false},
     };

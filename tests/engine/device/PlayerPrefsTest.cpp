@@ -8,8 +8,13 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Pending.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
 #include "engine/device/PlayerPrefs.h"
@@ -36,19 +41,34 @@ struct PlayerPrefsTest : ::testing::Test {
     }
 };
 
-TEST_F(PlayerPrefsTest, ValuesSurviveARestartOnlyWhenSaved) {
-    EXPECT_EQ(PlayerPrefs::GetInt("DORV_AdsManager_AdsCount"), 0);
-    EXPECT_FALSE(PlayerPrefs::HasKey("DORV_AdsManager_AdsCount"));
+// No Save is needed: a change is on the disk, and said to be, two frames later (0.02 s of the
+// clock at the fixed step), written off the frame; what a restart reads is the newest store.
+TEST_F(PlayerPrefsTest, EveryChangeIsOnTheDiskTwoFramesLaterWithoutASave) {
+    Engine engine;
+    Time::Reset();
+    std::vector<std::string> written;
+    int listener = Trace::AddListener([&](const Trace::Fields& line) {
+        if (line["event"] == "prefs_written") written.push_back("frame " + std::to_string(Time::frameCount));
+    });
+    engine.Frame(1.0f / 60.0f);
     PlayerPrefs::SetInt("DORV_AdsManager_AdsCount", 7);
     PlayerPrefs::SetInt("DORV_Consent_Ads", 2);
     PlayerPrefs::DeleteKey("DORV_Consent_Ads");
-    PlayerPrefs::Save();
-    PlayerPrefs::SetInt("Unsaved", 1);
+    Pending stored = PlayerPrefs::Written();
+    EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(stored.landed());
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(stored.landed() && stored.worked());
+    EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+    EXPECT_EQ(written, (std::vector<std::string>(3, "frame 3")));  // one per change, however many writes
+    Trace::RemoveListener(listener);
+    std::ifstream file(dir / "prefs.json");
+    EXPECT_EQ(nlohmann::json::parse(file), nlohmann::json::parse(R"({"DORV_AdsManager_AdsCount":7})"));
 
     PlayerPrefs::Reload();  // a new process
     EXPECT_EQ(PlayerPrefs::GetInt("DORV_AdsManager_AdsCount"), 7);
     EXPECT_FALSE(PlayerPrefs::HasKey("DORV_Consent_Ads"));
-    EXPECT_FALSE(PlayerPrefs::HasKey("Unsaved"));
     EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp"));
 }
 
@@ -149,9 +169,10 @@ TEST_F(PlayerPrefsTest, SavedFileIsPrivateAndReplacesOnlyItself) {
     std::filesystem::remove(outside);
 }
 
-// An unwritable folder is logged; the values stay in memory.
-// Every change marks the store unsaved until a Save writes it; a failed Save leaves the mark.
-TEST_F(PlayerPrefsTest, ChangesStayUnsavedUntilASaveWritesThem) {
+// Every change is unsaved until its write is on the disk (Save waits for it); a failed write
+// leaves the mark and says so until a write works again. An unwritable folder is logged; the
+// values stay in memory.
+TEST_F(PlayerPrefsTest, ChangesStayUnsavedUntilTheirWriteWorks) {
     EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
     struct Case {
         const char* what;
@@ -171,7 +192,11 @@ TEST_F(PlayerPrefsTest, ChangesStayUnsavedUntilASaveWritesThem) {
     PlayerPrefs::SetInt("b", 2);
     PlayerPrefs::Save();
     EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges()) << "a failed save";
+    EXPECT_TRUE(PlayerPrefs::SaveFailing());
     std::filesystem::remove(dir.string() + "-file");
+    PlayerPrefs::Save();  // tries again, and works now
+    EXPECT_FALSE(PlayerPrefs::SaveFailing());
+    EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
 }
 
 TEST_F(PlayerPrefsTest, SaveThatCannotWriteIsAnErrorLineNotACrash) {

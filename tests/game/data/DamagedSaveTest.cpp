@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SaveTestSupport.h"
+#include "engine/core/Debug.h"
 #include "game/data/GameData.h"
 #include "platform/data/SaveCrypto.h"
 #include "platform/data/SaveText.h"
@@ -126,6 +127,10 @@ TEST_F(DataDamagedSaves, ACheckedCopyWinsOverAMainFileWithoutItsCheck) {
     WriteBytes(main, bytes);
     std::filesystem::remove(Check(main));
 
+    std::vector<std::string> warnings;
+    int logId = engine::Debug::AddLogCallback([&](const std::string& text, const std::string&, engine::LogType type) {
+        if (type == engine::LogType::Warning) warnings.push_back(text);
+    });
     GameData::ResetForTests();
     EXPECT_EQ(GameData::GetCoins(), 2222);
     EXPECT_EQ(GameData::GetLevel(), 3);
@@ -139,4 +144,10 @@ TEST_F(DataDamagedSaves, ACheckedCopyWinsOverAMainFileWithoutItsCheck) {
     GameData::ResetForTests();
     EXPECT_EQ(GameData::GetCoins(), 6222);
     EXPECT_EQ(GameData::GetLevel(), 3);
+    engine::Debug::RemoveLogCallback(logId);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("(gamedata.dat has no check file), loaded the last good copy"), std::string::npos)
+        << warnings[0];
+    EXPECT_NE(warnings[1].find("loaded without its check (gamedata.dat has no check file)"), std::string::npos)
+        << warnings[1];
 }

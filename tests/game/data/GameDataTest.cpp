@@ -460,6 +460,16 @@ TEST_F(DataGameData, StoredLevelIsWhatTheNextStartLoads) {
     GameData::SetLevel(2);
     EXPECT_EQ(GameData::StoredLevel(), 2);
 
+    // A good main file comes before an older copy.
+    const std::string copy = PathOf(GameData::k_BackupGameFile);
+    const std::string copyCheck = DorvPlatform::Data::CheckFilePath(copy);
+    const std::string olderCopy = ReadBytes(copy), olderCopyCheck = ReadBytes(copyCheck);
+    GameData::SetLevel(3);
+    EXPECT_EQ(GameData::StoredLevel(), 3);
+    WriteBytes(copy, olderCopy);
+    WriteBytes(copyCheck, olderCopyCheck);
+    EXPECT_EQ(GameData::StoredLevel(), 3);
+
     WriteBytes(SavePath(), "damaged");
     EXPECT_EQ(GameData::StoredLevel(), 2);
     EXPECT_EQ(ReadBytes(SavePath()), "damaged");

@@ -2,7 +2,15 @@
 // new best bounces, progress, the title across attempts, the tap that loads the scene again.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "engine/audio/AudioSource.h"
+#include "engine/core/HandOver.h"
+#include "engine/device/DiskWriter.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
@@ -192,8 +200,8 @@ TEST_F(GameManagerTest, APressOnAControlDoesNotRestart) {
     Step();
     EXPECT_EQ(Loads(), loads);
     Tap(OpenPoint());  // on the dialog's backdrop
-    Tap(CentreOf("ConsentDeclineButton"));  // the choice closes it
-    Step();
+    Tap(CentreOf("ConsentDeclineButton"));  // the choice closes it, once on the disk
+    Step(3);
     EXPECT_EQ(Loads(), loads);
     Tap(OpenPoint());
     EXPECT_EQ(Loads(), loads + 1);
@@ -254,6 +262,52 @@ TEST_F(GameManagerTest, ACompletedLevelSavesAndTheFirstPressAfterThePromptLoadsT
     EXPECT_EQ(Object("LeftText")->GetComponent<engine::Text>()->text(), "1");
     EXPECT_EQ(Object("RightText")->GetComponent<engine::Text>()->text(), "2");
     EXPECT_EQ(Events("level_built").back()["level"], 1);
+}
+
+// Nothing tells of a completed level before its save is on the disk: with the disk held (as a
+// slow phone's flush would), frames go on, and the report, the review request, the counters and
+// the card all wait; once the files are kept they follow in that order, the card still 2.0 s after
+// the finish when the disk was quick enough.
+TEST_F(GameManagerTest, WhatFollowsALevelsSaveWaitsUntilTheSaveIsOnTheDisk) {
+    DorvPlatform::AnalyticsManager::Initialize();
+    StepSeconds(0.35f);
+    engine::HandOver::SetRealTime(true);  // as in the window: no frame waits for the held disk
+    std::mutex mutex;
+    std::condition_variable written;
+    std::function<void(const std::string&)> keep;
+    engine::DiskWriter::SetKeepStep([&](std::function<void(const std::string&)> kept) {
+        std::lock_guard lock(mutex);
+        keep = std::move(kept);
+        written.notify_all();
+    });
+    events.clear();
+    PlaceBody(FinishY() + 1.0f);
+    Step();
+    StepSeconds(3.0f);
+    ASSERT_EQ(Events("save_queued").size(), 1u);
+    EXPECT_TRUE(Events("analytics_event").empty());
+    EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 0);
+    EXPECT_FALSE(IsActive("TapToContinue"));
+    EXPECT_FALSE(gm->isWaitingForTap());
+    {
+        // Written (the writer may still be at it after these quick frames); kept from here on.
+        std::unique_lock lock(mutex);
+        written.wait(lock, [&] { return static_cast<bool>(keep); });
+        engine::DiskWriter::SetKeepStep(nullptr);
+        keep("");
+    }
+    Step();
+    EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 1);
+    ASSERT_EQ(Events("analytics_event").size(), 1u);
+    EXPECT_EQ(Events("analytics_event")[0]["name"], "level_up");
+    std::vector<std::string> order;
+    for (auto& line : events) {
+        std::string name = line["event"];
+        if (name == "save_written" || name == "analytics_event") order.push_back(name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"save_written", "analytics_event"}));
+    EXPECT_TRUE(IsActive("TapToContinue")) << "the disk took longer than the card's wait: shown at once";
+    engine::HandOver::SetRealTime(false);
 }
 
 TEST_F(GameManagerTest, OnSuccessTheNextCircleTakesTheCurrentColour) {

@@ -11,7 +11,6 @@ namespace {
 
 class MenuHandlersTest : public gametest::GameSceneTest {
 protected:
-    void Press(const std::string& name) { Tap(engine::ScreenRectOf(*Object(name)).center()); }
     void OpenRateUs() {
         Object("RateUsPanel")->SetActive(true);  // nothing in the game shows it (QA does, by script)
         Step();
@@ -53,27 +52,38 @@ TEST_F(MenuHandlersTest, LaterRemembersTheLevelEachTime) {
     EXPECT_EQ(GameData::GetRateUsLastLevel(), 25);
 }
 
-TEST_F(MenuHandlersTest, TheRecordsPanelShowsTheSavedRecordAndCloses) {
+// The records control shows the player's own records: the level reached, the best height of any
+// attempt, the hats owned out of the catalogue with the free one counted, and
+// the diamonds.
+TEST_F(MenuHandlersTest, TheRecordsPanelShowsThePlayersOwnRecordsAndCloses) {
     SetSavedLevel(7);
     GameData::SetCoins(12);
     GameData::BuyHat("crown", 0);
     LoadGame();
-    EXPECT_FALSE(IsActive("LeaderboardPanel"));
-    Press("LeaderboardButton");
-    ASSERT_TRUE(IsActive("LeaderboardPanel"));
+    EXPECT_FALSE(IsActive("RecordsPanel"));
+    EXPECT_EQ(Object("RecordsButton")->GetComponentInChildren<engine::Text>()->text(), "RECORDS");
+    Press("RecordsButton");
+    ASSERT_TRUE(IsActive("RecordsPanel"));
     EXPECT_EQ(Object("RecordsText")->GetComponent<engine::Text>()->text(),
-              "Playing level 7, next 8\nLevels completed 7\nDiamonds 12\nHats owned 1\nSession best height 0.0 m");
-    Press("LeaderboardCloseButton");
-    EXPECT_FALSE(IsActive("LeaderboardPanel"));
+              "Best level 7\nBest height 0.0 m\nHats owned 2 of 9\nDiamonds 12");
+    Press("RecordsCloseButton");
+    EXPECT_FALSE(IsActive("RecordsPanel"));
     EXPECT_FALSE(Find<GameManager>()->isGameOver());
 
-    // The session's best height is the highest new best of any attempt of the run.
-    Find<GameManager>()->Jumped({0.0f, 12.34f, -1.45f}, 6, 12.0f, 0.0f);
+    // The best height is the highest new best of any ended attempt, kept in the preference store.
+    auto* gm = Find<GameManager>();
+    gm->totalHeight = 30;
+    gm->Jumped({0.0f, 12.34f, -1.45f}, 6, 12.0f, 0.0f);
+    gm->EndAttempt(false);
     LoadGame();
-    Find<GameManager>()->Jumped({0.0f, 5.0f, -1.45f}, 2, 4.7f, 0.0f);
-    Press("LeaderboardButton");
+    gm = Find<GameManager>();
+    gm->totalHeight = 30;
+    gm->Jumped({0.0f, 5.0f, -1.45f}, 2, 4.7f, 0.0f);
+    gm->EndAttempt(false);
+    LoadGame();
+    Press("RecordsButton");
     const std::string records = Object("RecordsText")->GetComponent<engine::Text>()->text();
-    EXPECT_EQ(records.substr(records.rfind('\n') + 1), "Session best height 12.3 m");
+    EXPECT_NE(records.find("Best height 12.3 m"), std::string::npos) << records;
 }
 
 TEST_F(MenuHandlersTest, TheShopEndsTheAttemptAndReturnsToTheSameLevel) {
@@ -90,4 +100,26 @@ TEST_F(MenuHandlersTest, TheShopEndsTheAttemptAndReturnsToTheSameLevel) {
     EXPECT_EQ(built[1]["level"], 4);  // a fresh attempt at the same level
 }
 
+}  // namespace
+
+namespace {
+// The diamond counter never shows anything but the saved count as a scene comes in: it is built
+// with it, so the first frame drawn (before the scene's controllers start) already reads true.
+TEST_F(MenuHandlersTest, TheDiamondCountReadsTheSavedCountFromTheSceneFirstFrame) {
+    GameData::SetCoins(17);
+    for (int scene : {kGameSceneBuildIndex, kPlayerShopBuildIndex}) {
+        SCOPED_TRACE(scene);
+        events.clear();
+        engine().LoadSceneNow(scene);
+        Step(2);
+        auto shown = Events("ui_text");
+        size_t counted = 0;
+        for (auto& line : shown) {
+            if (line["object"] != "DiamondCount") continue;
+            counted += 1;
+            EXPECT_EQ(line["text"], "17");
+        }
+        EXPECT_GE(counted, 1u);
+    }
+}
 }  // namespace

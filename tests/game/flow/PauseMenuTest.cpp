@@ -3,12 +3,17 @@
 // vibration pulses of the big moments with their switch.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Pause.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/PauseMenu.h"
+#include "game/flow/SoundToggle.h"
+#include "game/flow/ResumeBeat.h"
 #include "platform/ads/AdmobController.h"
 #include "platform/services/ConsentDialog.h"
 #include "platform/services/ConsentManager.h"
@@ -56,12 +61,17 @@ TEST_F(PauseMenuTest, AFullScreenAdPausesTheGameUntilItCloses) {
         EXPECT_FALSE(BodyMoves());
         EXPECT_DOUBLE_EQ(engine::Time::time, gameTime);
         StepSeconds(1.2f);
+        // Closed: a short count, the game still held, then play goes on.
+        EXPECT_TRUE(IsActive("ResumeCount"));
+        EXPECT_FALSE(BodyMoves());
+        StepSeconds(ResumeBeat::kSeconds - 0.5f);
+        EXPECT_FALSE(IsActive("ResumeCount"));
         EXPECT_FALSE(engine::Pause::paused());
         EXPECT_TRUE(BodyMoves());
         auto pauses = Events("game_pause");
         ASSERT_GE(pauses.size(), 2u);
         EXPECT_EQ(pauses[pauses.size() - 2]["by"], engine::Trace::Fields::array({"full_screen_ad"}));
-        EXPECT_EQ(pauses.back()["paused"], false);
+        EXPECT_EQ(pauses.back()["paused"], false) << "one pause from the ad's opening to the count's end";
     }
 }
 
@@ -82,6 +92,12 @@ TEST_F(PauseMenuTest, ThePauseControlAndALostFocusOpenTheCardAndResumeGoesOn) {
     EXPECT_FALSE(BodyMoves());
     Press("ResumeButton");
     EXPECT_FALSE(IsActive("PauseCard"));
+    EXPECT_EQ(Object("ResumeCountText")->GetComponent<engine::Text>()->text(), "3") << "a beat before play goes on";
+    StepSeconds(0.35f);
+    EXPECT_EQ(Object("ResumeCountText")->GetComponent<engine::Text>()->text(), "2");
+    EXPECT_FALSE(BodyMoves());
+    StepSeconds(0.1f);
+    EXPECT_FALSE(IsActive("ResumeCount"));
     EXPECT_TRUE(BodyMoves());
 
     engine::Application::SetFocused(false);
@@ -93,6 +109,7 @@ TEST_F(PauseMenuTest, ThePauseControlAndALostFocusOpenTheCardAndResumeGoesOn) {
     Back();
     EXPECT_FALSE(IsActive("PauseCard"));
     EXPECT_FALSE(engine::Application::TakeQuit()) << "the back key on the card resumes";
+    StepSeconds(ResumeBeat::kSeconds);
     EXPECT_TRUE(BodyMoves());
 
     gm->EndAttempt(false);
@@ -125,6 +142,25 @@ TEST_F(PauseMenuTest, TheCardsSwitchesAndPrivacyWorkOverThePausedGame) {
 // The back key as a phone's: during play it opens the pause card (back again resumes), on the
 // second-chance card it declines, on the records panel it closes it; on the title and on the
 // end-of-attempt cards it asks the application to quit.
+// The card's switches never hold their frame for the disk: the frame that flips one only asks for
+// the write, which is on the disk two frames later.
+TEST_F(PauseMenuTest, TheSwitchesAreWrittenOffTheFrameAndOnTheDiskTwoFramesLater) {
+    const std::pair<const char*, std::function<void()>> flips[] = {
+        {"sound", [this] { engine().FindObjectsOfType<SoundToggle>(true).at(0)->Toggle(); }},
+        {"vibration", [] { DorvPlatform::Haptics::SetEnabled(!DorvPlatform::Haptics::IsEnabled()); }},
+    };
+    LoadGame();
+    for (const auto& [name, flip] : flips) {
+        SCOPED_TRACE(name);
+        Step(3);
+        ASSERT_FALSE(engine::PlayerPrefs::HasUnsavedChanges());
+        flip();
+        EXPECT_TRUE(engine::PlayerPrefs::HasUnsavedChanges()) << "the frame did not wait for the write";
+        Step(2);
+        EXPECT_FALSE(engine::PlayerPrefs::HasUnsavedChanges());
+    }
+}
+
 TEST_F(PauseMenuTest, TheBackKeyPausesPlayAndLeavesFromTheTitleAndTheEndCards) {
     LoadGame();
     Step();
@@ -169,7 +205,7 @@ TEST_F(PauseMenuTest, TheBackKeyPausesPlayAndLeavesFromTheTitleAndTheEndCards) {
     LoadGame();
     Find<GameManager>()->OpenLeaderboard();
     Back();
-    EXPECT_FALSE(IsActive("LeaderboardPanel"));
+    EXPECT_FALSE(IsActive("RecordsPanel"));
     EXPECT_FALSE(engine::Application::TakeQuit());
     Back();
     EXPECT_TRUE(engine::Application::TakeQuit());
@@ -218,6 +254,19 @@ TEST_F(PauseMenuTest, TheConsentDialogIsLeftWithBackOrItsCloseOnceAChoiceIsStore
         EXPECT_FALSE(IsActive("PauseCard"));
         Step();  // the pause control comes back
     }
+
+    // Left once: the dialog goes at the end of the frame, and nothing on it counts meanwhile.
+    Press("PauseButton");
+    Press("PausePrivacyButton");
+    auto* again = Find<DorvPlatform::ConsentDialog>();
+    ASSERT_NE(again, nullptr);
+    size_t left = Events("consent_dialog_left").size();
+    again->CloseKeepingChoice();
+    again->CloseKeepingChoice();
+    again->SetConsentYes();
+    Step();
+    EXPECT_EQ(Events("consent_dialog_left").size(), left + 1);
+    EXPECT_EQ(DorvPlatform::ConsentManager::GetAdvertisementConsent(), DorvPlatform::ConsentStatus::Deny);
 }
 
 TEST_F(PauseMenuTest, ANewBestAFailureAndTheSwitchDecideThePulses) {

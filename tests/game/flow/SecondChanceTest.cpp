@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/flow/ResumeBeat.h"
 #include "game/level/Platform.h"
 #include "game/level/RotateLevel.h"
 #include "game/shop/PlayerShop.h"
@@ -217,7 +218,7 @@ TEST_F(SecondChanceTest, WithoutTheRewardOrOnASecondFallTheAttemptEnds) {
     FallBelowTheLimit();
     Press("SecondChanceButton");
     ASSERT_TRUE(RunUntilLog("OnRewardedAdSecondChanceCompleteMethod True", 4.0f));
-    StepSeconds(1.0f);
+    StepSeconds(1.0f + ResumeBeat::kSeconds);
     // A rewarded ad is loaded again, so only the one offer per attempt stands in the way.
     ASSERT_TRUE(DorvPlatform::AdsManager::Instance().IsRewardedAdReady());
     FallBelowTheLimit();

@@ -80,10 +80,12 @@ TEST_F(StartSceneTest, TheSequenceRunsFromTheChoiceMadeInTheDialog) {
     LoadStart();
     StepSeconds(2.0f);
     ASSERT_NE(Dialog(), nullptr);
-    double chosen = engine::Time::time;
     Dialog()->SetConsentNo();
     Step();
+    ASSERT_NE(Dialog(), nullptr) << "it closes once the choice is on the disk";
+    Step();
     EXPECT_EQ(Dialog(), nullptr);
+    double chosen = engine::Time::time;  // the frame it closed in
     EXPECT_EQ(ConsentManager::GetAdvertisementConsent(), DorvPlatform::ConsentStatus::Deny);
     StepSeconds(2.5f);
     EXPECT_NEAR(TimeOf("start_step", "step", "analytics") - chosen, 0.2, 2.0 / 60 + 1e-6);

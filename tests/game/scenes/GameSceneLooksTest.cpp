@@ -288,19 +288,19 @@ TEST_F(GameSceneLooksTest, EveryControlPressClicksAndTheMuteSilencesIt) {
             if (line["object"] == name) muted.push_back(line["muted"]);
         return muted;
     };
-    press("LeaderboardButton");
-    press("LeaderboardCloseButton");
+    press("RecordsButton");
+    press("RecordsCloseButton");
     press("SoundButton");  // its click sounds, then the sound goes off
-    press("LeaderboardButton");
-    press("LeaderboardCloseButton");
+    press("RecordsButton");
+    press("RecordsCloseButton");
     press("SoundButton");  // silent click, then the sound comes back
-    EXPECT_EQ(clicks("LeaderboardButton"), (std::vector<bool>{false, true}));
-    EXPECT_EQ(clicks("LeaderboardCloseButton"), (std::vector<bool>{false, true}));
+    EXPECT_EQ(clicks("RecordsButton"), (std::vector<bool>{false, true}));
+    EXPECT_EQ(clicks("RecordsCloseButton"), (std::vector<bool>{false, true}));
     EXPECT_EQ(clicks("SoundButton"), (std::vector<bool>{false, true}));
     std::vector<std::string> heard;
     for (const std::string& name : device.heard)
         if (name != "JumpAudio") heard.push_back(name);  // the egg bounces meanwhile
-    EXPECT_EQ(heard, (std::vector<std::string>{"LeaderboardButton", "LeaderboardCloseButton", "SoundButton"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"RecordsButton", "RecordsCloseButton", "SoundButton"}));
     engine::AudioSource::SetBackend(nullptr);
 }
 

@@ -62,7 +62,7 @@ TEST_P(TitleLayoutTest, ControlsKeepApartAndOffTheEggsBounce) {
     Object("RewardedAdCoinsButton")->SetActive(true);
     // The text of the title block, not its whole strip.
     const std::vector<std::string> controls = {"Title",          "SoundButton",       "PrivacyButton", "ShopButton",
-                                               "LeaderboardButton", "HoldToRotate",   "Diamonds",      "LeftCircle",
+                                               "RecordsButton", "HoldToRotate",   "Diamonds",      "LeftCircle",
                                                "RightCircle",    "RewardedAdCoinsButton"};
     std::vector<engine::Rect> rects;
     for (const std::string& name : controls) {

@@ -47,6 +47,10 @@ TEST_F(HatsTest, UnlockBuysOnlyWhatIsLockedAndAffordable) {
         hat.price = c.price;
         hat.isFree = c.isFree;
         EXPECT_EQ(hat.Unlock(), c.result);
+        // A purchase is told only once its save is on the disk.
+        EXPECT_TRUE(Events("hat_bought").empty());
+        EXPECT_TRUE(Events("analytics_event").empty());
+        GameData::FinishSaves();
         EXPECT_EQ(GameData::GetCoins(), c.coinsAfter);
         EXPECT_EQ(hat.IsUnlocked(), c.result);
         EXPECT_EQ(GameData::IsHatUnlocked("hat"), c.owned || c.bought);

@@ -29,6 +29,7 @@ protected:
     }
     void Press(const std::string& name) { Tap(engine::ScreenRectOf(*Object(name)).center()); }
     std::string TextOf(const std::string& name) { return Object(name)->GetComponent<engine::Text>()->text(); }
+    std::string SelectLabel() { return Object("ShopSelectButton")->GetComponentInChildren<engine::Text>()->text(); }
 
     PlayerShop* shop = nullptr;
 };
@@ -38,6 +39,7 @@ TEST_F(PlayerShopSceneTest, TheControlsMoveBuyAndSelectAndTheSelectControlIsCove
     OpenShop();
     EXPECT_FALSE(IsActive("ShopLeftButton"));
     EXPECT_FALSE(IsActive("ShopUnlockButton"));
+    EXPECT_EQ(SelectLabel(), "WEARING") << "the free hat, worn while none was chosen";
     Press("ShopRightButton");
     ASSERT_EQ(shop->GetCurrent(), 1);
     const PlayerHat& inView = PlayerHat::Of(*shop->GetPlayerHats()[1]);
@@ -55,11 +57,13 @@ TEST_F(PlayerShopSceneTest, TheControlsMoveBuyAndSelectAndTheSelectControlIsCove
     EXPECT_EQ(TextOf("DiamondCount"), std::to_string(12 - price));
     EXPECT_TRUE(Events("hat_selected").empty());
     EXPECT_FALSE(IsActive("ShopUnlockButton"));
+    EXPECT_EQ(SelectLabel(), "SELECT");
 
     Press("ShopSelectButton");
     EXPECT_EQ(GameData::GetSelectedHat(), hatId);
-    Step(3);
-    EXPECT_EQ(engine().activeScene().name, "Game");
+    OpenShop();
+    EXPECT_EQ(shop->GetCurrent(), 1);
+    EXPECT_EQ(SelectLabel(), "WEARING");
 }
 
 // Sounds heard in this run, by the object that played them, and whether the switch had them muted.
@@ -88,6 +92,10 @@ TEST_F(PlayerShopSceneTest, ARefusedPurchaseShakesThePriceAndABoughtOneRollsTheC
     EXPECT_FALSE(GameData::IsHatUnlocked(PlayerHat::Of(*shop->GetPlayerHats()[1]).hatId));
     using Heard = std::vector<std::pair<std::string, bool>>;
     EXPECT_EQ(Sounds(Events("audio")), (Heard{{"ShopUnlockButton", false}, {"Price", false}}));
+    // It says why; at level 0 there is no +20 to offer with it.
+    EXPECT_TRUE(IsActive("RefusalNotice"));
+    EXPECT_FALSE(IsActive("RefusalOfferButton"));
+    EXPECT_FALSE(IsActive("UnlockBanner"));
     float widest = 0.0f;
     for (int i = 0; i < 20; ++i) {
         Step();
@@ -103,7 +111,12 @@ TEST_F(PlayerShopSceneTest, ARefusedPurchaseShakesThePriceAndABoughtOneRollsTheC
     events.clear();
     Press("ShopUnlockButton");
     EXPECT_TRUE(GameData::IsHatUnlocked(PlayerHat::Of(*shop->GetPlayerHats()[1]).hatId));
-    EXPECT_EQ(Sounds(Events("audio")), (Heard{{"ShopUnlockButton", false}, {"Diamonds", false}}));
+    Step(3);  // the purchase's save lands
+    // The unlock moment: a burst with its sound, and the banner with the hat's name.
+    EXPECT_EQ(Sounds(Events("audio")), (Heard{{"ShopUnlockButton", false}, {"Diamonds", false}, {"UnlockBurst", false}}));
+    EXPECT_TRUE(IsActive("UnlockBanner"));
+    EXPECT_EQ(Object("UnlockName")->GetComponent<engine::Text>()->text(), shop->GetPlayerHats()[1]->name);
+    EXPECT_FALSE(IsActive("RefusalNotice"));
     StepSeconds(0.8f);
     std::vector<std::string> shown;
     for (auto& line : Events("ui_text"))
@@ -144,10 +157,10 @@ TEST_F(PlayerShopSceneTest, BackReturnsToTheGameWithTheHatWornUnchanged) {
         for (int i = 0; i <= static_cast<int>(key); ++i) Press("ShopRightButton");  // a hat still locked
         ASSERT_TRUE(IsActive("ShopUnlockButton"));
         Press("ShopUnlockButton");
-        EXPECT_EQ(Events("vibrate").back()["what"], "purchase");
         if (key) engine::Input::InjectBack();
         else Press("ShopBackButton");
         Step(3);
+        EXPECT_EQ(Events("vibrate").back()["what"], "purchase");
         EXPECT_EQ(engine().activeScene().name, "Game");
         EXPECT_EQ(GameData::GetSelectedHat(), worn);
         EXPECT_TRUE(Events("hat_selected").empty());

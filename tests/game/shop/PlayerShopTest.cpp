@@ -226,6 +226,11 @@ TEST_F(PlayerShopTest, BuyingNeedsTheCoinsAndThenHidesTheBuyControl) {
     GameData::SetCoins(25);
     shop->Unlock();
     EXPECT_EQ(GameData::GetCoins(), 5);
+    // The purchase shows once its save is on the disk, frames later.
+    EXPECT_TRUE(shop->unlockButton->activeSelf());
+    EXPECT_TRUE(Events("hat_bought").empty());
+    Step(3);
+    EXPECT_EQ(Events("hat_bought").size(), 1u);
     EXPECT_FALSE(shop->unlockButton->activeSelf());
     EXPECT_EQ(shop->diamonds->text(), "5");
     EXPECT_EQ(shop->priceLabel->text(), "20");

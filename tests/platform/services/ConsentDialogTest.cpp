@@ -2,6 +2,10 @@
 // frame for each stored state, the controls on each screen, and a choice stored, told, closed.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/device/Application.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GameManager.h"
@@ -106,10 +110,15 @@ TEST_F(ConsentDialogTest, AChoiceIsStoredToldToSubscribersThenTheDialogCloses) {
         int closed = 0;
         dialog->onClose.AddListener([&] {
             ++closed;
-            // The choice is stored before the listeners run.
-            EXPECT_EQ(PlayerPrefs::GetInt(ConsentManager::k_advertisementConsent), accept ? 1 : 2);
+            // The choice is on the disk before the listeners run: a kill from here on keeps it.
+            std::ifstream file(engine::Application::persistentDataPath() + "/prefs.json");
+            auto stored = nlohmann::json::parse(file, nullptr, false);
+            EXPECT_EQ(stored.value(ConsentManager::k_advertisementConsent, 0), accept ? 1 : 2);
         });
         Tap(CentreOfButton(accept ? "ConsentAcceptButton" : "ConsentDeclineButton"));
+        EXPECT_EQ(closed, 0) << "the choice is on its way to the disk";
+        EXPECT_NE(Find<ConsentDialog>(), nullptr);
+        Step(2);
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(told, std::vector<ConsentStatus>{accept ? ConsentStatus::Accept : ConsentStatus::Deny});
         EXPECT_EQ(PlayerPrefs::GetInt(ConsentManager::k_consentVersion), 1);
@@ -134,7 +143,7 @@ TEST_F(ConsentDialogTest, ASecondChoiceInTheSameFrameIsIgnored) {
             if (accept) dialog->SetConsentYes();
             else dialog->SetConsentNo();
         }
-        Step();
+        Step(3);
         ConsentStatus chosen = first ? ConsentStatus::Accept : ConsentStatus::Deny;
         EXPECT_EQ(told, std::vector<ConsentStatus>{chosen}) << first << second;
         EXPECT_EQ(closed, 1) << first << second;

@@ -288,6 +288,8 @@ TEST(DesktopAnalyticsTest, TheLogIsCappedAndRotatedKeepingTheLatestLinesWhole) {
         for (int level = 1; level <= 40; ++level) analytics.LogEvent(EventLevelUp, {{ParameterLevel, level}});
         EXPECT_LE(std::filesystem::file_size(analytics.logPath()), 400u);
         std::vector<nlohmann::json> lines = blocked ? std::vector<nlohmann::json>{} : ReadLog(older);
+        // The older log was full when it was moved: it keeps its lines.
+        if (!blocked) EXPECT_GT(std::filesystem::file_size(older), 300u);
         if (!blocked) EXPECT_LE(std::filesystem::file_size(older), 400u);
         for (auto& line : ReadLog(analytics.logPath())) lines.push_back(line);
         ASSERT_GE(lines.size(), 3u);
@@ -295,6 +297,24 @@ TEST(DesktopAnalyticsTest, TheLogIsCappedAndRotatedKeepingTheLatestLinesWhole) {
             EXPECT_EQ(lines[i]["params"][0][1], 40 - static_cast<int>(lines.size() - 1 - i)) << i;
         }
     }
+}
+
+// A log that the next line fills exactly to its cap is not rotated yet; the line after is.
+TEST(DesktopAnalyticsTest, ALineThatFillsTheLogExactlyToItsCapStaysInIt) {
+    sdktest::TestHost test;
+    DesktopAnalytics analytics(test.host());
+    analytics.LogEvent("srd");
+    const auto line = std::filesystem::file_size(analytics.logPath());
+    DesktopAnalyticsSettings settings;
+    settings.logCap = 3 * line;
+    analytics.SetSettings(settings);
+    analytics.LogEvent("srd");
+    analytics.LogEvent("srd");
+    EXPECT_EQ(std::filesystem::file_size(analytics.logPath()), 3 * line);
+    EXPECT_FALSE(std::filesystem::exists(analytics.logPath() + ".1"));
+    analytics.LogEvent("srd");
+    EXPECT_EQ(std::filesystem::file_size(analytics.logPath()), line);
+    EXPECT_EQ(std::filesystem::file_size(analytics.logPath() + ".1"), 3 * line);
 }
 
 // Thread sanitizer: checks finishing on the worker with real-time jitter while the main thread

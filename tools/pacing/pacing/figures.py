@@ -94,10 +94,11 @@ def figures(name, players):
     }
 
 
-def ads_over_session_time(players, minutes):
-    """Interstitials shown so far in a session, on average, at each whole minute of its game clock."""
+def ads_over_session_time(players, minutes, kind="interstitials"):
+    """Ads of a kind ("interstitials", "rewarded") shown so far in a session, on average, at each
+    whole minute of its game clock."""
     sessions = sessions_of(players)
-    return [_ratio(sum(1 for s in sessions for t in s["interstitials"] if t <= m * 60.0), len(sessions)) or 0.0
+    return [_ratio(sum(1 for s in sessions for t in s[kind] if t <= m * 60.0), len(sessions)) or 0.0
             for m in range(minutes + 1)]
 
 

@@ -12,7 +12,7 @@ from . import figures
 PLOTS = {
     "side-by-side.png": "Every settings file side by side",
     "first-ad.png": "When the first interstitial comes on a fresh install",
-    "ads-over-time.png": "Interstitials over a session",
+    "ads-over-time.png": "Ads over a session",
     "levels-over-time.png": "Levels completed over a player's play",
     "sweep.png": "The swept setting",
 }
@@ -22,8 +22,7 @@ PLOTS = {
 SUMMARY_COLUMNS = [
     ("settings", "settings"),
     ("first_interstitial_s_median", "first interstitial, fresh install: median s"),
-    ("first_interstitial_s_p10", "10th pct. s"),
-    ("first_interstitial_s_p90", "90th pct. s"),
+    (("first_interstitial_s_p10", "first_interstitial_s_p90"), "10th to 90th pct. s"),
     ("interstitials_per_10_min", "interstitials per 10 min"),
     ("interstitials_per_session_mean", "per session"),
     ("seconds_between_interstitials_median", "s between them (median)"),
@@ -130,8 +129,10 @@ def plot_ads_over_time(plt, path, groups, colours, minutes):
     fig, ax = plt.subplots(figsize=(9, 4))
     for (name, players), colour in zip(groups.items(), colours):
         ax.plot(range(minutes + 1), figures.ads_over_session_time(players, minutes), color=colour, linewidth=2,
-                marker="o", markersize=3, label=name)
-    _finish(plt, fig, ax, path, "minutes into the session (game clock)", "interstitials so far, mean per session")
+                marker="o", markersize=3, label=f"{name}: interstitials")
+        ax.plot(range(minutes + 1), figures.ads_over_session_time(players, minutes, "rewarded"), color=colour,
+                linewidth=1.5, linestyle="--", label=f"{name}: rewarded")
+    _finish(plt, fig, ax, path, "minutes into the session (game clock)", "ads so far, mean per session")
 
 
 def plot_levels_over_time(plt, path, groups, colours, minutes):
@@ -197,7 +198,7 @@ def page(head, summaries, groups):
     notes = population.get("notes", {})
     assumptions = [(k, json.dumps(v), notes.get(k, "")) for k, v in population.items() if k != "notes"]
     summary = _table([label for _, label in SUMMARY_COLUMNS],
-                     [[figures_cell(s[c]) for c, _ in SUMMARY_COLUMNS] for s in summaries])
+                     [[summary_cell(s, c) for c, _ in SUMMARY_COLUMNS] for s in summaries])
     plots = "".join(f'<h2>{e(title)}</h2><img src="{e(name)}" alt="{e(title)}">'
                     for name, title in PLOTS.items() if name != "sweep.png" or head["sweep"])
     settings = ""
@@ -211,9 +212,9 @@ def page(head, summaries, groups):
     return f"""<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Eggscend pacing report</title>
 <style>
-body {{ font-family: sans-serif; margin: 2em auto; max-width: 1000px; color: #223; }}
-table {{ border-collapse: collapse; font-size: 13px; margin: 1em 0; }}
-td, th {{ border: 1px solid #ccd; padding: 3px 7px; text-align: right; }}
+body {{ font-family: sans-serif; margin: 2em auto; max-width: 1100px; color: #223; }}
+table {{ border-collapse: collapse; font-size: 12px; margin: 1em 0; }}
+td, th {{ border: 1px solid #ccd; padding: 3px 6px; text-align: right; }} th {{ font-weight: 600; }}
 th {{ background: #eef; }} td:first-child, th:first-child {{ text-align: left; }}
 img {{ max-width: 100%; }} pre {{ background: #f6f6fa; padding: 0.6em; font-size: 12px; }}
 .warn {{ color: #a40; }}
@@ -235,6 +236,12 @@ events. Times are on the game clock, which stands while an ad is shown. All colu
 
 def figures_cell(value):
     return _cell(value) if value is not None else "none"
+
+
+def summary_cell(summary, column):
+    if isinstance(column, tuple):
+        return " to ".join(figures_cell(summary[c]) for c in column)
+    return figures_cell(summary[column])
 
 
 def write(folder, head, rows):

@@ -1,0 +1,108 @@
+// The tower's storeys out of view are passed over whole: what is left holds every renderer that
+// the frame's own test of each renderer keeps, and nothing of the storeys far from the view; a
+// storey that moves, a renderer made later and a pole along the whole tower are still seen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+#include <set>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
+#include "engine/window/StoreyCull.h"
+
+namespace {
+using namespace engine;
+
+struct Planes {
+    glm::vec4 planes[6];
+    explicit Planes(const glm::mat4& m) { StoreyCull::PlanesOf(m, planes); }
+    bool Keeps(const MeshRenderer& r) const {  // the frame's test of one renderer
+        glm::mat4 model = r.transform().localToWorldMatrix();
+        const Mesh& m = *r.mesh;
+        glm::vec3 centre = glm::vec3(model * glm::vec4((m.boundsMin + m.boundsMax) * 0.5f, 1.0f));
+        float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+        float radius = glm::length(m.boundsMax - m.boundsMin) * 0.5f * scale;
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+class StoreyCullTest : public ::testing::Test {
+protected:
+    StoreyCullTest() {
+        holder = GameObject::Create("Holder");
+        holder->transform().SetEulerAngles({0.0f, 30.0f, 0.0f});
+        MeshPtr slab = Meshes::Box({3.0f, 0.3f, 1.0f});
+        for (int i = 0; i < 200; ++i) {
+            GameObject* storey = GameObject::Create("Storey", &holder->transform());
+            storey->transform().localPosition = {0.0f, 2.5f * static_cast<float>(i), 0.0f};
+            storey->transform().SetLocalEulerAngles({0.0f, 37.0f * static_cast<float>(i), 0.0f});
+            GameObject* piece = GameObject::Create("Piece", &storey->transform());
+            piece->transform().localPosition = {0.0f, 0.0f, 1.5f};
+            piece->AddComponent<MeshRenderer>()->mesh = slab;
+            storeys.push_back(storey);
+        }
+        GameObject* pole = GameObject::Create("Pole", &holder->transform());
+        pole->transform().localScale = {0.3f, 500.0f, 0.3f};
+        pole->AddComponent<MeshRenderer>()->mesh = Meshes::Box({1.0f, 1.0f, 1.0f});
+        loose = GameObject::Create("Loose")->AddComponent<MeshRenderer>();
+        loose->mesh = slab;
+    }
+
+    // A camera 10 units in front of the tower at `height`, looking at it.
+    static Planes ViewAt(float height) {
+        glm::mat4 view = glm::lookAt(glm::vec3(0.0f, height + 3.0f, -10.5f), glm::vec3(0.0f, height, 0.0f), {0, 1, 0});
+        return Planes(glm::perspective(glm::radians(60.0f), 9.0f / 16.0f, 0.3f, 1000.0f) * view);
+    }
+
+    // Every renderer the frame would keep is a candidate; returns how many candidates there are.
+    size_t ExpectCoversView(const Planes& view) {
+        std::set<MeshRenderer*> candidates;
+        for (const StoreyCull::Candidate& c : cull.Candidates(view.planes)) candidates.insert(c.renderer);
+        for (MeshRenderer* r : MeshRenderer::All()) {
+            if (view.Keeps(*r)) EXPECT_TRUE(candidates.count(r)) << r->gameObject().name << " at " << r->transform().position().y;
+        }
+        return candidates.size();
+    }
+
+    Engine engine;
+    GameObject* holder;
+    std::vector<GameObject*> storeys;
+    MeshRenderer* loose;
+    StoreyCull cull;
+};
+
+TEST_F(StoreyCullTest, KeepsWhatTheViewShowsAndPassesOverTheRest) {
+    for (float height : {0.0f, 100.0f, 250.0f, 497.0f}) {
+        SCOPED_TRACE("view at " + std::to_string(height));
+        size_t kept = ExpectCoversView(ViewAt(height));
+        EXPECT_LT(kept, 20u);  // a few storeys, the pole and the loose renderer, of 202
+        EXPECT_GE(kept, 4u);
+    }
+    EXPECT_EQ(cull.stacks(), 1);
+    EXPECT_EQ(cull.regroups(), 1);  // nothing changed between the views
+
+    // The tower turns: its storeys keep their bands about its axis.
+    holder->transform().SetEulerAngles({0.0f, 200.0f, 0.0f});
+    ExpectCoversView(ViewAt(100.0f));
+    EXPECT_EQ(cull.regroups(), 1);
+}
+
+TEST_F(StoreyCullTest, AMovedStoreyAndAPieceMadeLaterAreSeen) {
+    ExpectCoversView(ViewAt(100.0f));
+    storeys[5]->transform().localPosition.y = 100.0f;  // from far below into the view
+    ExpectCoversView(ViewAt(100.0f));
+    GameObject* gem = GameObject::Create("Gem", &storeys[150]->transform());
+    gem->AddComponent<MeshRenderer>()->mesh = Meshes::Box({0.3f, 0.3f, 0.3f});
+    gem->transform().localPosition = {0.0f, 1.0f, 1.5f};
+    ExpectCoversView(ViewAt(375.0f));
+    EXPECT_EQ(cull.regroups(), 3);
+}
+
+}  // namespace
