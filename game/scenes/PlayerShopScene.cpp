@@ -100,13 +100,14 @@ void BuildShopUi(PlayerShop& shop) {
     shop.nameLabel = name;
     shop.diamonds = AddDiamondCounter(canvas, {900, 150});
 
-    // The rewarded offer: "+", the amount that RewardedAdButton writes, and a diamond.
-    GameObject* rewarded = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {900, 260}, {240, 96}, "", 48,
+    // The rewarded offer: its AD mark (as the game's), "+", the amount that RewardedAdButton
+    // writes, and a diamond.
+    GameObject* rewarded = AddButton("RewardedAdCoinsButton", canvas, kTopLeft, {880, 260}, {300, 96}, "", 48,
                                      kButtonColor, [&shop] { shop.ShowRewardedAdForCoins(); });
-    AddText(Control("Plus", rewarded, kCentre, {-70, 0}, {50, 90}), "+", 52, true, kButtonTextColor);
-    Text* amount = AddText(Control("Amount", rewarded, kCentre, {-8, 0}, {90, 90}), "", 48, true, kButtonTextColor);
-    AddImage(Control("Icon", rewarded, kCentre, {66, 0}, {40, 48}), ImageShape::Diamond, kDiamondColor);
-    AddAdMark("RewardedAdCoinsAdMark", rewarded, {0, 66}, {70, 44}, 28);  // it plays an ad, as the game's says
+    AddAdMark("RewardedAdCoinsAdMark", rewarded, {-100, 0}, {76, 54}, 32);
+    AddText(Control("Plus", rewarded, kCentre, {-36, 0}, {50, 90}), "+", 52, true, kButtonTextColor);
+    Text* amount = AddText(Control("Amount", rewarded, kCentre, {24, 0}, {90, 90}), "", 48, true, kButtonTextColor);
+    AddImage(Control("Icon", rewarded, kCentre, {100, 0}, {40, 48}), ImageShape::Diamond, kDiamondColor);
     rewarded->AddComponent<RewardedAdButton>()->coinsAmountText = amount;
     shop.rewarededAdCoinsButton = rewarded;
 

@@ -163,13 +163,13 @@ void AddShopMoments(PlayerShop& shop, GameObject* canvas, Text* selectLabel) {
     UiBuilders::AddImage(notice, ImageShape::RoundedRectangle, UiBuilders::kPanelColor)->cornerRadius = 40.0f;
     UiBuilders::AddText(UiBuilders::Control("RefusalText", notice, UiBuilders::kCentre, {0, -50}, {720, 80}),
                         "Not enough diamonds", 52);
-    GameObject* offer = UiBuilders::AddButton("RefusalOfferButton", notice, UiBuilders::kCentre, {0, 45}, {420, 90},
-                                              "    WATCH FOR +20", 38, UiBuilders::kButtonColor,
+    GameObject* offer = UiBuilders::AddButton("RefusalOfferButton", notice, UiBuilders::kCentre, {0, 45}, {500, 90},
+                                              "      WATCH FOR +20", 38, UiBuilders::kButtonColor,
                                               [&shop, notice] {
                                                   notice->SetActive(false);
                                                   shop.ShowRewardedAdForCoins();
                                               });
-    AddAdMark("RefusalOfferAdMark", offer, {-150, 0}, {80, 54}, 32);
+    AddAdMark("RefusalOfferAdMark", offer, {-185, 0}, {80, 54}, 32);
     auto* refusal = canvas->AddComponent<RefusalNotice>();
     refusal->shop = &shop;
     refusal->notice = notice;

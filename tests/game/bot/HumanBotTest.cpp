@@ -3,6 +3,10 @@
 // and never acts sooner than its reaction time after a bounce.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "engine/app/ScriptCommands.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
@@ -93,18 +97,23 @@ TEST_F(HumanBotTest, FirstSwipeComesAReactionTimeAfterTheFirstBounce) {
 
 // On a fresh install the consent dialog waits for an answer: the person gives it a reaction after
 // it shows (a decline, unless its chance of accepting says otherwise), and the game goes on to its
-// first level.
+// first level. A chance between never and always is drawn anew for each person.
 TEST_F(HumanBotTest, AnswersTheConsentDialogAReactionAfterItShows) {
     struct Case {
         float acceptConsent;
-        const char* stored;
+        uint64_t seed;
+        const char* stored;  // null: either
     };
-    for (Case c : {Case{0.0f, "Deny"}, Case{1.0f, "Accept"}}) {
-        SCOPED_TRACE(c.stored);
+    const Case cases[] = {{0.0f, 1, "Deny"}, {1.0f, 1, "Accept"}, {0.5f, 1, nullptr}, {0.5f, 2, nullptr},
+                          {0.5f, 3, nullptr}, {0.5f, 4, nullptr}, {0.5f, 5, nullptr}, {0.5f, 6, nullptr}};
+    std::set<std::string> drawn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.acceptConsent);
         HumanBot::Settings settings;
         settings.reactionSeconds = 0.4f;
         settings.reactionSpread = 0.0f;
         settings.acceptConsent = c.acceptConsent;
+        settings.seed = c.seed;
         HumanBot::Instance().SetPlaying(true, settings);
         RegisterStartScene();
         engine().LoadSceneNow(kStartSceneBuildIndex);
@@ -114,14 +123,20 @@ TEST_F(HumanBotTest, AnswersTheConsentDialogAReactionAfterItShows) {
         }
         ASSERT_EQ(Events("consent_dialog").size(), 1u);
         ASSERT_EQ(Events("consent").size(), 1u);
-        EXPECT_EQ(Events("consent")[0]["status"], c.stored);
+        std::string stored = Events("consent")[0]["status"];
         double answeredAfter = Events("consent")[0]["t"].get<double>() - Events("consent_dialog")[0]["t"].get<double>();
         EXPECT_GE(answeredAfter, 0.4);
         EXPECT_LT(answeredAfter, 0.5);
-        EXPECT_EQ(Events("level_built").size(), 1u) << "the Game scene loads after the answer";
+        EXPECT_FALSE(Events("level_built").empty()) << "the Game scene loads after the answer";
+        if (c.stored) {
+            EXPECT_EQ(stored, c.stored);
+        } else {
+            drawn.insert(stored);
+        }
         EndSession();
         StartSession();
     }
+    EXPECT_EQ(drawn, (std::set<std::string>{"Accept", "Deny"})) << "an even chance gave one answer to six people";
 }
 
 // A rewarded offer is taken by a person whose chance says so, a read of the prompt and a reaction

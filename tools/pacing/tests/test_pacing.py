@@ -110,8 +110,11 @@ class DefaultsAndForbidden(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="pacing-test-")
         cls.out = os.path.join(cls.folder, "out")
+        beyond = os.path.join(cls.folder, "beyond-any-int.json")  # saturated by the game, still forbidding
+        with open(beyond, "w", encoding="utf-8") as f:
+            json.dump({"assignmentId": "beyond", "settings": {"adsMinimalLevelsCompleted": 10**12}}, f)
         run_pacing("--players", "12", "--sessions", "1", "--minutes", "2.5", "--population",
-                   make_population(cls.folder, returningShare=0), "--out", cls.out, DEFAULTS, NO_INTERSTITIALS)
+                   make_population(cls.folder, returningShare=0), "--out", cls.out, DEFAULTS, NO_INTERSTITIALS, beyond)
         cls.rows = read_summary(cls.out)
 
     @classmethod
@@ -126,10 +129,11 @@ class DefaultsAndForbidden(unittest.TestCase):
         self.assertLessEqual(float(row["first_interstitial_s_median"]), 52.0)
 
     def test_settings_that_forbid_interstitials_give_none(self):
-        row = self.rows["no-interstitials"]
-        self.assertEqual(row["interstitials_per_10_min"], "0.00")
-        self.assertEqual(row["sessions_without_interstitial_share"], "1.00")
-        self.assertEqual(row["first_interstitial_s_median"], "")
+        for name in ("no-interstitials", "beyond-any-int"):
+            row = self.rows[name]
+            self.assertEqual(row["interstitials_per_10_min"], "0.00", name)
+            self.assertEqual(row["sessions_without_interstitial_share"], "1.00", name)
+            self.assertEqual(row["first_interstitial_s_median"], "", name)
         self.assertGreater(float(self.rows["defaults"]["interstitials_per_10_min"]), 0.0)
         for name in ("report.html", "side-by-side.png", "first-ad.png", "ads-over-time.png", "levels-over-time.png"):
             self.assertGreater(os.path.getsize(os.path.join(self.out, name)), 1000, name)
