@@ -254,6 +254,19 @@ TEST_F(PauseMenuTest, TheConsentDialogIsLeftWithBackOrItsCloseOnceAChoiceIsStore
         EXPECT_FALSE(IsActive("PauseCard"));
         Step();  // the pause control comes back
     }
+
+    // Left once: the dialog goes at the end of the frame, and nothing on it counts meanwhile.
+    Press("PauseButton");
+    Press("PausePrivacyButton");
+    auto* again = Find<DorvPlatform::ConsentDialog>();
+    ASSERT_NE(again, nullptr);
+    size_t left = Events("consent_dialog_left").size();
+    again->CloseKeepingChoice();
+    again->CloseKeepingChoice();
+    again->SetConsentYes();
+    Step();
+    EXPECT_EQ(Events("consent_dialog_left").size(), left + 1);
+    EXPECT_EQ(DorvPlatform::ConsentManager::GetAdvertisementConsent(), DorvPlatform::ConsentStatus::Deny);
 }
 
 TEST_F(PauseMenuTest, ANewBestAFailureAndTheSwitchDecideThePulses) {
