@@ -14,6 +14,8 @@
 //   Awake → OnEnable → Start → Update → (routines, delayed calls) → LateUpdate → OnGUI; OnTriggerEnter
 //   after physics; OnDisable and OnDestroy when leaving.
 //   StartCoroutine(Routine)                 run a coroutine: co_await WaitForSeconds(s) / NextFrame() / Other()
+//   co_await pending                        a Pending (a save, the preferences' write): on once it has landed
+//   HandOver::Expect / Finish               another thread's outcome, landing at a fixed game time headless
 //   Invoke(&T::Method, seconds)             a delayed call on the game clock
 //   SetTicking(false)                       leave the per-frame passes while idle (SetTicking(true) to return)
 //   WhileAlive(callback)                    a callback (an SDK's outcome) that does nothing once the part is gone
@@ -45,7 +47,8 @@
 //   MeshRenderer (mesh, material(), SetMaterial), Material::SetColor("_Color", c), Camera::main()
 //   Animator::SetTrigger(name), ParticleSystem::Play() / emissionRateOverTime, AudioSource::Play() / pitch
 // Device (device/)
-//   PlayerPrefs::GetInt / SetInt / HasKey / DeleteKey / Save
+//   PlayerPrefs::GetInt / SetInt / HasKey / DeleteKey / Save / Written   each change on the disk a frame or two later
+//   DiskWriter                              files written on a thread of their own (saves, preferences)
 //   Application::persistentDataPath(), identifier(), AddQuitHandler(), RequestQuit(), OpenURL()
 //   SystemInfo::deviceUniqueIdentifier(), Screen::width() / height()
 

@@ -86,7 +86,9 @@ void BM_DeriveSaveKey(benchmark::State& state) {
 BENCHMARK(BM_DeriveSaveKey)->Unit(benchmark::kMicrosecond);
 
 // The floor of a save's wall time: one derivation plus the crash-safe write itself, with nothing
-// else: for each saved file (the argument: 1, or 2 for the game's file and its last good copy) the
+// else (the second argument 0: without the derivation, the floor of a save whose key was kept;
+// the game derives it anew for every save and load and never keeps it): for each saved file (the
+// first argument: 1, or 2 for the game's file and its last good copy) the
 // check file and then the save file, each replaced through a temporary that is flushed before its
 // rename, the folder flushed after each rename (four fsyncs a file: the check must be on the disk
 // before the file it vouches for replaces the old one, and the save is done only once the file's
@@ -99,9 +101,10 @@ void BM_SaveFloor(benchmark::State& state) {
     const std::string check(64, 'c'), file(144, 'f');  // the sizes of a typical save's two files
     std::vector<std::string> paths{FinalSaveFilename("gamedata.dat"), FinalSaveFilename("gamedata.dat.bak")};
     paths.resize(static_cast<size_t>(state.range(0)));
+    const bool derive = state.range(1) != 0;
     AllCpu cpu(state);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DeriveKey(password, salt, kSaveKeyIterations, kSaveKeyLength));
+        if (derive) benchmark::DoNotOptimize(DeriveKey(password, salt, kSaveKeyIterations, kSaveKeyLength));
         for (const std::string& path : paths) {
             for (const auto& [name, bytes] : {std::pair{CheckFilePath(path), &check}, std::pair{path, &file}}) {
                 SaveFileWriter writer(name);
@@ -111,7 +114,7 @@ void BM_SaveFloor(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_SaveFloor)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFloor)->Args({1, 1})->Args({2, 1})->Args({1, 0})->Args({2, 0})->Unit(benchmark::kMicrosecond);
 
 void BM_SaveTypicalRecord(benchmark::State& state) {
     DataFolder folder;

@@ -18,9 +18,9 @@
 // outcomes at once, whatever the clock says (in the browser, whose page may not wait, it lands
 // what is done and leaves the rest to the frames).
 //
-// Extending what "done" means: a platform whose writes take one more asynchronous step before they
-// are kept (the browser's sync of the data folder to IndexedDB) calls Finish from that step's
-// completion instead of right after the write (see DiskWriter::SetKeepStep); the ticket lands only
+// What "done" means is the writer's: a ticket lands once its work has called Finish, so a write
+// that is kept only after one more step (the browser's write-back of the data folder to IndexedDB,
+// installed as DiskWriter::SetKeepStep by engine/device/PageStorage) lands only
 // once that step is done, and everything that waits for the write waits for it too.
 #include <cstddef>
 #include <cstdint>

@@ -60,4 +60,17 @@ std::unique_ptr<btCollisionShape> MakeColliderShape(const Collider& collider, gl
     return std::make_unique<btEmptyShape>();
 }
 
+std::shared_ptr<btCollisionShape> HullShapes::ShapeOf(const Collider& collider, glm::vec3 scale) {
+    auto* hull = dynamic_cast<const ConvexCollider*>(&collider);
+    if (!hull || hull->points.empty()) return MakeColliderShape(collider, scale);
+    for (const Entry& entry : entries_) {
+        if (entry.scale != scale || entry.points != hull->points) continue;
+        if (auto shape = entry.shape.lock()) return shape;
+    }
+    std::erase_if(entries_, [](const Entry& entry) { return entry.shape.expired(); });
+    std::shared_ptr<btCollisionShape> shape = MakeColliderShape(collider, scale);
+    entries_.push_back({hull->points, scale, shape});
+    return shape;
+}
+
 }  // namespace engine

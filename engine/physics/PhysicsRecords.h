@@ -24,6 +24,8 @@ public:
     using btCompoundShape::btCompoundShape;
     void FitBoundsToTree();
     void BuildTree();
+    // Lets go of the tree (children added after are only appended), to build it afresh.
+    void DropTree();
 };
 
 // One Bullet object: the body of a Rigidbody, or a static object made for one collider with no
@@ -39,7 +41,7 @@ struct Rigidbody::Handle {
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCollisionShape> shape;  // the compound (or an empty shape)
-    std::vector<std::unique_ptr<btCollisionShape>> childShapes;  // in the compound's order
+    std::vector<std::shared_ptr<btCollisionShape>> childShapes;  // in the compound's order (hulls shared)
     size_t built = 0;              // colliders that are children of the compound
     std::vector<int> leftChildren; // compound children to remove, in order (Bullet moves its
                                    // last child into the place of a removed one, as colliders did)
@@ -74,6 +76,21 @@ struct Collider::Handle {
 
 // Builds the Bullet shape of one collider with the object's world scale baked in.
 std::unique_ptr<btCollisionShape> MakeColliderShape(const Collider& collider, glm::vec3 scale);
+
+// The hull shapes in use, one for each set of points at each scale: a tower's thousands of
+// storeys share their one hull instead of each building and keeping a copy.
+class HullShapes {
+public:
+    std::shared_ptr<btCollisionShape> ShapeOf(const Collider& collider, glm::vec3 scale);
+
+private:
+    struct Entry {
+        std::vector<glm::vec3> points;
+        glm::vec3 scale;
+        std::weak_ptr<btCollisionShape> shape;
+    };
+    std::vector<Entry> entries_;
+};
 
 inline btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

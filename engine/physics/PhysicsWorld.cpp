@@ -293,11 +293,42 @@ void PhysicsWorld::Impl::Resolve() {
     }
 }
 
+// The placement of `t` relative to `above`, one of its ancestors: the local placements in
+// between, composed as the world's are. The same values whatever pose `above` stands in: a child
+// added to a turning tower lands exactly where one added to the tower at rest does.
+static bool PlacementBelow(const Transform& t, const GameObject& above, glm::mat4& placement, glm::quat& turn) {
+    const Transform* chain[32];
+    int count = 0;
+    const Transform* p = &t;
+    for (; p && &p->gameObject() != &above; p = p->parent()) {
+        if (count == 32) return false;
+        chain[count++] = p;
+    }
+    if (!p || count == 0) return false;
+    for (int i = count - 1; i >= 0; --i) {
+        const Transform& link = *chain[i];
+        glm::mat4 local = glm::mat4_cast(link.localRotation);
+        local[0] *= link.localScale.x;
+        local[1] *= link.localScale.y;
+        local[2] *= link.localScale.z;
+        local[3] = glm::vec4(link.localPosition, 1.0f);
+        placement = i == count - 1 ? local : placement * local;
+        turn = i == count - 1 ? link.localRotation : turn * link.localRotation;
+    }
+    return true;
+}
+
 // The pose of a collider's child relative to the body's object, as it stands now.
 static btTransform ChildPose(const GameObject& object, const Collider& collider) {
+    const Transform& t = collider.gameObject().transform();
+    glm::mat4 placement;
+    glm::quat turn;
+    if (PlacementBelow(t, object, placement, turn)) {
+        glm::vec3 centre = glm::vec3(placement * glm::vec4(collider.center, 1.0f));
+        return btTransform(ToBt(glm::normalize(turn)), ToBt(centre));
+    }
     glm::quat toBody = glm::inverse(glm::normalize(object.transform().rotation()));
     glm::vec3 bodyPosition = object.transform().position();
-    const Transform& t = collider.gameObject().transform();
     glm::vec3 worldCenter = glm::vec3(t.localToWorldMatrix() * glm::vec4(collider.center, 1.0f));
     return btTransform(ToBt(glm::normalize(toBody * t.rotation())), ToBt(toBody * (worldCenter - bodyPosition)));
 }
@@ -305,7 +336,7 @@ static btTransform ChildPose(const GameObject& object, const Collider& collider)
 void PhysicsWorld::Impl::AddChild(BodyRecord& record, btCompoundShape& compound, size_t index) {
     Collider::Handle& handle = *record.colliders[index];
     const Collider& collider = *handle.collider;
-    record.childShapes.push_back(MakeColliderShape(collider, collider.gameObject().transform().lossyScale()));
+    record.childShapes.push_back(hulls.ShapeOf(collider, collider.gameObject().transform().lossyScale()));
     compound.addChildShape(ChildPose(*record.object, collider), record.childShapes.back().get());
     handle.builtTrigger = collider.isTrigger;
     record.triggers += collider.isTrigger ? 1 : 0;
@@ -369,6 +400,14 @@ void ColliderCompound::BuildTree() {
     m_dynamicAabbTree->m_leaves = count;
 }
 
+void ColliderCompound::DropTree() {
+    if (!m_dynamicAabbTree) return;
+    m_dynamicAabbTree->~btDbvt();
+    btAlignedFree(m_dynamicAabbTree);
+    m_dynamicAabbTree = nullptr;
+    for (int i = 0; i < m_children.size(); ++i) m_children[i].m_node = nullptr;
+}
+
 void ColliderCompound::FitBoundsToTree() {
     if (!m_dynamicAabbTree || !m_dynamicAabbTree->m_root) return;
     m_localAabbMin = m_dynamicAabbTree->m_root->volume.Mins();
@@ -376,20 +415,26 @@ void ColliderCompound::FitBoundsToTree() {
 }
 
 // Brings a built compound up to date in place: the children that left go, in the order they
-// left, and the colliders placed since are added.
+// left, and the colliders placed since are added. Added children get the tree built afresh:
+// Bullet's insertion one at a time grows a tower made storey by storey into a chain, which the
+// egg's every step would walk.
 void PhysicsWorld::Impl::Update(BodyRecord& record) {
     record.dirty = false;
     RemoveFromWorld(record);
     auto& compound = static_cast<ColliderCompound&>(*record.shape);
+    const bool adding = record.built < record.colliders.size();
+    if (adding) compound.DropTree();
     for (int index : record.leftChildren) {
         compound.removeChildShapeByIndex(index);
         std::swap(record.childShapes[index], record.childShapes.back());
         record.childShapes.pop_back();
     }
-    if (!record.leftChildren.empty()) compound.FitBoundsToTree();
+    const bool left = !record.leftChildren.empty();
     record.leftChildren.clear();
     for (size_t i = record.built; i < record.colliders.size(); ++i) AddChild(record, compound, i);
     record.built = record.colliders.size();
+    if (adding) compound.BuildTree();
+    if (adding || left) compound.FitBoundsToTree();
     Enter(record);
 }
 

@@ -86,6 +86,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRecord>> records;
     std::vector<std::unique_ptr<Collider::Handle>> colliders;
     std::unordered_map<uint64_t, Collider::Handle*> byId;
+    HullShapes hulls;
     std::vector<uint64_t> unplaced;  // colliders to place at the next step (ids: some may be gone)
     bool replaceAll = false;         // a body joined: colliders below it may have to move to it
     bool anyDirty = false;

@@ -56,8 +56,8 @@ void LevelGenerator::Start() {
 
 void LevelGenerator::Update() { MakePiecesNear(); }
 
-// The storeys from the lowest without pieces up to the reach above the body (all of them when
-// there is no body to follow).
+// The storeys from the lowest without pieces up to the reach above the body and a batch beyond
+// (all of them when there is no body to follow).
 void LevelGenerator::MakePiecesNear() {
     if (withPieces_ == platforms_.size()) return;
     // The body for its collider and what it lands on, the camera for what it shows.
@@ -68,6 +68,7 @@ void LevelGenerator::MakePiecesNear() {
         top += pieceReach;
     }
     if (platforms_[withPieces_]->transform().position().y > top) return;
+    top += pieceBatch;
     engine::Engine& world = engine::Engine::Current();
     world.BeginBuild(parent->scene());
     while (withPieces_ < platforms_.size() && platforms_[withPieces_]->transform().position().y <= top)

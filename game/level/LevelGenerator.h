@@ -36,6 +36,9 @@ public:
     // than the view shows above it and than a bounce pad's jump reaches. The storeys above wait
     // for theirs, so a high level is built in the time of a low one.
     float pieceReach = 30.0f;
+    // Once a storey comes within that reach, the storeys this much further up get theirs too: the
+    // tower's physics tree is built again for each batch, not for every storey.
+    float pieceBatch = 20.0f;
 
 private:
     int levelSize = 0;

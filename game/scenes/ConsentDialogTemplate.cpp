@@ -38,6 +38,19 @@ GameObject* Screen(const char* name, GameObject* card, const char* title, const 
     return screen;
 }
 
+constexpr float kLine = 44.0f;           // a line of the body's 40-point text
+constexpr float kHangingIndent = 44.0f;  // what a partner does, under its name
+
+// A left-aligned block of the body's text, `lines` high, from `top` of the card, moved in by
+// `indent`; returns where the next block starts.
+float TextBlock(GameObject* screen, const char* name, const char* text, float top, int lines, float indent) {
+    const float height = kLine * static_cast<float>(lines), width = 840.0f - indent;
+    Text* block = AddText(Control(name, screen, {0.5f, 0.0f}, {indent * 0.5f, top + height * 0.5f}, {width, height}),
+                          text, 40, false, kInk);
+    block->alignment = TextAlignment::Left;
+    return top + height;
+}
+
 // The two choices side by side, the same size and colour.
 void Choices(GameObject* screen, ConsentDialog* dialog, const char* acceptLabel, const char* declineLabel) {
     AddButton("ConsentDeclineButton", screen, {0.5f, 1.0f}, {-222, -300}, {420, 130}, declineLabel, 42, kChoiceColor,
@@ -88,16 +101,22 @@ GameObject* BuildConsentDialog() {
               36, kLinkColor, [dialog] { dialog->ShowPertnerList(); });
     PolicyLink(dialog->consentMain);
 
-    dialog->partnerList = Screen(
-        "PartnerList", card, "Our ad partners",
-        "Google AdMob (Google LLC)\n"
-        "    shows the ads, limits how often you see them and measures them\n\n"
-        "Ad networks that AdMob mediation brings in\n"
-        "    receive your choice with each ad request\n\n"
-        "With your consent they may use your advertising identifier, your device's type and "
-        "language, and the ads you interact with. Without it, ads are chosen from the app "
-        "alone and are marked for general audiences.",
-        640);
+    // Each partner's line, and under it what it does, indented as a block: a wrapped line keeps
+    // the indent (spaces before a text's first line would not).
+    dialog->partnerList = Screen("PartnerList", card, "Our ad partners", "", 640);
+    float top = 228.0f;
+    top = TextBlock(dialog->partnerList, "PartnerAdMob", "Google AdMob (Google LLC)", top, 1, 0.0f);
+    top = TextBlock(dialog->partnerList, "PartnerAdMobUse",
+                    "shows the ads, limits how often you see them and measures them", top, 2, kHangingIndent);
+    top = TextBlock(dialog->partnerList, "PartnerMediation", "Ad networks that AdMob mediation brings in",
+                    top + kLine, 1, 0.0f);
+    top = TextBlock(dialog->partnerList, "PartnerMediationUse", "receive your choice with each ad request", top, 1,
+                    kHangingIndent);
+    TextBlock(dialog->partnerList, "PartnerData",
+              "With your consent they may use your advertising identifier, your device's type and "
+              "language, and the ads you interact with. Without it, ads are chosen from the app "
+              "alone and are marked for general audiences.",
+              top + kLine, 5, 0.0f);
     AddButton("ConsentBackButton", dialog->partnerList, {0.5f, 1.0f}, {0, -300}, {420, 130}, "Back", 42, kLinkColor,
               [dialog] { dialog->ShowMainConsent(); });
     PolicyLink(dialog->partnerList);

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/data/GameData.h"
 #include "game/shop/DiamondTally.h"
 
 using namespace engine;
@@ -80,7 +81,9 @@ Text* AddDiamondCounter(GameObject* canvas, glm::vec2 position) {
              Rgb(30, 25, 60, 90))->cornerRadius = 38.0f;
     AddImage(Control("DiamondIcon", diamonds, {1.0f, 0.5f}, {-38, 0}, {48, 56}), ImageShape::Diamond,
              GameTuning::kDiamondColor);
-    Text* count = AddText(Control("DiamondCount", diamonds, kCentre, {-40, 0}, {200, 80}), "0", 56);
+    // Built with the saved count: the scene's first frame is drawn before its controllers start.
+    Text* count = AddText(Control("DiamondCount", diamonds, kCentre, {-40, 0}, {200, 80}),
+                          std::to_string(GameData::GetCoins()), 56);
     count->alignment = TextAlignment::Right;
     // Diamonds that come in or go out in one go roll the count, with the reward sound.
     auto* tally = count->gameObject().AddComponent<DiamondTally>();

@@ -73,6 +73,63 @@ TEST_F(ButtonTest, AButtonThatIsNotInteractableBlocksThePointerButNeverClicksNor
     EXPECT_EQ(below, 1);
 }
 
+// A card's backdrop (a pointer-blocking graphic made after a button) keeps a press from the button
+// under it; a graphic that does not block, or one made before the button (its own face), does not.
+TEST_F(ButtonTest, APointerBlockingGraphicMadeAfterAButtonShieldsIt) {
+    struct Case {
+        bool raycastTarget, madeAfter, clicks;
+    };
+    for (const Case& c : {Case{true, true, false}, Case{false, true, true}, Case{true, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << "blocking " << c.raycastTarget << ", made after " << c.madeAfter);
+        int clicks = 0;
+        auto backdrop = [&] {
+            auto* image = Control("Backdrop", {200, 200}, {400, 400})->AddComponent<Image>();
+            image->raycastTarget = c.raycastTarget;
+            return &image->gameObject();
+        };
+        GameObject* before = c.madeAfter ? nullptr : backdrop();
+        GameObject* button = Control("Shop", {200, 200}, {100, 100});
+        button->AddComponent<Button>()->AddListener([&] { ++clicks; });
+        GameObject* after = c.madeAfter ? backdrop() : nullptr;
+        engine.Frame(kStep);
+        Tap({200, 200});
+        EXPECT_EQ(clicks, c.clicks ? 1 : 0);
+        for (GameObject* object : {before, button, after})
+            if (object) Destroy(object);
+        engine.Frame(kStep);
+    }
+}
+
+// A button with a settle time takes a press only once it has been on screen that long: a press
+// sooner passes it by, and so does a press that began before it appeared.
+TEST_F(ButtonTest, AButtonTakesAPressOnlyOnceSettled) {
+    GameObject* object = Control("Continue", {100, 100}, {100, 100});
+    auto* button = object->AddComponent<Button>();
+    button->settleSeconds = 0.25f;
+    int clicks = 0;
+    button->AddListener([&] { ++clicks; });
+    object->SetActive(false);
+    engine.Frame(kStep);
+    Input::InjectPointerDown({100, 100});  // the finger is down before the button appears
+    engine.Frame(kStep);
+    object->SetActive(true);
+    for (int i = 0; i < 20; ++i) engine.Frame(kStep);
+    Input::InjectPointerUp({100, 100});
+    engine.Frame(kStep);
+    EXPECT_EQ(clicks, 0);
+
+    object->SetActive(false);
+    object->SetActive(true);
+    for (int i = 0; i < 12; ++i) engine.Frame(kStep);  // 0.2 s: not yet
+    EXPECT_FALSE(button->settled());
+    Tap({100, 100});
+    EXPECT_EQ(clicks, 0);
+    for (int i = 0; i < 2; ++i) engine.Frame(kStep);
+    EXPECT_TRUE(button->settled());
+    Tap({100, 100});
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonTest, ADisabledPressIsForgottenAndDoesNotClickWhenTheButtonReturns) {
     GameObject* object = Control("Retry", {100, 100}, {100, 100});
     auto* button = object->AddComponent<Button>();

@@ -101,3 +101,25 @@ TEST_F(MenuHandlersTest, TheShopEndsTheAttemptAndReturnsToTheSameLevel) {
 }
 
 }  // namespace
+
+namespace {
+// The diamond counter never shows anything but the saved count as a scene comes in: it is built
+// with it, so the first frame drawn (before the scene's controllers start) already reads true.
+TEST_F(MenuHandlersTest, TheDiamondCountReadsTheSavedCountFromTheSceneFirstFrame) {
+    GameData::SetCoins(17);
+    for (int scene : {kGameSceneBuildIndex, kPlayerShopBuildIndex}) {
+        SCOPED_TRACE(scene);
+        events.clear();
+        engine().LoadSceneNow(scene);
+        Step(2);
+        auto shown = Events("ui_text");
+        size_t counted = 0;
+        for (auto& line : shown) {
+            if (line["object"] != "DiamondCount") continue;
+            counted += 1;
+            EXPECT_EQ(line["text"], "17");
+        }
+        EXPECT_GE(counted, 1u);
+    }
+}
+}  // namespace

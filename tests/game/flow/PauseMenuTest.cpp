@@ -3,12 +3,16 @@
 // vibration pulses of the big moments with their switch.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Pause.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/PauseMenu.h"
+#include "game/flow/SoundToggle.h"
 #include "game/flow/ResumeBeat.h"
 #include "platform/ads/AdmobController.h"
 #include "platform/services/ConsentDialog.h"
@@ -138,6 +142,25 @@ TEST_F(PauseMenuTest, TheCardsSwitchesAndPrivacyWorkOverThePausedGame) {
 // The back key as a phone's: during play it opens the pause card (back again resumes), on the
 // second-chance card it declines, on the records panel it closes it; on the title and on the
 // end-of-attempt cards it asks the application to quit.
+// The card's switches never hold their frame for the disk: the frame that flips one only asks for
+// the write, which is on the disk two frames later.
+TEST_F(PauseMenuTest, TheSwitchesAreWrittenOffTheFrameAndOnTheDiskTwoFramesLater) {
+    const std::pair<const char*, std::function<void()>> flips[] = {
+        {"sound", [this] { engine().FindObjectsOfType<SoundToggle>(true).at(0)->Toggle(); }},
+        {"vibration", [] { DorvPlatform::Haptics::SetEnabled(!DorvPlatform::Haptics::IsEnabled()); }},
+    };
+    LoadGame();
+    for (const auto& [name, flip] : flips) {
+        SCOPED_TRACE(name);
+        Step(3);
+        ASSERT_FALSE(engine::PlayerPrefs::HasUnsavedChanges());
+        flip();
+        EXPECT_TRUE(engine::PlayerPrefs::HasUnsavedChanges()) << "the frame did not wait for the write";
+        Step(2);
+        EXPECT_FALSE(engine::PlayerPrefs::HasUnsavedChanges());
+    }
+}
+
 TEST_F(PauseMenuTest, TheBackKeyPausesPlayAndLeavesFromTheTitleAndTheEndCards) {
     LoadGame();
     Step();
@@ -231,6 +254,19 @@ TEST_F(PauseMenuTest, TheConsentDialogIsLeftWithBackOrItsCloseOnceAChoiceIsStore
         EXPECT_FALSE(IsActive("PauseCard"));
         Step();  // the pause control comes back
     }
+
+    // Left once: the dialog goes at the end of the frame, and nothing on it counts meanwhile.
+    Press("PauseButton");
+    Press("PausePrivacyButton");
+    auto* again = Find<DorvPlatform::ConsentDialog>();
+    ASSERT_NE(again, nullptr);
+    size_t left = Events("consent_dialog_left").size();
+    again->CloseKeepingChoice();
+    again->CloseKeepingChoice();
+    again->SetConsentYes();
+    Step();
+    EXPECT_EQ(Events("consent_dialog_left").size(), left + 1);
+    EXPECT_EQ(DorvPlatform::ConsentManager::GetAdvertisementConsent(), DorvPlatform::ConsentStatus::Deny);
 }
 
 TEST_F(PauseMenuTest, ANewBestAFailureAndTheSwitchDecideThePulses) {

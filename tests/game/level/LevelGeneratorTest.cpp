@@ -277,12 +277,15 @@ TEST_F(TowerPiecesTest, AreMadeAsTheViewClimbsAndShowWhatWasDecided) {
     std::vector<Platform*> storeys = engine().FindObjectsOfType<Platform>(true);
     ASSERT_EQ(storeys.size(), 245u);
     engine::Transform& rig = Find<CameraController>()->transform();
+    // Every storey within reach has its pieces, and a batch more above it, none above that.
     auto expectPiecesUpTo = [&](float top) {
-        int made = 0;
+        int made = 0, batch = 0;
         for (Platform* storey : storeys) {
             float y = storey->transform().position().y;
             SCOPED_TRACE("storey at " + std::to_string(y) + ", reach up to " + std::to_string(top));
-            EXPECT_EQ(storey->hasPieces(), y <= top);
+            if (y <= top) EXPECT_TRUE(storey->hasPieces());
+            if (y > top + generator->pieceBatch) EXPECT_FALSE(storey->hasPieces());
+            batch += y > top && storey->hasPieces();
             if (!storey->hasPieces()) continue;
             ++made;
             EXPECT_EQ(storey->diamondHolder->activeSelf(), storey->HasDiamond());
@@ -292,6 +295,7 @@ TEST_F(TowerPiecesTest, AreMadeAsTheViewClimbsAndShowWhatWasDecided) {
             EXPECT_NE(storey->transform().Find("Collider"), nullptr);
         }
         EXPECT_GT(made, 0);
+        EXPECT_GE(batch, 4);  // 20 units of storeys 2.5 apart, less the part of a storey below the reach
     };
     auto viewHeight = [&] {
         float body = Find<GameManager>()->player->transform().position().y;

@@ -85,6 +85,23 @@ TEST_F(PlatformTest, TheThemeColoursOnlyItsOwnConnectionPart) {
     EXPECT_NE(b->connectionPart->material().color(), engine::Colors::black);
 }
 
+// A copy whose pieces are already made shows a decision at once: with chance 1, the pad and the
+// red circle, and no diamond.
+TEST_F(PlatformTest, ADecisionOnAPlatformWithItsPiecesShowsAtOnce) {
+    engine::GameObject* copy = engine::Instantiate(*Find<LevelGenerator>()->platform);
+    copy->transform().SetPosition({40.0f, 0.0f, 0.0f});  // away from the body
+    Step();
+    Platform* loose = copy->GetComponent<Platform>();
+    ASSERT_TRUE(loose->hasPieces());
+    EXPECT_TRUE(loose->diamondHolder->activeSelf());  // as the template makes it
+    loose->bouncePadChance = 1;
+    loose->SetDiamond(false, true);
+    EXPECT_TRUE(loose->hasBouncePad);
+    EXPECT_TRUE(loose->bouncePad->activeSelf());
+    EXPECT_FALSE(loose->diamondHolder->activeSelf());
+    EXPECT_EQ(loose->circleImage->material().color(), engine::Colors::red);
+}
+
 // A platform copied outside the generator finds the scene's controller at its first frame, so
 // its diamond still counts.
 TEST_F(PlatformTest, ACopyMadeOutsideTheGeneratorFindsTheControllerItself) {
