@@ -1,9 +1,23 @@
 #!/usr/bin/env python3
 """Serves the browser build on 127.0.0.1 with the headers that cross-origin isolation needs
-(SharedArrayBuffer, hence threads): python3 web/serve.py FOLDER [PORT]."""
+(SharedArrayBuffer, hence threads): python3 web/serve.py FOLDER [PORT]. A file with a
+precompressed copy beside it (NAME.br, NAME.gz, as scripts/web makes them) is sent as that copy
+to a browser that accepts its encoding."""
 import functools
 import http.server
+import os
 import sys
+
+
+def accepted_encodings(header):
+    """The encodings an Accept-Encoding header takes (those not given q=0)."""
+    taken = set()
+    for part in header.split(","):
+        name, _, params = part.strip().partition(";")
+        if params.replace(" ", "") in ("q=0", "q=0.0", "q=0.00", "q=0.000"):
+            continue
+        taken.add(name.strip().lower())
+    return taken
 
 
 class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
@@ -17,6 +31,24 @@ class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cross-Origin-Resource-Policy", "same-origin")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
+            path = os.path.join(path, "index.html")
+        taken = accepted_encodings(self.headers.get("Accept-Encoding", ""))
+        for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
+            if encoding not in taken or not os.path.isfile(path) or not os.path.isfile(path + suffix):
+                continue
+            body = open(path + suffix, "rb")
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Encoding", encoding)
+            self.send_header("Content-Length", str(os.fstat(body.fileno()).st_size))
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return body
+        return super().send_head()
 
     def log_message(self, format, *args):
         pass

@@ -20,7 +20,7 @@
 //
 // What "done" means is the writer's: a ticket lands once its work has called Finish, so a write
 // that is kept only after one more step (the browser's write-back of the data folder to IndexedDB,
-// which its AtomicFile commit waits for; DiskWriter::SetKeepStep for a step of its own) lands only
+// installed as DiskWriter::SetKeepStep by engine/device/PageStorage) lands only
 // once that step is done, and everything that waits for the write waits for it too.
 #include <cstddef>
 #include <cstdint>

@@ -91,10 +91,9 @@ void AtomicFileWriter::Commit() {
         RaiseSystemError("Cannot replace", m_path, error);
     }
 #ifdef __EMSCRIPTEN__
-    // In the browser the file is kept only once the page has stored the folder in IndexedDB:
-    // until then a closed tab loses it, so a refusal fails the write.
-    std::string why;
-    if (!StoreDataFolderInPage(why)) throw FileWriteError("Cannot keep " + m_path + ": " + why);
+    // In the browser the file is kept once the page has stored the folder in IndexedDB; the
+    // writes that wait for that (DiskWriter's) do so through KeepWritesInPage.
+    StoreDataFolderInPage();
     return;
 #endif
     // The new content is complete by now; a folder that cannot be flushed does not undo it.
@@ -154,10 +153,8 @@ bool SyncFolder(const std::string& folder) {
     // In the browser the data folder is a copy in memory of one kept in IndexedDB, and fsync
     // reaches neither: the page writes the folder back (web/storage.js).
     (void)folder;
-    std::string why;
-    if (StoreDataFolderInPage(why)) return true;
-    errno = EIO;
-    return false;
+    StoreDataFolderInPage();
+    return true;
 #endif
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;

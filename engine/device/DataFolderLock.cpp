@@ -27,34 +27,28 @@ DataFolderLock::DataFolderLock(const std::string& folder) {
     std::string path = folder + "/" + kFileName;
     // Never through a link, never waiting on a FIFO, and not inherited by a program the game
     // starts (a browser opened for a link would hold the folder after the game has ended).
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-    if (m_fd < 0) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
         m_why = "cannot open " + path + ": " + std::strerror(errno);
         return;
     }
     struct stat info {};
     // A hard link to a file elsewhere is refused as a symbolic one is: the holder writes its id there.
-    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
         m_why = path + " is not a regular file of its own";
-        ::close(m_fd);
-        m_fd = -1;
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        m_fd = fd;  // held from here on
+        m_status = Status::Held;
+        std::string pid = std::to_string(::getpid());
+        if (::ftruncate(m_fd, 0) == 0) (void)::pwrite(m_fd, pid.data(), pid.size(), 0);
         return;
+    } else if (int error = errno; error == EWOULDBLOCK) {
+        m_status = Status::InUse;
+        m_holder = ReadHolder(fd);
+    } else {
+        m_why = "cannot lock " + path + ": " + std::strerror(error);
     }
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        int error = errno;
-        if (error == EWOULDBLOCK) {
-            m_status = Status::InUse;
-            m_holder = ReadHolder(m_fd);
-        } else {
-            m_why = "cannot lock " + path + ": " + std::strerror(error);
-        }
-        ::close(m_fd);
-        m_fd = -1;
-        return;
-    }
-    m_status = Status::Held;
-    std::string pid = std::to_string(::getpid());
-    if (::ftruncate(m_fd, 0) == 0) (void)::pwrite(m_fd, pid.data(), pid.size(), 0);
+    ::close(fd);
 }
 
 DataFolderLock::~DataFolderLock() {

@@ -9,6 +9,7 @@
 #include <emscripten.h>
 
 #include "engine/device/Application.h"
+#include "engine/device/PageStorage.h"
 #endif
 
 namespace engine {
@@ -53,6 +54,7 @@ int RunWindowed(Engine& engine, const WindowOptions& asked, std::function<void()
     // the game only while the canvas has the focus (web/index.html leaves the rest to the browser).
     setenv("SDL_VIDEODRIVER", "emscripten", 0);
     setenv("SDL_EMSCRIPTEN_KEYBOARD_ELEMENT", "#canvas", 0);
+    KeepWritesInPage();
     WindowOptions options = asked;
     options.gles = true;
     options.seconds = 0.0f;

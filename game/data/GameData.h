@@ -8,8 +8,9 @@
 //
 // Beside the file: its keyed check ("gamedata.dat.check") and the last good copy
 // ("gamedata.dat.bak", with its own check), replaced only after a save completed and read back. A
-// load takes the file, else that copy when the file is missing, damaged or fails its check, else a
-// fresh record, and says which in the log and the trace.
+// load takes the file, else that copy when the file is missing, damaged or fails its check (or
+// has lost its check while the copy has its own), else a fresh record, and says which in the log
+// and the trace.
 #include <cstdint>
 #include <memory>
 #include <optional>

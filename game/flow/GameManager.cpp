@@ -232,10 +232,7 @@ bool GameManager::StartSecondChanceTimer() {
 }
 
 void GameManager::CloseSecondChanceCard() {
-    if (!secondChance->activeSelf()) return;
-    secondChance->SetActive(false);
-    secondChanceWaiting->SetActive(false);
-    secondChanceChoice->SetActive(true);
+    if (secondChance->activeSelf()) secondChance->SetActive(false);
 }
 
 void GameManager::StopSecondChanceTimer() {

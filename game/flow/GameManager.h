@@ -167,7 +167,7 @@ private:
     engine::Routine LevelCompletedSaveDataAsync();
 
     bool StartSecondChanceTimer();
-    // The card goes, its offer ready for the next time it shows.
+    // The card goes (with its waiting sign, once the ad's outcome is in); it shows once an attempt.
     void CloseSecondChanceCard();
     void StopSecondChanceTimer();
     engine::Routine SecondChance();

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/sdk/remoteconfig/LoopbackServer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -430,6 +432,25 @@ TEST_F(AppTest, StateHashesComeAtTheIntervalAndRepeatForASeed) {
     ASSERT_GT(first.size(), 10u);
     EXPECT_EQ(std::count_if(first.begin(), first.end(), [](auto& j) { return j["at"] == "level_end"; }), 2);
     EXPECT_EQ(hashes("two"), first);
+}
+
+// Headless runs repeat: the bot over ten levels with ads and a remote configuration from a loopback
+// server that takes a fifth of a second to answer (hundreds of headless frames), twice on the same
+// seed from the same fresh data folder, writes the same trace byte for byte.
+TEST_F(AppTest, TheSameSeedGivesTheSameTraceWithARemoteConfigurationServer) {
+    sdktest::LoopbackServer server;
+    auto traceOf = [&](const char* name) {
+        fs::remove_all(dir / "data");
+        RunResult run = Eggscend("--headless --autoplay --levels 10 --seed 3 --remote-config " + server.Url("/pause") +
+                                 " --trace " + Path(name) + " --data-dir " + Path("data"));
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = traceOf("one.jsonl");
+    EXPECT_NE(first.find(R"("event":"remote_config","origin":"Remote")"), std::string::npos);
+    EXPECT_NE(first.find(R"("event":"ad_show","kind":"interstitial")"), std::string::npos);
+    EXPECT_TRUE(first == traceOf("two.jsonl")) << "the traces differ";
 }
 
 TEST_F(AppTest, HelpListsTheOptions) {

@@ -88,22 +88,29 @@ struct SoundAsHeardTest : ::testing::Test {
 };
 
 TEST_F(SoundAsHeardTest, EachTracedSoundIsHeardOnceInOrderAndLoudEnough) {
-    // The shop is quiet between presses: only the two controls' clicks sound, a second apart.
+    // The shop is quiet between presses: only the controls' clicks sound, 2 and then 4 game
+    // seconds apart.
     auto sounds = Play("PlayerShop",
-                       "{\"wait\": 1.0}\n{\"press\": \"ShopRightButton\"}\n{\"wait\": 1.0}\n"
-                       "{\"press\": \"ShopLeftButton\"}\n{\"wait\": 2.0}\n",
-                       5.0);
-    ASSERT_EQ(sounds.size(), 2u);
+                       "{\"wait\": 0.5}\n{\"press\": \"ShopRightButton\"}\n{\"wait\": 2.0}\n"
+                       "{\"press\": \"ShopLeftButton\"}\n{\"wait\": 4.0}\n"
+                       "{\"press\": \"ShopRightButton\"}\n{\"wait\": 1.0}\n",
+                       8.0);
+    ASSERT_EQ(sounds.size(), 3u);
     EXPECT_EQ(sounds[0]["object"], "ShopRightButton");
     EXPECT_EQ(sounds[1]["object"], "ShopLeftButton");
+    EXPECT_EQ(sounds[2]["object"], "ShopRightButton");
     ASSERT_TRUE(fs::exists(dir / "heard.wav"));
     Recording heard = Listen(dir / "heard.wav");
     std::string at;
     for (double onset : heard.onsets) at += std::to_string(onset) + " s ";
-    ASSERT_EQ(heard.onsets.size(), 2u) << "one burst per traced sound, none of its own; bursts at " << at;
-    // The window's frames are not paced by the sound device's clock (they may run ahead of it, or
-    // behind on a busy machine): the bursts are apart as the presses were, give or take that.
-    EXPECT_GT(heard.onsets[1] - heard.onsets[0], 0.25) << at;
+    ASSERT_EQ(heard.onsets.size(), 3u) << "one burst per traced sound, none of its own; bursts at " << at;
+    // The offscreen window's frames take a fixed step of game time and are paced by no display:
+    // the file, written at the sound device's real pace, hears the game faster or slower than its
+    // clock by the machine's speed. The bursts keep the presses' proportions: the second gap is
+    // twice the first (give or take the 50 ms windows and a busy machine's uneven frames).
+    double ratio = (heard.onsets[2] - heard.onsets[1]) / (heard.onsets[1] - heard.onsets[0]);
+    EXPECT_GT(ratio, 1.4) << at;
+    EXPECT_LT(ratio, 3.0) << at;
     for (double peak : heard.peaks) {
         EXPECT_GT(peak, 0.05) << "loud enough to hear";
         EXPECT_LT(peak, 0.9) << "not clipped";

@@ -165,11 +165,37 @@ async function killAndRestart(browser) {
 const cases = [];
 const test = (name, run) => cases.push({ name, run });
 
+// The files the page loads, as they are and as they are sent (scripts/web precompresses them and
+// --serve sends the copy the browser takes); the first frame over a slow connection.
 test('sizes', async () => {
-  const files = fs.readdirSync(web).map((f) => [f, fs.statSync(path.join(web, f)).size]);
-  const total = files.reduce((s, [, n]) => s + n, 0);
-  console.log(`files: ${files.map(([f, n]) => `${f} ${(n / 1e6).toFixed(2)} MB`).join(', ')}; in all ${(total / 1e6).toFixed(2)} MB`);
-  check(total < 15e6, `the page's files come to under 15 MB (${(total / 1e6).toFixed(2)} MB)`);
+  const loaded = ['index.html', 'eggscend.js', 'eggscend.wasm', 'eggscend.data', 'eggscend.worker.js'];
+  const size = (f) => (fs.existsSync(path.join(web, f)) ? fs.statSync(path.join(web, f)).size : 0);
+  const total = (suffix) => loaded.reduce((sum, f) => sum + (size(f + suffix) || size(f)), 0);
+  console.log(`files: ${loaded.map((f) => `${f} ${(size(f) / 1e6).toFixed(2)} MB`).join(', ')}; in all ${(total('') / 1e6).toFixed(2)} MB,` +
+    ` gzip ${(total('.gz') / 1e6).toFixed(2)} MB, brotli ${(total('.br') / 1e6).toFixed(2)} MB`);
+  check(total('') < 15e6, `the page's files come to under 15 MB (${(total('') / 1e6).toFixed(2)} MB)`);
+  const game = await openGame(await launch());
+  const sent = {};
+  game.page.on('response', (r) => { sent[r.url().split('/').pop()] = r.headers()['content-encoding'] || 'none'; });
+  const session = await game.page.target().createCDPSession();
+  await session.send('Network.enable');
+  await session.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
+    downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+  await game.page.goto(gameQuery());
+  const first = await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 240);
+  console.log(`navigation to the first frame at 1.6 Mbit/s and 150 ms: ${(first / 1000).toFixed(1)} s`);
+  check(['eggscend.wasm', 'eggscend.data', 'eggscend.js'].every((f) => sent[f] === 'gzip' || sent[f] === 'br'),
+    `the large files are sent compressed (${JSON.stringify(sent)})`);
+});
+
+// The drawing buffer follows the screen's density up to 2.
+test('density', async () => {
+  const game = await openGame(await launch());
+  await game.page.setViewport({ width: 360, height: 640, deviceScaleFactor: 3, hasTouch: true });
+  await game.page.goto(gameQuery());
+  await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 60);
+  const ratio = await game.page.$eval('#canvas', (c) => c.width / c.clientWidth);
+  check(Math.abs(ratio - 2) < 0.01, `at a density of 3 the canvas draws 2 pixels a point (${ratio.toFixed(2)})`);
 });
 
 // The same moment on both ES drivers (a fresh profile: no saved data yet): 2 game seconds at a fixed step, seed 3.
@@ -234,6 +260,7 @@ test('save', async () => {
 // reload, in the same browser, loads the next level.
 const killPoints = [
   { event: 'save_written' },
+  { event: 'ui_active', object: 'TapToContinue', active: true },  // the card that says the level is done
 ];
 test('kill at the win', async () => {
   for (const point of killPoints) {

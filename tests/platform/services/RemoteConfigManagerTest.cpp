@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -220,6 +221,39 @@ TEST_F(RemoteConfigManagerTest, EveryPacingKeyTakesWhatItIsGivenButANegativeValu
         }
     }
     engine::Debug::RemoveLogCallback(id);
+}
+
+// As composed: headless, a fetch completes at its fixed point, 0.5 s of the unscaled clock after it
+// began, however soon the answer is read; in a window, on the frame the answer is read.
+TEST_F(RemoteConfigManagerTest, AWindowTakesTheAnswerWhenItComesAndHeadlessAtItsFixedPoint) {
+    std::string folder = engine::Application::persistentDataPath();
+    std::string file = folder + "/remote.json";
+    std::ofstream(file) << sdktest::LoopbackServer::kGood;
+    for (bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "windowed" : "headless");
+        EndServices();
+        DorvPlatform::ResetForTests();
+        ServiceSettings settings = TestServiceSettings(folder);
+        settings.windowed = windowed;
+        settings.remoteConfigUrl = "file://" + file;
+        ComposeServices(settings);
+        events.clear();
+        const double started = engine::Time::unscaledTime;
+        RemoteConfigManager manager(GameConsumers());
+        manager.FetchRemoteConfiguration();
+        for (int i = 0; i < 3000 && Events("remote_config").empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Step();
+        }
+        ASSERT_EQ(Events("remote_config").size(), 1u);
+        const double after = engine::Time::unscaledTime - started;
+        if (windowed) {
+            EXPECT_LT(after, 0.5 - gametest::kFrame);
+        } else {
+            EXPECT_GE(after, 0.5 - 1e-6);
+            EXPECT_LT(after, 0.5 + gametest::kFrame);
+        }
+    }
 }
 
 // End to end with the desktop client: a good answer from the server, then a run that cannot reach
