@@ -7,6 +7,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/StateHash.h"
+#include "engine/device/Application.h"
 #include "engine/device/DataFolderLock.h"
 #include "engine/replay/DataFolderCopy.h"
 
@@ -27,6 +28,8 @@ std::optional<engine::replay::Header> RecordingHeader(CommandLine& cl, const std
         {"scene", cl.scene},
         {"cardsCloseThemselves", cl.autoplay},
         {"remoteConfig", cl.remoteConfigUrl},
+        // The saves are sealed with a key of the device's: the replay needs it to read them.
+        {"device", engine::SystemInfo::deviceUniqueIdentifier()},
     };
     if (cl.hashEvery < 0) cl.hashEvery = engine::StateHashTrace::kDefaultInterval;
     if (!engine::replay::SnapshotFolder(dataFolder, engine::DataFolderLock::kFileName, header.dataFolder, error))
@@ -51,6 +54,8 @@ std::optional<engine::replay::Recording> PrepareReplay(CommandLine& cl, std::str
     cl.hashEvery = options.value("hashEvery", engine::StateHashTrace::kDefaultInterval);
     cl.scene = options.value("scene", "");
     cl.remoteConfigUrl = options.value("remoteConfig", "");
+    // Read by whatever asks for the identifier later, before the saves are opened.
+    if (std::string device = options.value("device", ""); !device.empty()) setenv("EGGSCEND_DEVICE_ID", device.c_str(), 1);
     if (cl.dataDir.empty()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "eggscend-replay-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {

@@ -222,8 +222,14 @@ void Writer::Line(const nlohmann::ordered_json& line) {
 }
 
 void Writer::FlushEmpty() {
+    FlushTimes();
     if (emptyRun_ > 0) Line({{"n", emptyRun_}});
     emptyRun_ = 0;
+}
+
+void Writer::FlushTimes() {
+    if (!times_.empty()) Line(times_);
+    times_.clear();
 }
 
 void Writer::Add(const Frame& frame) {
@@ -234,10 +240,16 @@ void Writer::Add(const Frame& frame) {
     }
     FlushEmpty();
     nlohmann::ordered_json line = FrameJson(frame, last_);
-    // A window's frame most often brings nothing but its own time: then the line is that alone.
-    if (line.size() == 1 && line.contains("dt")) Line(line["dt"]);
-    else Line(line);
     last_ = frame;
+    // A window's frame most often brings nothing but its own time: such frames in a row share
+    // one line of their times, 8 hex digits each.
+    if (line.size() == 1 && line.contains("dt")) {
+        times_ += line["dt"].get<std::string>();
+        if (times_.size() >= 8 * kTimesPerLine) FlushTimes();
+        return;
+    }
+    FlushTimes();
+    Line(line);
 }
 
 bool Writer::Close(std::string& error) {
@@ -274,7 +286,18 @@ std::optional<Recording> Read(const std::string& path, std::string& error) {
         if (ended) return fail("lines after the end line");
         if (JsonNestingDepth(text) > 16) return fail("nests too deep");
         json line = json::parse(text, nullptr, false);
-        if (number > 1 && line.is_string()) line = json{{"dt", line}};  // a frame with only its time
+        if (number > 1 && line.is_string()) {
+            // Frames with only their times.
+            std::string times = line.get<std::string>();
+            if (times.empty() || times.size() % 8 != 0) return fail("a line of times holds 8 hex digits a frame");
+            for (size_t at = 0; at < times.size(); at += 8) {
+                std::string why;
+                if (!ReadFrame(json{{"dt", times.substr(at, 8)}}, frame, static_cast<long long>(recording.frames.size()), why))
+                    return fail(why);
+                recording.frames.push_back(frame);
+            }
+            continue;
+        }
         if (line.is_discarded() || !line.is_object()) return fail("not a JSON object");
         if (number == 1) {
             if (!line.contains("replay") || !line["replay"].is_number_integer()) return fail("not a replay file");

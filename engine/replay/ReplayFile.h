@@ -53,10 +53,13 @@ public:
 private:
     void Line(const nlohmann::ordered_json& line);
     void FlushEmpty();
+    void FlushTimes();
+    static constexpr size_t kTimesPerLine = 64;
     std::FILE* file_ = nullptr;
     Frame last_;
     long long frames_ = 0;
     long long emptyRun_ = 0;  // frames like the last with nothing new, not written yet
+    std::string times_;       // frames with only a new time, not written yet
     bool failed_ = false;
 };
 

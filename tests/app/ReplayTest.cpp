@@ -71,9 +71,11 @@ size_t LineWith(const std::vector<std::string>& lines, const std::string& text, 
 // recording parts from it where it was made.
 TEST_F(ReplayTest, ARecordedRunReplaysAndEveryChangeStopsItWithEightAtItsFrameAndGroup) {
     std::ofstream(Path("start.jsonl")) << "{\"set_record\": {\"coins\": 30, \"level\": 3}}\n{\"wait\": 0.2}\n";
-    ASSERT_EQ(Game("--headless --scene Game --seed 2 --data-dir " + Path("data") + " --script " + Path("start.jsonl")).exitCode, 0);
+    // The player's device seals the saves with its key; the developer's replays them.
+    const std::string player = "EGGSCEND_DEVICE_ID=players-phone-0001 ", developer = "EGGSCEND_DEVICE_ID=desk-0002 ";
+    ASSERT_EQ(Game("--headless --scene Game --seed 2 --data-dir " + Path("data") + " --script " + Path("start.jsonl"), player).exitCode, 0);
     RunResult recorded = Game("--headless --autoplay human --levels 1 --seed 9 --hash-every 30 --data-dir " + Path("data") +
-                             " --record " + Path("r.replay"));
+                             " --record " + Path("r.replay"), player);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     auto lines = Lines(Path("r.replay"));
     auto header = nlohmann::json::parse(lines.at(0));
@@ -82,9 +84,10 @@ TEST_F(ReplayTest, ARecordedRunReplaysAndEveryChangeStopsItWithEightAtItsFrameAn
     EXPECT_TRUE(header["data"].contains("gamedata.dat"));
     EXPECT_FALSE(header["data"].contains("eggscend.lock"));
 
-    RunResult replayed = Game("--replay " + Path("r.replay"));
+    RunResult replayed = Game("--replay " + Path("r.replay"), developer);
     ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("replay matched"), std::string::npos) << replayed.output;
+    EXPECT_EQ(replayed.output.find("Save file unusable"), std::string::npos) << replayed.output;
 
     size_t press = LineWith(lines, "\"down\"");
     size_t hash = LineWith(lines, "\"hash\"", press);
@@ -112,7 +115,7 @@ TEST_F(ReplayTest, ARecordedRunReplaysAndEveryChangeStopsItWithEightAtItsFrameAn
         auto changed = lines;
         c.change(changed);
         Write(Path("changed.replay"), changed);
-        RunResult run = Game("--replay " + Path("changed.replay"));
+        RunResult run = Game("--replay " + Path("changed.replay"), developer);
         EXPECT_EQ(run.exitCode, 8) << c.what << "\n" << run.output;
         EXPECT_NE(run.output.find("differs from its recording at frame "), std::string::npos) << c.what << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
@@ -138,7 +141,9 @@ TEST_F(ReplayTest, AWindowedSessionUnderXvfbReplaysHeadless) {
     std::set<std::string> times;
     bool touched = false;
     for (const std::string& line : lines) {
-        if (line.size() == 10 && line.front() == '"') times.insert(line);
+        if (line.front() == '"') {  // frames with only their times, 8 hex digits each
+            for (size_t at = 1; at + 8 < line.size(); at += 8) times.insert(line.substr(at, 8));
+        }
         touched = touched || line.find("\"touch\"") != std::string::npos || line.find("\"down\"") != std::string::npos;
     }
     EXPECT_GT(times.size(), 3u) << "the window's frame times were not kept as measured";
@@ -161,7 +166,8 @@ TEST_F(ReplayTest, FilesThatAreNoReplayStopWithTwoSayingWhy) {
         {{header, R"({"n":3})"}, "no end line"},
         {{header, R"({"n":3})", R"({"end":2})"}, "does not count the frames"},
         {{header, R"({"in":[["fly",1,2]]})", R"({"end":1})"}, "input event"},
-        {{header, R"("zz")", R"({"end":1})"}, "dt needs 8 hex digits"},
+        {{header, R"("3c8888")", R"({"end":1})"}, "8 hex digits"},
+        {{header, R"("3c888889zzzzzzzz")", R"({"end":2})"}, "8 hex digits"},
         {{R"({"replay":1,"seed":1,"options":{"screen":[100,200]},"data":{"../outside":"eA=="}})", R"({"end":0})"},
          "outside its data folder"},
     };

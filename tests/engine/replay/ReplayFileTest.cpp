@@ -60,6 +60,11 @@ TEST(ReplayFile, EveryFrameReadsBackAsWritten) {
     frames[8].landed = 2;
     frames[9].commands = {{"set_record", {{"coins", 5}}}, {"load_scene", "Game"}};
     frames[10].hashes = {{10, "level_end", "00000000000000aa", {{"clock", "01"}, {"random", "02"}}}};
+    for (float dt : {0.004f, 0.0051f, 0.05f}) {  // a window's uneven frames in a row, the last at the end
+        frames.push_back(frames.back());
+        frames.back().hashes.clear();
+        frames.back().dt = dt;
+    }
     {
         Writer writer;
         std::string error;
