@@ -10,6 +10,7 @@
 #include "engine/device/Application.h"
 #include "engine/device/DataFolderLock.h"
 #include "engine/replay/DataFolderCopy.h"
+#include "engine/window/ModalOverlay.h"
 
 #ifndef EGGSCEND_BUILD_ID
 #define EGGSCEND_BUILD_ID "unknown"
@@ -26,8 +27,8 @@ std::optional<engine::replay::Header> RecordingHeader(CommandLine& cl, const std
         {"screen", {windowed ? cl.windowWidth : cl.screenWidth, windowed ? cl.windowHeight : cl.screenHeight}},
         {"hashEvery", cl.hashEvery >= 0 ? cl.hashEvery : engine::StateHashTrace::kDefaultInterval},
         {"scene", cl.scene},
-        {"cardsCloseThemselves", cl.autoplay},
         {"remoteConfig", cl.remoteConfigUrl},
+        {"adsDemo", windowed && std::getenv("EGGSCEND_ADS_DEMO") ? std::getenv("EGGSCEND_ADS_DEMO") : ""},
         // The saves are sealed with a key of the device's: the replay needs it to read them.
         {"device", engine::SystemInfo::deviceUniqueIdentifier()},
     };
@@ -54,6 +55,8 @@ std::optional<engine::replay::Recording> PrepareReplay(CommandLine& cl, std::str
     cl.hashEvery = options.value("hashEvery", engine::StateHashTrace::kDefaultInterval);
     cl.scene = options.value("scene", "");
     cl.remoteConfigUrl = options.value("remoteConfig", "");
+    if (std::string demo = options.value("adsDemo", ""); !demo.empty()) setenv("EGGSCEND_ADS_DEMO", demo.c_str(), 1);
+    else unsetenv("EGGSCEND_ADS_DEMO");
     // Read by whatever asks for the identifier later, before the saves are opened.
     if (std::string device = options.value("device", ""); !device.empty()) setenv("EGGSCEND_DEVICE_ID", device.c_str(), 1);
     if (cl.dataDir.empty()) {
@@ -66,6 +69,40 @@ std::optional<engine::replay::Recording> PrepareReplay(CommandLine& cl, std::str
     }
     if (!engine::replay::RestoreFolder(recording->header.dataFolder, cl.dataDir, error)) return std::nullopt;
     return recording;
+}
+
+void RecordedAdCards::Present(const sdk::ads::AdCard& card, sdk::ads::AdCardResult result) {
+    auto wrap = [this](std::function<void()> taken, const char* outcome) -> std::function<void()> {
+        if (!taken) return nullptr;
+        return [note = note_, taken = std::move(taken), outcome] {
+            note(outcome);
+            taken();
+        };
+    };
+    shown_->Present(card, {wrap(std::move(result.earnedReward), "card_earned"), wrap(std::move(result.closed), "card_closed")});
+}
+
+ReplayedAdCards::ReplayedAdCards(std::function<const std::vector<std::string>&()> outcomes)
+    : outcomes_(std::move(outcomes)) {
+    overlay_ = engine::ModalOverlays::Add([this] { return TakeOutcomes(); });
+}
+
+ReplayedAdCards::~ReplayedAdCards() { engine::ModalOverlays::Remove(overlay_); }
+
+bool ReplayedAdCards::TakeOutcomes() {
+    for (const std::string& outcome : outcomes_()) {
+        if (!shown_) {
+            engine::Debug::LogError("replay: the recording took " + outcome + " where no card is shown");
+            continue;
+        }
+        if (outcome == "card_earned" && shown_->earnedReward) shown_->earnedReward();
+        if (outcome == "card_closed") {
+            auto closed = std::move(shown_->closed);
+            shown_.reset();
+            if (closed) closed();
+        }
+    }
+    return false;  // nothing drawn: the game's input stays the recording's
 }
 
 int ReportReplay(bool differs, const std::string& difference, size_t hashes, size_t frames) {

@@ -3,8 +3,12 @@
 #include <optional>
 #include <string>
 
+#include <functional>
+#include <memory>
+
 #include "app/CommandLine.h"
 #include "engine/replay/ReplayFile.h"
+#include "sdk/ads/AdPresenter.h"
 
 namespace engine {
 class Engine;
@@ -21,6 +25,36 @@ std::optional<engine::replay::Header> RecordingHeader(CommandLine& cl, const std
 // start scene, the hash interval, and a fresh data folder (--data-dir, else a new temporary one,
 // `madeFolder`) holding the recorded files.
 std::optional<engine::replay::Recording> PrepareReplay(CommandLine& cl, std::string& madeFolder, std::string& error);
+
+// A window's advertisement cards, recorded: the person's (or the card's own) decisions on them
+// reach the game through no input event, so each is noted in the frame it is taken.
+class RecordedAdCards : public sdk::ads::AdPresenter {
+public:
+    RecordedAdCards(std::shared_ptr<sdk::ads::AdPresenter> shown, std::function<void(const std::string&)> note)
+        : shown_(std::move(shown)), note_(std::move(note)) {}
+    void Present(const sdk::ads::AdCard& card, sdk::ads::AdCardResult result) override;
+    void SetBanners(std::vector<sdk::ads::VisibleBanner> banners) override { shown_->SetBanners(std::move(banners)); }
+
+private:
+    std::shared_ptr<sdk::ads::AdPresenter> shown_;
+    std::function<void(const std::string&)> note_;
+};
+
+// The cards of a window's recording, replayed: each decision is taken again in its recorded frame,
+// at the place in the frame where the window's cards take theirs (the overlays' drawing).
+class ReplayedAdCards : public sdk::ads::AdPresenter {
+public:
+    explicit ReplayedAdCards(std::function<const std::vector<std::string>&()> outcomes);
+    ~ReplayedAdCards() override;
+    void Present(const sdk::ads::AdCard&, sdk::ads::AdCardResult result) override { shown_ = std::move(result); }
+    void SetBanners(std::vector<sdk::ads::VisibleBanner>) override {}
+
+private:
+    bool TakeOutcomes();
+    std::function<const std::vector<std::string>&()> outcomes_;
+    std::optional<sdk::ads::AdCardResult> shown_;
+    int overlay_ = 0;
+};
 
 // Says how the replay went; the exit code.
 int ReportReplay(bool differs, const std::string& difference, size_t hashes, size_t frames);

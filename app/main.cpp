@@ -31,6 +31,7 @@
 #include "engine/device/Screen.h"
 #include "engine/replay/Recorder.h"
 #include "engine/replay/Replayer.h"
+#include "engine/window/ModalOverlay.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/data/GameData.h"
 #include "game/bot/HumanBot.h"
@@ -225,8 +226,7 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<eng
 }
 
 // The recorded frames in order, each checked against its recorded hashes as it ends.
-int RunReplay(engine::Engine& engine, const CommandLine& cl, const engine::replay::Recording& recording) {
-    engine::replay::Replayer replayer(recording);
+int RunReplay(engine::Engine& engine, const CommandLine& cl, engine::replay::Replayer& replayer) {
     if (cl.headless) {
         engine::replay::RunHeadless(engine, replayer);
     } else {
@@ -335,13 +335,29 @@ int main(int argc, char** argv) {
 
     ServiceSettings services;
     services.dataFolder = dataFolder;
-    services.windowed = !cl->headless;
-    services.recording = header.has_value();
+    // A replay composes the services as its recording did (a window's card presenter, its ads
+    // demo), and both land their fetches at fixed points of the clock.
+    bool recordedWindowed = recording && recording->header.options.value("windowed", false);
+    services.windowed = !cl->headless || recordedWindowed;
+    services.recording = header.has_value() || recording.has_value();
     services.remoteConfigUrl = cl->remoteConfigUrl;
     if (!cl->headless) services.ratingPresenter = std::make_shared<RatingDialogPresenter>();
     // The bot cannot press a card's close control, so with it a card closes itself.
-    if (!cl->headless) services.adPresenter = std::make_shared<AdCardPresenter>(
-        recording ? recording->header.options.value("cardsCloseThemselves", false) : cl->autoplay);
+    if (!cl->headless) services.adPresenter = std::make_shared<AdCardPresenter>(cl->autoplay);
+    engine::replay::Recorder recorder;
+    if (header && services.adPresenter) {
+        services.adPresenter = std::make_shared<RecordedAdCards>(
+            services.adPresenter, [&recorder](const std::string& outcome) { recorder.Note(outcome); });
+    }
+    // A window's recording took its cards' decisions in its frames: the replay takes them there.
+    std::optional<engine::replay::Replayer> replayer;
+    if (recording) replayer.emplace(*recording);
+    if (recording && recording->header.options.value("windowed", false)) {
+        services.adPresenter = std::make_shared<ReplayedAdCards>([&replayer]() -> const std::vector<std::string>& {
+            return replayer->outcomes();
+        });
+        if (cl->headless) engine.endDraw = [] { engine::ModalOverlays::DrawAll(); };
+    }
     services.adsDebug = cl->adsDebug;
     ComposeServices(services);
 
@@ -349,13 +365,12 @@ int main(int argc, char** argv) {
     if (cl->headless) engine::Screen::SetSize(cl->screenWidth, cl->screenHeight);
     engine.LoadSceneNow(engine.BuildIndexOf(StartScene(*cl)));
     if (cl->debugOverlays) AddDebugOverlays();
-    engine::replay::Recorder recorder;
     // The bots' commands only start and steer input, which is recorded as it comes.
     if (header && !recorder.Start(engine, cl->recordPath, *header, {"autoplay", "human_bot"}, error)) {
         std::fprintf(stderr, "eggscend: %s\n", error.c_str());
         code = 2;
     } else if (recording) {
-        code = RunReplay(engine, *cl, *recording);
+        code = RunReplay(engine, *cl, *replayer);
     } else if (cl->headless) {
         code = RunHeadless(engine, *cl, std::move(script));
     } else {

@@ -48,6 +48,10 @@ void Recorder::FrameBegins(float dt) {
     inFrame_ = true;
 }
 
+void Recorder::Note(const std::string& outcome) {
+    if (inFrame_) current_.outcomes.push_back(outcome);
+}
+
 void Recorder::EndFrame() {
     if (!inFrame_) return;
     current_.landed = static_cast<size_t>(HandOver::landedAtFrames() - landedBefore_);

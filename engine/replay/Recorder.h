@@ -19,6 +19,8 @@ public:
                std::string& error);
     // Writes the last frame and the end line and unhooks; false when the file is incomplete.
     bool Finish(std::string& error);
+    // An outcome decided outside the game's input in the frame under way (a card's close).
+    void Note(const std::string& outcome);
     ~Recorder();
 
 private:

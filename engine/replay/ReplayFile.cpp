@@ -109,7 +109,7 @@ std::optional<InputEvent> EventFrom(const json& v) {
 
 bool NothingNew(const Frame& f, const Frame& last) {
     return f.dt == last.dt && f.input.empty() && f.focused == last.focused && f.width == last.width &&
-           f.height == last.height && f.landed == 0 && f.commands.empty() && f.hashes.empty();
+           f.height == last.height && f.landed == 0 && f.commands.empty() && f.hashes.empty() && f.outcomes.empty();
 }
 
 // A frame line against the frame before it (an absent member: as before, or nothing).
@@ -127,6 +127,7 @@ nlohmann::ordered_json FrameJson(const Frame& f, const Frame& last) {
         auto& cmd = line["cmd"] = nlohmann::ordered_json::array();
         for (auto& [name, value] : f.commands) cmd.push_back({name, nlohmann::ordered_json(value)});
     }
+    if (!f.outcomes.empty()) line["out"] = f.outcomes;
     if (!f.hashes.empty()) {
         auto& hashes = line["hash"] = nlohmann::ordered_json::array();
         for (const Hash& h : f.hashes) {
@@ -143,6 +144,7 @@ bool ReadFrame(const json& line, Frame& f, long long frame, std::string& error) 
     f.input.clear();
     f.commands.clear();
     f.hashes.clear();
+    f.outcomes.clear();
     f.landed = 0;
     for (auto& [key, v] : line.items()) {
         if (key == "dt") {
@@ -167,6 +169,11 @@ bool ReadFrame(const json& line, Frame& f, long long frame, std::string& error) 
             for (const json& c : v) {
                 if (!c.is_array() || c.size() != 2 || !c[0].is_string()) return error = "a command is not [name, value]", false;
                 f.commands.emplace_back(c[0].get<std::string>(), c[1]);
+            }
+        } else if (key == "out" && v.is_array()) {
+            for (const json& o : v) {
+                if (!o.is_string()) return error = "an outcome is not a name", false;
+                f.outcomes.push_back(o.get<std::string>());
             }
         } else if (key == "hash" && v.is_array()) {
             for (const json& h : v) {
@@ -334,6 +341,7 @@ std::optional<Recording> Read(const std::string& path, std::string& error) {
             same.input.clear();
             same.commands.clear();
             same.hashes.clear();
+            same.outcomes.clear();
             same.landed = 0;
             for (long long n = line["n"].get<long long>(); n > 0; --n) recording.frames.push_back(same);
             continue;

@@ -38,6 +38,9 @@ struct Frame {
     size_t landed = 0;          // hand-overs landed in the frame
     std::vector<std::pair<std::string, nlohmann::json>> commands;  // script commands before it
     std::vector<Hash> hashes;
+    // What a person decided on a window's own cards in the frame ("card_earned", "card_closed"):
+    // outcomes that reach the game through no input event.
+    std::vector<std::string> outcomes;
 };
 
 // Writes line by line, each frame against the one before it, so a run cut short keeps its frames.

@@ -26,6 +26,12 @@ public:
     // After the frame: false once the run has parted from the recording.
     bool AfterFrame(size_t index);
 
+    // The recorded outcomes of the frame under way.
+    const std::vector<std::string>& outcomes() const {
+        static const std::vector<std::string> none;
+        return frame_ < recording_.frames.size() ? recording_.frames[frame_].outcomes : none;
+    }
+
     bool differs() const { return !difference_.empty(); }
     // Where the run parted from the recording: the frame, the place in it and the group.
     const std::string& difference() const { return difference_; }

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -131,10 +132,11 @@ TEST_F(ReplayTest, AWindowedSessionUnderXvfbReplaysHeadless) {
            "{\"touch\": {\"from\": [270, 750], \"to\": [270, 750], \"seconds\": 0, \"hold\": 0.2}}\n"
            "{\"wait\": 0.5}\n"
            "{\"drag\": {\"from\": [130, 650], \"to\": [410, 660], \"seconds\": 0.4, \"hold\": 0.08}}\n"
-           "{\"wait\": 0.8}\n{\"quit\": true}\n";
-    RunResult recorded = Game("--scene Game --seed 4 --mute --data-dir " + Path("data") + " --script " + Path("s.jsonl") +
-                                 " --record " + Path("w.replay"),
-                             "ALSOFT_DRIVERS=null xvfb-run -a ");
+           "{\"wait\": 3.5}\n{\"quit\": true}\n";
+    // An interstitial's card at 1.5 s, which closes itself (as with --autoplay) after its 2 s.
+    RunResult recorded = Game("--scene Game --seed 4 --mute --autoplay --data-dir " + Path("data") + " --script " +
+                                 Path("s.jsonl") + " --record " + Path("w.replay"),
+                             "ALSOFT_DRIVERS=null EGGSCEND_ADS_DEMO=interstitial@1.5 xvfb-run -a ");
     if (recorded.exitCode == 3) GTEST_SKIP() << "no OpenGL window under Xvfb: " << recorded.output;
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     auto lines = Lines(Path("w.replay"));
@@ -148,6 +150,9 @@ TEST_F(ReplayTest, AWindowedSessionUnderXvfbReplaysHeadless) {
     }
     EXPECT_GT(times.size(), 3u) << "the window's frame times were not kept as measured";
     EXPECT_TRUE(touched);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("\"out\":[\"card_closed\"]") != std::string::npos;
+    })) << "the card's close was not recorded";
     EXPECT_TRUE(nlohmann::json::parse(lines.at(0))["options"]["windowed"].get<bool>());
     RunResult replayed = Game("--replay " + Path("w.replay"));
     EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
