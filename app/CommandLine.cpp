@@ -21,7 +21,10 @@ const char* const kUsage =
     "  --hash-every N        trace the state hash every N frames (default 60; 0: only at level ends)\n"
     "  --data-dir DIR        keep saved data in DIR\n"
     "  --screen WxH          headless screen size (default 1080x1920)\n"
-    "  --window WxH          window size (default 540x960)\n"
+    "  --window [WxH]        window size (default 540x960); with --replay: replay in a window\n"
+    "  --record FILE         write a replay of the run to FILE (docs/replay.md)\n"
+    "  --replay FILE         play FILE's recorded run again headless (or with --window) and stop\n"
+    "                        with exit code 8 at the first state hash that differs\n"
     "  --screenshot FILE     play --seconds S in a window, then save the frame as PNG\n"
     "  --step S              a window's frames each take S seconds of game time (frames repeat for a\n"
     "                        seed, as headless); default: the measured frame time\n"
@@ -112,8 +115,11 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             unsigned long long seed = 0;
             if (!ParseNumber(v, seed)) return error = "--seed needs a whole number, not " + v, std::nullopt;
             cl.seed = seed;
+        } else if (option == "--window" && (i + 1 >= argc || std::string_view(argv[i + 1]).rfind("--", 0) == 0)) {
+            cl.windowAsked = true;  // a replay's window, at the default size
         } else if (option == "--screen" || option == "--window") {
             if (!value(v)) return std::nullopt;
+            cl.windowAsked = cl.windowAsked || option == "--window";
             int& w = option == "--screen" ? cl.screenWidth : cl.windowWidth;
             int& h = option == "--screen" ? cl.screenHeight : cl.windowHeight;
             if (!ParseSize(v, w, h)) return error = option + " needs WxH, such as 1080x1920, not " + v, std::nullopt;
@@ -123,6 +129,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             if (cl.dataDir.empty()) return error = "--data-dir needs a folder, not an empty name", std::nullopt;
         } else if (option == "--script") {
             if (!value(cl.scriptPath)) return std::nullopt;
+        } else if (option == "--record") {
+            if (!value(cl.recordPath)) return std::nullopt;
+        } else if (option == "--replay") {
+            if (!value(cl.replayPath)) return std::nullopt;
         } else if (option == "--trace") {
             if (!value(cl.tracePath)) return std::nullopt;
         } else if (option == "--screenshot") {
@@ -135,6 +145,16 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             error = "unknown option " + option;
             return std::nullopt;
         }
+    }
+    if (!cl.replayPath.empty()) {
+        // The run's seed, screen, start and input come from the file.
+        if (!cl.recordPath.empty() || !cl.scriptPath.empty() || cl.autoplay || cl.seed || cl.levels > 0 ||
+            cl.frames > 0 || cl.seconds > 0.0 || !cl.scene.empty() || cl.hashEvery >= 0 || !cl.screenshotPath.empty() ||
+            cl.step > 0.0f)
+            return error = "--replay takes the run from its file: give it only --window, --trace, --data-dir, --mute or --gles",
+                   std::nullopt;
+        if (cl.headless && cl.windowAsked) return error = "--replay plays headless unless --window is given; not both", std::nullopt;
+        cl.headless = !cl.windowAsked;
     }
     if (!cl.screenshotPath.empty() && cl.headless) return error = "--screenshot needs a window, not --headless", std::nullopt;
     if (glesOption && cl.headless) return error = "--gles needs a window, not --headless", std::nullopt;

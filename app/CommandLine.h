@@ -25,6 +25,9 @@ struct CommandLine {
     bool mute = false;
     bool debugOverlays = false;  // the log, frame-rate and frame-rate-setting overlays on every scene
     bool gles = false;  // OpenGL ES 3.0 context (also EGGSCEND_GLES=1)
+    std::string recordPath;  // --record: write a replay of the run
+    std::string replayPath;  // --replay: play a recorded run again and check its hashes
+    bool windowAsked = false;  // --window was given (with or without a size)
     bool adsDebug = false;  // the ads manager's debug lines and ad log overlay (also EGGSCEND_ADS_DEBUG=1)
 };
 

@@ -120,7 +120,9 @@ void ComposeServices(const ServiceSettings& settings) {
     sdk::Host host = EngineHost(settings.dataFolder);
     // A window plays at a person's pace: a fetch's answer lands when it comes, never holding a
     // frame. Headless, every hand-over lands at a fixed point of the clock, so runs repeat.
-    host.realTime = settings.windowed;
+    // A recording keeps each frame's input but not a server's moment: its fetches land at their
+    // fixed point too, so that the replay finds them there.
+    host.realTime = settings.windowed && !settings.recording;
     DorvPlatform::GameStats::SetProgress(&SavedGameProgress::Instance());
     ComposeAds(host, settings);
     ComposePlayerServices(host, settings);

@@ -13,6 +13,7 @@
 #include "app/AndroidComposition.h"
 #include "app/Composition.h"
 #include "app/DebugOverlays.h"
+#include "app/Replays.h"
 #include "app/presenters/AdCardPresenter.h"
 #include "app/presenters/RatingDialogPresenter.h"
 #include "engine/app/HeadlessRunner.h"
@@ -28,6 +29,8 @@
 #include "engine/device/DataFolderLock.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
+#include "engine/replay/Recorder.h"
+#include "engine/replay/Replayer.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/data/GameData.h"
 #include "game/bot/HumanBot.h"
@@ -202,7 +205,9 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     // The script's input and commands before each frame, at the headless run's fixed step unless
     // --step says otherwise, so a headless run with the same seed and screen finds the same
     // moments; the script's end does not end the run (the screenshot or --seconds does).
-    if (script && options.fixedStep <= 0.0f) options.fixedStep = 1.0f / 60.0f;
+    // A recording keeps the measured frame times instead: the script then plays at a person's pace,
+    // uneven frames and all, and the replay plays them as they came.
+    if (script && options.fixedStep <= 0.0f && cl.recordPath.empty()) options.fixedStep = 1.0f / 60.0f;
     auto shared = std::make_shared<std::optional<engine::Script>>(std::move(script));
     return engine::RunWindowed(engine, options, [shared] {
         auto& running = *shared;
@@ -217,6 +222,33 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<eng
         }
         BotsBeforeFrame();
     });
+}
+
+// The recorded frames in order, each checked against its recorded hashes as it ends.
+int RunReplay(engine::Engine& engine, const CommandLine& cl, const engine::replay::Recording& recording) {
+    engine::replay::Replayer replayer(recording);
+    if (cl.headless) {
+        engine::replay::RunHeadless(engine, replayer);
+    } else {
+        engine::WindowOptions options;
+        options.width = cl.windowWidth;
+        options.height = cl.windowHeight;
+        options.mute = cl.mute;
+        options.gles = cl.gles;
+        size_t next = 0;
+        bool checked = true;  // the frame before passed its check
+        int code = engine::RunReplayWindowed(engine, options, [&]() -> float {
+            if (next > 0) checked = replayer.AfterFrame(next - 1);
+            if (!checked || next == replayer.frames()) return -1.0f;
+            return replayer.BeforeFrame(next++);
+        });
+        if (code != 0) return code;
+        if (checked && next < replayer.frames()) {
+            std::fprintf(stderr, "eggscend: the window closed at frame %zu of the replay's %zu\n", next, replayer.frames());
+            return 1;
+        }
+    }
+    return ReportReplay(replayer.differs(), replayer.difference(), replayer.hashesChecked(), replayer.frames());
 }
 
 }  // namespace
@@ -234,6 +266,16 @@ int main(int argc, char** argv) {
     if (cl->help) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    std::string madeFolder;  // a replay's own data folder, removed at the end
+    std::optional<engine::replay::Recording> recording;
+    if (!cl->replayPath.empty()) {
+        recording = PrepareReplay(*cl, madeFolder, error);
+        if (!recording) {
+            std::fprintf(stderr, "eggscend: %s\n", error.c_str());
+            if (!madeFolder.empty()) std::filesystem::remove_all(madeFolder);
+            return 2;
+        }
     }
     engine::Engine engine;
     RegisterEverything();  // script commands must be known before the script is checked
@@ -261,6 +303,14 @@ int main(int argc, char** argv) {
     if (folderLock.status() == engine::DataFolderLock::Status::Unavailable) {
         engine::Debug::LogWarning("The data folder is not locked against a second game: " + folderLock.why());
     }
+    std::optional<engine::replay::Header> header;
+    if (!cl->recordPath.empty()) {
+        header = RecordingHeader(*cl, dataFolder, error);
+        if (!header) {
+            std::fprintf(stderr, "eggscend: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (cl->seed) engine::Random::InitState(*cl->seed);
     if (cl->hashEvery >= 0) engine::StateHashTrace::SetInterval(cl->hashEvery);
     HumanBot::Settings human;
@@ -286,10 +336,12 @@ int main(int argc, char** argv) {
     ServiceSettings services;
     services.dataFolder = dataFolder;
     services.windowed = !cl->headless;
+    services.recording = header.has_value();
     services.remoteConfigUrl = cl->remoteConfigUrl;
     if (!cl->headless) services.ratingPresenter = std::make_shared<RatingDialogPresenter>();
     // The bot cannot press a card's close control, so with it a card closes itself.
-    if (!cl->headless) services.adPresenter = std::make_shared<AdCardPresenter>(cl->autoplay);
+    if (!cl->headless) services.adPresenter = std::make_shared<AdCardPresenter>(
+        recording ? recording->header.options.value("cardsCloseThemselves", false) : cl->autoplay);
     services.adsDebug = cl->adsDebug;
     ComposeServices(services);
 
@@ -297,12 +349,24 @@ int main(int argc, char** argv) {
     if (cl->headless) engine::Screen::SetSize(cl->screenWidth, cl->screenHeight);
     engine.LoadSceneNow(engine.BuildIndexOf(StartScene(*cl)));
     if (cl->debugOverlays) AddDebugOverlays();
-    if (cl->headless) {
+    engine::replay::Recorder recorder;
+    // The bots' commands only start and steer input, which is recorded as it comes.
+    if (header && !recorder.Start(engine, cl->recordPath, *header, {"autoplay", "human_bot"}, error)) {
+        std::fprintf(stderr, "eggscend: %s\n", error.c_str());
+        code = 2;
+    } else if (recording) {
+        code = RunReplay(engine, *cl, *recording);
+    } else if (cl->headless) {
         code = RunHeadless(engine, *cl, std::move(script));
     } else {
         code = RunWindowed(engine, *cl, std::move(script));
     }
+    if (header && !recorder.Finish(error)) {
+        std::fprintf(stderr, "eggscend: %s\n", error.c_str());
+        if (code == 0) code = kTraceNotWrittenExitCode;
+    }
     EndServices();
+    if (!madeFolder.empty()) std::filesystem::remove_all(madeFolder);
     engine::Trace::Close();
     if (std::string failure = engine::Trace::WriteFailure(); !failure.empty()) {
         std::fprintf(stderr, "eggscend: cannot write the trace %s; it stops there\n", failure.c_str());

@@ -16,6 +16,7 @@
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
 #include "engine/device/PlayerPrefs.h"
+#include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -102,6 +103,12 @@ std::string CheckSceneName(const json& v) {
 }
 std::string CheckQuit(const json& v) { return v == true ? "" : "quit needs true"; }
 std::string CheckBack(const json& v) { return v == true ? "" : "back needs true"; }
+std::string CheckResize(const json& v) {
+    return v.is_array() && v.size() == 2 && v[0].is_number_integer() && v[1].is_number_integer() &&
+                   IsNumberIn(v[0], 1, 16384) && IsNumberIn(v[1], 1, 16384)
+               ? ""
+               : "resize needs [width, height], whole pixels from 1 to 16384";
+}
 std::string CheckFocus(const json& v) { return v.is_boolean() ? "" : "focus needs true or false"; }
 std::string CheckUntil(const json& v) {
     return v.is_object() && v.contains("event") && v["event"].is_string() ? ""
@@ -135,6 +142,7 @@ const Script::BuiltIn* Script::FindBuiltIn(const std::string& name) {
         {"quit", &CheckQuit, &Script::BeginQuit, nullptr},
         {"back", &CheckBack, &Script::BeginBack, nullptr},
         {"focus", &CheckFocus, &Script::BeginFocus, nullptr},
+        {"resize", &CheckResize, &Script::BeginResize, nullptr},
         {"until", &CheckUntil, &Script::BeginUntil, &Script::NextUntil},
     };
     for (const BuiltIn& row : table) {
@@ -291,9 +299,19 @@ Script::Status Script::Advance() {
     return Status::Finished;
 }
 
+namespace {
+Script::CommandObserver& Observer() {
+    static Script::CommandObserver observer;
+    return observer;
+}
+}  // namespace
+
+void Script::SetCommandObserver(CommandObserver observer) { Observer() = std::move(observer); }
+
 bool Script::Begin(const Command& c) {
     startTime_ = Time::unscaledTime;
     step_ = 0;
+    if (Observer() && (c.name == "set_pref" || c.name == "load_scene" || !FindBuiltIn(c.name))) Observer()(c.name, c.value);
     if (const BuiltIn* row = FindBuiltIn(c.name)) {
         step = row->next;
         return (this->*row->begin)(c);
@@ -387,6 +405,11 @@ bool Script::BeginSetPref(const Command& c) {
 
 bool Script::BeginLoadScene(const Command& c) {
     SceneManager::LoadScene(c.value.get<std::string>());
+    return true;
+}
+
+bool Script::BeginResize(const Command& c) {
+    Screen::SetSize(c.value[0].get<int>(), c.value[1].get<int>());
     return true;
 }
 

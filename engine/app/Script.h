@@ -13,7 +13,9 @@
 //   {"quit": true}
 //   {"back": true}                                  the platform's back key
 //   {"focus": false}                                the app loses (false) or regains (true) the focus
+//   {"resize": [720, 1280]}                         the screen's new size (headless; a window keeps its own)
 // plus the commands the game registers (ScriptCommands). docs/scripting.md lists them all.
+#include <functional>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -44,6 +46,11 @@ public:
     bool quitRequested() const { return quitRequested_; }
     void ClearQuitRequest() { quitRequested_ = false; }
 
+    // Sees every command that acts on the game other than by input or waiting (set_pref,
+    // load_scene and the game's registered commands) as it begins: a recording keeps them.
+    using CommandObserver = std::function<void(const std::string& name, const nlohmann::json& value)>;
+    static void SetCommandObserver(CommandObserver observer);
+
     ~Script();
     Script() = default;
     Script(Script&& other) noexcept;
@@ -71,6 +78,7 @@ private:
     bool BeginQuit(const Command& command);
     bool BeginBack(const Command& command);
     bool BeginFocus(const Command& command);
+    bool BeginResize(const Command& command);
     bool BeginUntil(const Command& command);
     bool Continue();
     bool NextWait();

@@ -41,6 +41,7 @@ Engine& Engine::Current() {
 Engine* Engine::TryCurrent() { return current; }
 
 void Engine::Frame(float dt) {
+    if (frameBegins) frameBegins(dt);
     bool paused = Pause::Decide();
     Time::Advance(dt, paused);
     Input::BeginFrame();
@@ -61,6 +62,7 @@ void Engine::Frame(float dt) {
     ProcessDestroys();
     ProcessSceneLoad();
     StateHashTrace::EndOfFrame();
+    if (frameEnds) frameEnds();
 }
 
 void Engine::RegisterComponent(Component* c) {

@@ -31,6 +31,10 @@ public:
     void Frame(float dt);
 
     // Drawing hooks of the windowed driver, around the OnGUI pass.
+    // Called first in every frame with its delta time, before the input is taken (a recording
+    // reads the frame's outside input there).
+    std::function<void(float dt)> frameBegins;
+    std::function<void()> frameEnds;  // called last in every frame
     std::function<void()> beginDraw;
     std::function<void()> endDraw;
 

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct Queue {
     std::deque<Expected> expected;  // in ticket order, which is also the order of dueAt
     HandOver::Ticket next = 1;
     bool realTime = false;
+    std::optional<std::size_t> quota;  // a replay's count for the next LandDue
+    std::uint64_t landedAtFrames = 0;
 };
 
 // Never destroyed: a writer thread of a static owner (the preferences) may still hand over work
@@ -72,7 +75,14 @@ void Land(bool realTime) {
     std::vector<HandOver::Work> due;
     {
         std::unique_lock lock(q.mutex);
-        if (realTime) {
+        if (q.quota) {
+            // A replay lands what its recording landed in this frame, however long the work takes.
+            for (std::size_t n = *std::exchange(q.quota, std::nullopt); n > 0 && !q.expected.empty(); --n) {
+                q.finished.wait(lock, [&q] { return q.expected.front().finished; });
+                due.push_back(std::move(q.expected.front().outcome));
+                q.expected.pop_front();
+            }
+        } else if (realTime) {
             // What has finished lands now; what has not waits for a later frame, in its turn.
             while (!q.expected.empty() && q.expected.front().finished) {
                 due.push_back(std::move(q.expected.front().outcome));
@@ -85,6 +95,7 @@ void Land(bool realTime) {
                 q.expected.pop_front();
             }
         }
+        q.landedAtFrames += due.size();
     }
     RunAll(due);  // outside the lock: an outcome may ask for more work
 }
@@ -126,6 +137,18 @@ bool HandOver::realTime() {
     Queue& q = TheQueue();
     std::lock_guard lock(q.mutex);
     return q.realTime;
+}
+
+std::uint64_t HandOver::landedAtFrames() {
+    Queue& q = TheQueue();
+    std::lock_guard lock(q.mutex);
+    return q.landedAtFrames;
+}
+
+void HandOver::SetQuota(std::optional<std::size_t> count) {
+    Queue& q = TheQueue();
+    std::lock_guard lock(q.mutex);
+    q.quota = count;
 }
 
 std::size_t HandOver::pending() {

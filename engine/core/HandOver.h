@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace engine {
 
@@ -50,6 +51,11 @@ public:
     // Real time (true) in the window; the game clock (false, the default) elsewhere.
     static void SetRealTime(bool realTime);
     static bool realTime();
+    // Outcomes run by LandDue since the start (a recording notes how many land in each frame).
+    static std::uint64_t landedAtFrames();
+    // A replay: the next LandDue lands exactly `count` outcomes in ticket order (as many as have
+    // tickets), waiting for their work, whatever the clock; nullopt: the clock decides again.
+    static void SetQuota(std::optional<std::size_t> count);
     // Tickets taken whose outcome has not run yet.
     static std::size_t pending();
 };

@@ -26,6 +26,7 @@ struct InputState {
     bool pendingBack = false;  // since the last frame
     std::vector<TouchRecord> touches;  // as of this frame
     std::vector<Touch> pendingTouches;
+    std::vector<InputEvent> pendingEvents;  // as injected, for a recording
 };
 
 InputState& State() {
@@ -45,34 +46,70 @@ int Input::touchCount() { return static_cast<int>(State().touches.size()); }
 
 Touch Input::GetTouch(int index) { return State().touches.at(static_cast<size_t>(index)).touch; }
 
-void Input::InjectPointerDown(glm::vec2 position) {
+namespace {
+void PointerDown(glm::vec2 position) {
     auto& p = State().pointer;
     p.position = position;
     p.pendingDown = true;
     p.held = true;
 }
 
-void Input::InjectPointerMove(glm::vec2 position) { State().pointer.position = position; }
-
-void Input::InjectPointerUp(glm::vec2 position) {
+void PointerUp(glm::vec2 position) {
     auto& p = State().pointer;
     p.position = position;
     p.pendingUp = true;
     p.held = false;
 }
 
-void Input::InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position) {
-    State().pendingTouches.push_back({fingerId, position, phase});
-    if (fingerId != 0) return;
-    if (phase == TouchPhase::Began) InjectPointerDown(position);
-    else if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) InjectPointerUp(position);
-    else InjectPointerMove(position);
+void Log(InputEvent::Kind kind, glm::vec2 position, int fingerId = 0, TouchPhase phase = TouchPhase::Began) {
+    State().pendingEvents.push_back({kind, fingerId, phase, position});
+}
+}  // namespace
+
+void Input::InjectPointerDown(glm::vec2 position) {
+    Log(InputEvent::Kind::PointerDown, position);
+    PointerDown(position);
 }
 
-void Input::InjectBack() { State().pendingBack = true; }
+void Input::InjectPointerMove(glm::vec2 position) {
+    Log(InputEvent::Kind::PointerMove, position);
+    State().pointer.position = position;
+}
+
+void Input::InjectPointerUp(glm::vec2 position) {
+    Log(InputEvent::Kind::PointerUp, position);
+    PointerUp(position);
+}
+
+void Input::InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position) {
+    Log(InputEvent::Kind::Touch, position, fingerId, phase);
+    State().pendingTouches.push_back({fingerId, position, phase});
+    if (fingerId != 0) return;
+    if (phase == TouchPhase::Began) PointerDown(position);
+    else if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) PointerUp(position);
+    else State().pointer.position = position;
+}
+
+void Input::InjectBack() {
+    Log(InputEvent::Kind::Back, {});
+    State().pendingBack = true;
+}
+
+void Input::Inject(const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Kind::PointerDown: InjectPointerDown(e.position); break;
+        case InputEvent::Kind::PointerMove: InjectPointerMove(e.position); break;
+        case InputEvent::Kind::PointerUp: InjectPointerUp(e.position); break;
+        case InputEvent::Kind::Touch: InjectTouch(e.fingerId, e.phase, e.position); break;
+        case InputEvent::Kind::Back: InjectBack(); break;
+    }
+}
+
+const std::vector<InputEvent>& Input::pendingEvents() { return State().pendingEvents; }
 
 void Input::BeginFrame() {
     auto& s = State();
+    s.pendingEvents.clear();
     s.back = std::exchange(s.pendingBack, false);
     auto& p = s.pointer;
     p.down = p.pendingDown;

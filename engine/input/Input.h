@@ -14,6 +14,15 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// One injected event, as the frame loop takes it: a replay records these and injects them again.
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, Touch, Back };
+    Kind kind = Kind::PointerMove;
+    int fingerId = 0;                       // Touch only
+    TouchPhase phase = TouchPhase::Began;   // Touch only
+    glm::vec2 position{0.0f};
+};
+
 class Input {
 public:
     // The primary pointer (button 0; the first touch on a touch screen).
@@ -34,6 +43,10 @@ public:
     static void InjectPointerUp(glm::vec2 position);
     static void InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position);
     static void InjectBack();
+
+    static void Inject(const InputEvent& event);  // as the matching Inject call
+    // The events injected since the last frame, in their order.
+    static const std::vector<InputEvent>& pendingEvents();
 
     static void BeginFrame();  // the frame loop calls it first
     static void Reset();

@@ -73,6 +73,22 @@ int RunWindowed(Engine& engine, const WindowOptions& options, std::function<void
 }
 #endif
 
+int RunReplayWindowed(Engine& engine, const WindowOptions& asked, std::function<float()> nextFrame) {
+#ifdef __EMSCRIPTEN__
+    (void)engine, (void)asked, (void)nextFrame;
+    std::fprintf(stderr, "eggscend: a page replays headless only\n");
+    return kNoWindowExitCode;
+#else
+    WindowOptions options = asked;
+    options.replayFrame = std::move(nextFrame);
+    WindowedGame game(engine);
+    if (!OpenOrSay(game, options)) return kNoWindowExitCode;
+    while (game.Frame()) {
+    }
+    return game.exitCode();
+#endif
+}
+
 }  // namespace engine
 
 #ifdef __EMSCRIPTEN__

@@ -120,8 +120,27 @@ void WindowedGame::EndBeforeTheScreenshot(const std::string& why) {
     Close();
 }
 
+// A replay's frame: the recorded input, focus, screen and time instead of the window's own.
+bool WindowedGame::ReplayFrame() {
+    if (!window_->PumpEvents(false)) {
+        Close();
+        return false;
+    }
+    float dt = options_.replayFrame();
+    if (dt < 0.0f) {
+        Close();
+        return false;
+    }
+    engine_.Frame(dt);
+    elapsed_ += dt;
+    audio_->Poll();
+    window_->Swap();
+    return true;
+}
+
 bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     if (!open_) return false;
+    if (options_.replayFrame) return ReplayFrame();
     unsigned long long now = SDL_GetPerformanceCounter();
     double measured = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
     lastCounter_ = now;

@@ -41,6 +41,7 @@ public:
     const FlatLayers& flatLayers() const { return flatLayers_; }  // of the last frame
 
 private:
+    bool ReplayFrame();
     void Close();
     // Closes a run that ends before its time; a screenshot run then fails, saying why.
     void EndBeforeTheScreenshot(const std::string& why);

@@ -16,6 +16,8 @@ namespace {
 
 struct GrowingTowerTest : PhysicsFixture {
     static constexpr int kStoreys = 128;
+    static constexpr glm::vec3 kScale{1.5f, 1.0f, 0.5f};
+    static constexpr glm::vec3 kOffset{0.4f, 0.1f, 2.0f};
 
     GameObject* Tower(bool turning) {
         GameObject* holder = Object("Holder", {0.0f, 0.0f, 0.0f});
@@ -24,7 +26,8 @@ struct GrowingTowerTest : PhysicsFixture {
             if (turning) holder->transform().SetLocalEulerAngles({0.0f, 7.0f * static_cast<float>(i), 0.0f});
             GameObject* storey = Object("Storey", {0.0f, 2.5f * static_cast<float>(i), 0.0f}, &holder->transform());
             storey->transform().SetLocalEulerAngles({0.0f, 37.0f * static_cast<float>(i), 0.0f});
-            GameObject* piece = Object("Collider", {0.0f, 0.0f, 0.0f}, &storey->transform());
+            storey->transform().localScale = kScale;
+            GameObject* piece = Object("Collider", kOffset, &storey->transform());
             piece->AddComponent<ConvexCollider>()->points = {{0, -0.15f, 0.5f}, {2, -0.15f, 0.5f}, {2, 0.15f, 2.3f},
                                                              {0, 0.15f, 2.3f}, {1, 0.15f, 0.5f}, {1, -0.15f, 2.3f}};
             if (turning) Frames(1);  // one storey a step, the tower turned between them
@@ -58,6 +61,10 @@ TEST_F(GrowingTowerTest, StaysBalancedSharesItsHullAndPlacesEachStoreyAsAtRest) 
         const btTransform& b = atRest.getChildTransform(i);
         EXPECT_EQ(a.getOrigin(), b.getOrigin());  // to the bit
         EXPECT_EQ(a.getRotation(), b.getRotation());
+        // Where the storey's turn and scale put the piece.
+        glm::quat turn = Transform::EulerToQuat({0.0f, 37.0f * static_cast<float>(i), 0.0f});
+        glm::vec3 expected = glm::vec3(0.0f, 2.5f * static_cast<float>(i), 0.0f) + turn * (kScale * kOffset);
+        EXPECT_LT(glm::length(ToGlm(b.getOrigin()) - expected), 1e-4f);
     }
 }
 

@@ -61,14 +61,20 @@ protected:
         return Planes(glm::perspective(glm::radians(60.0f), 9.0f / 16.0f, 0.3f, 1000.0f) * view);
     }
 
-    // Every renderer the frame would keep is a candidate; returns how many candidates there are.
+    // Every renderer the frame would keep is a candidate, in the renderers' order; returns how
+    // many more candidates there are than renderers kept.
     size_t ExpectCoversView(const Planes& view) {
         std::set<MeshRenderer*> candidates;
-        for (const StoreyCull::Candidate& c : cull.Candidates(view.planes)) candidates.insert(c.renderer);
+        const auto& list = cull.Candidates(view.planes);
+        for (const StoreyCull::Candidate& c : list) candidates.insert(c.renderer);
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.order < b.order; }));
+        size_t kept = 0;
         for (MeshRenderer* r : MeshRenderer::All()) {
-            if (view.Keeps(*r)) EXPECT_TRUE(candidates.count(r)) << r->gameObject().name << " at " << r->transform().position().y;
+            if (!view.Keeps(*r)) continue;
+            ++kept;
+            EXPECT_TRUE(candidates.count(r)) << r->gameObject().name << " at " << r->transform().position().y;
         }
-        return candidates.size();
+        return candidates.size() - kept;
     }
 
     Engine engine;
@@ -81,9 +87,8 @@ protected:
 TEST_F(StoreyCullTest, KeepsWhatTheViewShowsAndPassesOverTheRest) {
     for (float height : {0.0f, 100.0f, 250.0f, 497.0f}) {
         SCOPED_TRACE("view at " + std::to_string(height));
-        size_t kept = ExpectCoversView(ViewAt(height));
-        EXPECT_LT(kept, 20u);  // a few storeys, the pole and the loose renderer, of 202
-        EXPECT_GE(kept, 4u);
+        size_t extra = ExpectCoversView(ViewAt(height));
+        EXPECT_LE(extra, 4u) << "storeys beyond the view's edges";  // of 202 renderers
     }
     EXPECT_EQ(cull.stacks(), 1);
     EXPECT_EQ(cull.regroups(), 1);  // nothing changed between the views

@@ -1,0 +1,187 @@
+// --record and --replay as a user runs them: a run recorded headless or in a window under Xvfb
+// plays again headless to the same state hashes, and a recording changed anywhere that matters
+// stops the replay at that frame with exit code 8, naming the group.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+RunResult Game(const std::string& arguments, const std::string& prefix = "") {
+    std::string command = prefix + "timeout -s KILL 120 " + std::string(EGGSCEND_BINARY) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+void Write(const std::string& path, const std::vector<std::string>& lines) {
+    std::ofstream file(path);
+    for (const std::string& line : lines) file << line << "\n";
+}
+
+struct ReplayTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              (std::string("eggscend-replay-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Path(const char* name) const { return (dir / name).string(); }
+};
+
+// The index of the first line holding `text` after line `from`.
+size_t LineWith(const std::vector<std::string>& lines, const std::string& text, size_t from = 1) {
+    for (size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].find(text) != std::string::npos) return i;
+    }
+    return lines.size();
+}
+
+// The human-model bot's level from a saved game: the replay starts from the recorded folder's
+// files (a replay from a fresh folder would build another tower), and each kind of change to the
+// recording parts from it where it was made.
+TEST_F(ReplayTest, ARecordedRunReplaysAndEveryChangeStopsItWithEightAtItsFrameAndGroup) {
+    std::ofstream(Path("start.jsonl")) << "{\"set_record\": {\"coins\": 30, \"level\": 3}}\n{\"wait\": 0.2}\n";
+    // The player's device seals the saves with its key; the developer's replays them.
+    const std::string player = "EGGSCEND_DEVICE_ID=players-phone-0001 ", developer = "EGGSCEND_DEVICE_ID=desk-0002 ";
+    ASSERT_EQ(Game("--headless --scene Game --seed 2 --data-dir " + Path("data") + " --script " + Path("start.jsonl"), player).exitCode, 0);
+    RunResult recorded = Game("--headless --autoplay human --levels 1 --seed 9 --hash-every 30 --data-dir " + Path("data") +
+                             " --record " + Path("r.replay"), player);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    auto lines = Lines(Path("r.replay"));
+    auto header = nlohmann::json::parse(lines.at(0));
+    EXPECT_EQ(header["replay"], 1);
+    EXPECT_EQ(header["seed"], 9);
+    EXPECT_TRUE(header["data"].contains("gamedata.dat"));
+    EXPECT_FALSE(header["data"].contains("eggscend.lock"));
+
+    RunResult replayed = Game("--replay " + Path("r.replay"), developer);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("replay matched"), std::string::npos) << replayed.output;
+    EXPECT_EQ(replayed.output.find("Save file unusable"), std::string::npos) << replayed.output;
+
+    size_t press = LineWith(lines, "\"down\"");
+    size_t hash = LineWith(lines, "\"hash\"", press);
+    ASSERT_LT(hash, lines.size());
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> change;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"another seed", [](auto& l) { l[0].replace(l[0].find("\"seed\":9"), 8, "\"seed\":8"); }, "group random differs"},
+        {"a recorded group's hash", [&](auto& l) {
+             auto line = nlohmann::ordered_json::parse(l[hash]);
+             line["hash"][0][2][2] = "0000000000000000";  // the third group, the body's
+             l[hash] = line.dump();
+         }, "group body differs (recorded 0000000000000000"},
+        {"no saved game", [](auto& l) {
+             auto first = nlohmann::ordered_json::parse(l[0]);
+             first["data"] = nlohmann::ordered_json::object();
+             l[0] = first.dump();
+         }, "differs"},
+        {"a press moved", [&](auto& l) { l[press].replace(l[press].find("\"down\",") + 7, 1, "9"); }, "differs"},
+    };
+    for (const Case& c : cases) {
+        auto changed = lines;
+        c.change(changed);
+        Write(Path("changed.replay"), changed);
+        RunResult run = Game("--replay " + Path("changed.replay"), developer);
+        EXPECT_EQ(run.exitCode, 8) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find("differs from its recording at frame "), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
+    }
+}
+
+// A person's pace in a real window: held taps and drags entering through the window's own input,
+// measured (uneven) frame times, the saves landing when done; replayed headless, hash for hash.
+TEST_F(ReplayTest, AWindowedSessionUnderXvfbReplaysHeadless) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
+    std::ofstream(Path("s.jsonl"))
+        << "{\"wait\": 0.4}\n"
+           "{\"touch\": {\"from\": [270, 750], \"to\": [270, 750], \"seconds\": 0, \"hold\": 0.2}}\n"
+           "{\"wait\": 0.5}\n"
+           "{\"drag\": {\"from\": [130, 650], \"to\": [410, 660], \"seconds\": 0.4, \"hold\": 0.08}}\n"
+           "{\"wait\": 0.8}\n{\"quit\": true}\n";
+    RunResult recorded = Game("--scene Game --seed 4 --mute --data-dir " + Path("data") + " --script " + Path("s.jsonl") +
+                                 " --record " + Path("w.replay"),
+                             "ALSOFT_DRIVERS=null xvfb-run -a ");
+    if (recorded.exitCode == 3) GTEST_SKIP() << "no OpenGL window under Xvfb: " << recorded.output;
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    auto lines = Lines(Path("w.replay"));
+    std::set<std::string> times;
+    bool touched = false;
+    for (const std::string& line : lines) {
+        if (line.front() == '"') {  // frames with only their times, 8 hex digits each
+            for (size_t at = 1; at + 8 < line.size(); at += 8) times.insert(line.substr(at, 8));
+        }
+        touched = touched || line.find("\"touch\"") != std::string::npos || line.find("\"down\"") != std::string::npos;
+    }
+    EXPECT_GT(times.size(), 3u) << "the window's frame times were not kept as measured";
+    EXPECT_TRUE(touched);
+    EXPECT_TRUE(nlohmann::json::parse(lines.at(0))["options"]["windowed"].get<bool>());
+    RunResult replayed = Game("--replay " + Path("w.replay"));
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+}
+
+// Files that are no replay of this build's format, or whose data folder would reach outside its
+// folder, stop with 2 before anything runs; nothing is written where the file points.
+TEST_F(ReplayTest, FilesThatAreNoReplayStopWithTwoSayingWhy) {
+    const std::string header = R"({"replay":1,"build":"b","seed":1,"options":{"screen":[100,200]},"data":{}})";
+    struct Case {
+        std::vector<std::string> lines;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{R"({"replay":2,"seed":1,"options":{},"data":{}})", R"({"end":0})"}, "version 2"},
+        {{header, R"({"n":3})"}, "no end line"},
+        {{header, R"({"n":3})", R"({"end":2})"}, "does not count the frames"},
+        {{header, R"({"in":[["fly",1,2]]})", R"({"end":1})"}, "input event"},
+        {{header, R"("3c8888")", R"({"end":1})"}, "8 hex digits"},
+        {{header, R"("3c888889zzzzzzzz")", R"({"end":2})"}, "8 hex digits"},
+        {{R"({"replay":1,"seed":1,"options":{"screen":[100,200]},"data":{"../outside":"eA=="}})", R"({"end":0})"},
+         "outside its data folder"},
+    };
+    for (const Case& c : cases) {
+        Write(Path("bad.replay"), c.lines);
+        RunResult run = Game("--replay " + Path("bad.replay") + " --data-dir " + Path("fresh/data"));
+        EXPECT_EQ(run.exitCode, 2) << c.message << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(Path("fresh/outside")));
+        fs::remove_all(Path("fresh"));
+    }
+    RunResult mixed = Game("--replay " + Path("bad.replay") + " --seed 3");
+    EXPECT_EQ(mixed.exitCode, 2);
+    EXPECT_NE(mixed.output.find("--replay takes the run from its file"), std::string::npos) << mixed.output;
+}
+
+}  // namespace
