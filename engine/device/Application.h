@@ -25,6 +25,15 @@ public:
     // The game asks to quit (its back key on the Game scene): after this frame the driver raises
     // the quit request as for a closed window, and ends the run unless a handler refuses.
     static void Quit();
+    // Whether the app can leave by itself, as a phone's back key at the root leaves it: a browser
+    // tab cannot (its page would only stop, frozen on its last frame; the player closes the tab).
+    static constexpr bool CanLeave() {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
+        return true;
+#endif
+    }
     // Takes the game's quit request, if any (the drivers call it after each frame): one asked for
     // by Quit or by a signal (QuitOnSignals). While a hold says so, the request waits, and the
     // drivers play frames on, until no hold does (or kQuitHoldFrames frames, kQuitHoldSeconds of

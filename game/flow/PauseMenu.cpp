@@ -47,8 +47,9 @@ void PauseMenu::Back() {
         manager->SecondChanceDeclined();
         return;
     }
-    // The title and the end-of-attempt cards are the game's root: back leaves, as on Android.
-    engine::Application::Quit();
+    // The title and the end-of-attempt cards are the game's root: back leaves, as on Android
+    // (a browser tab stays: there is nothing for it to leave to).
+    if (engine::Application::CanLeave()) engine::Application::Quit();
 }
 
 void PauseMenu::OnDestroy() {

@@ -393,16 +393,25 @@ test('keys', async () => {
   const taken = await game.page.evaluate(() => window.keysSeen.filter((e) => e.defaultPrevented).map((e) => e.key));
   const seen = await game.page.evaluate(() => window.keysSeen.length);
   check(seen === browserKeys.length + 2 && taken.length === 0, `the browser's keys keep their defaults (${seen} seen, taken: ${taken.join(' ') || 'none'})`);
-  // Escape on the title leaves the game, as the back key does: only from the focused canvas.
+  // Escape is the game's back key, only from the focused canvas. On the title a phone's back would
+  // leave the app; a tab has nothing to leave to, so the game plays on (it once stopped, frozen).
   const stopped = () => game.lines.some((l) => l.startsWith('eggscend: the game stopped'));
+  await game.page.focus('#canvas');
+  await game.page.keyboard.press('Escape');
+  await new Promise((r) => setTimeout(r, 1000));
+  check(!stopped(), 'Escape on the title leaves the game playing in its tab');
+  await game.page.goto(gameQuery('seed=1&autoplay=win'));
+  const inPlay = () => game.trace.some((e) => e.event === 'ui_active' && e.object === 'ProgressIndicator' && e.active);
+  await until('play', inPlay, 60);
+  const pausedByGame = () => game.trace.some((e) => e.event === 'game_pause' && [].concat(e.by).includes('game'));
   await game.page.evaluate(() => document.activeElement.blur());
   await game.page.keyboard.press('Escape');
   await new Promise((r) => setTimeout(r, 1000));
-  const beside = stopped();
+  const beside = pausedByGame();
   await game.page.focus('#canvas');
   await game.page.keyboard.press('Escape');
-  const onCanvas = await until('the back key', stopped, 10).catch(() => false);
-  check(!beside && onCanvas, `Escape reaches the game only from the focused canvas (beside it: ${beside}, on it: ${onCanvas})`);
+  const onCanvas = await until('the pause card', pausedByGame, 10).catch(() => false);
+  check(!beside && onCanvas, `Escape during play opens the pause card only from the focused canvas (beside it: ${beside}, on it: ${onCanvas})`);
 });
 
 // Storage that does not keep the data folder is told to the player once; no save is reported
