@@ -125,7 +125,7 @@ TEST_F(ReplayTest, ARecordedRunReplaysAndEveryChangeStopsItWithEightAtItsFrameAn
 
 // A person's pace in a real window: held taps and drags entering through the window's own input,
 // measured (uneven) frame times, the saves landing when done; replayed headless, hash for hash.
-TEST_F(ReplayTest, AWindowedSessionUnderXvfbReplaysHeadless) {
+TEST_F(ReplayTest, AWindowedSessionUnderXvfbReplaysHeadlessAndInAWindow) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
     std::ofstream(Path("s.jsonl"))
         << "{\"wait\": 0.4}\n"
@@ -156,6 +156,10 @@ TEST_F(ReplayTest, AWindowedSessionUnderXvfbReplaysHeadless) {
     EXPECT_TRUE(nlohmann::json::parse(lines.at(0))["options"]["windowed"].get<bool>());
     RunResult replayed = Game("--replay " + Path("w.replay"));
     EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    // And drawn in a window again, at the recorded times, taking no input of the window's own.
+    RunResult drawn = Game("--replay " + Path("w.replay") + " --window 270x480 --mute", "ALSOFT_DRIVERS=null xvfb-run -a ");
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.output;
+    EXPECT_NE(drawn.output.find("replay matched"), std::string::npos) << drawn.output;
 }
 
 // Files that are no replay of this build's format, or whose data folder would reach outside its
