@@ -245,17 +245,17 @@ void Writer::Add(const Frame& frame) {
         ++emptyRun_;
         return;
     }
-    FlushEmpty();
     nlohmann::ordered_json line = FrameJson(frame, last_);
     last_ = frame;
     // A window's frame most often brings nothing but its own time: such frames in a row share
     // one line of their times, 8 hex digits each.
     if (line.size() == 1 && line.contains("dt")) {
+        if (emptyRun_ > 0) FlushEmpty();
         times_ += line["dt"].get<std::string>();
         if (times_.size() >= 8 * kTimesPerLine) FlushTimes();
         return;
     }
-    FlushTimes();
+    FlushEmpty();
     Line(line);
 }
 

@@ -3,6 +3,7 @@
 // the work takes, and a data folder comes back file for file, never outside its folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,14 @@ TEST(ReplayFile, EveryFrameReadsBackAsWritten) {
         ASSERT_TRUE(writer.Open((dir / "r.replay").string(), header, error)) << error;
         for (const Frame& f : frames) writer.Add(f);
         ASSERT_TRUE(writer.Close(error)) << error;
+    }
+    // The window's uneven frames in a row, with nothing else new, share one line of their times.
+    {
+        std::ifstream file(dir / "r.replay");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) lines.push_back(line);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "\"3b83126f3ba71de73d4ccccd\""), lines.end())
+            << "three frames' times on one line";
     }
     std::string error;
     auto read = Read((dir / "r.replay").string(), error);
