@@ -443,7 +443,11 @@ test('storage faults', async () => {
   await until('the level\'s save_written', () => traceAfter(game, { event: 'level_end' }, { event: 'save_written' }), 240);
   const session = await game.page.target().createCDPSession();
   await session.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+  // The quit's saves ask for a write-back from the writer's thread, a moment after the call: wait
+  // for that request before waiting for the folder to be stored (a slow machine took over 0.3 s).
+  const asked = await game.page.evaluate(() => Module.storage.requested);
   await game.page.evaluate(() => Module._eggscend_keep_progress());
+  await until('the write-back after the clearing', () => game.page.evaluate((n) => Module.storage.requested > n, asked), 30);
   await storedAway(game);
   const again = await openGame(await killAndRestart(browser));
   await again.page.goto(gameQuery());
