@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "tests/sdk/remoteconfig/LoopbackServer.h"
 
 namespace fs = std::filesystem;
@@ -56,16 +57,8 @@ pid_t StartEggscend(const std::string& log, std::vector<std::string> arguments) 
     _exit(127);
 }
 
-struct AppTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              (std::string("eggscend-app-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Path(const char* name) const { return (dir / name).string(); }
+struct AppTest : TestFolder {
+    AppTest() : TestFolder("eggscend-app-") {}
 };
 
 TEST_F(AppTest, HeadlessRunWritesValidTraceLinesWithTheSceneLoad) {

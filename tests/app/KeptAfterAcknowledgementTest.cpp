@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -113,15 +115,8 @@ json LoadedRecord(const fs::path& data, const fs::path& trace) {
     return loaded.value_or(json::object());
 }
 
-struct KeptTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              (std::string("eggscend-kept-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+struct KeptTest : TestFolder {
+    KeptTest() : TestFolder("eggscend-kept-") {}
 };
 
 constexpr int kFsyncDelays[] = {0, 20, 200};

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,16 +49,8 @@ void Write(const std::string& path, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) file << line << "\n";
 }
 
-struct ReplayTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              (std::string("eggscend-replay-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Path(const char* name) const { return (dir / name).string(); }
+struct ReplayTest : TestFolder {
+    ReplayTest() : TestFolder("eggscend-replay-") {}
 };
 
 // The index of the first line holding `text` after line `from`.
