@@ -4,7 +4,11 @@
 
 namespace sdk {
 
-EventWorker::EventWorker() : thread_([this] { Run(); }) {}
+EventWorker::EventWorker() {
+#ifndef EGGSCEND_ONE_THREAD
+    thread_ = std::thread([this] { Run(); });
+#endif
+}
 
 EventWorker::~EventWorker() {
     {
@@ -12,7 +16,15 @@ EventWorker::~EventWorker() {
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool EventWorker::IsWorkerThread() const {
+#ifdef EGGSCEND_ONE_THREAD
+    return delivering_;  // one thread: it is the worker while an event runs
+#else
+    return std::this_thread::get_id() == thread_.get_id();
+#endif
 }
 
 void EventWorker::Schedule(double dueAt, Event event) {
@@ -25,7 +37,11 @@ void EventWorker::Schedule(double dueAt, Event event) {
 
 void EventWorker::Advance(double now) {
     std::unique_lock lock(mutex_);
-#ifdef __EMSCRIPTEN__
+#if defined(EGGSCEND_ONE_THREAD)
+    now_ = now;
+    DeliverHere(lock);
+    return;
+#elif defined(__EMSCRIPTEN__)
     // A browser page's main thread may never wait: what fell due runs alongside the next frames.
     now_ = now;
     advancing_ = true;
@@ -55,6 +71,22 @@ void EventWorker::SetAsynchronous(bool asynchronous, int maxJitterMicroseconds) 
 size_t EventWorker::pending() const {
     std::lock_guard lock(mutex_);
     return events_.size();
+}
+
+void EventWorker::DeliverHere(std::unique_lock<std::mutex>& lock) {
+    // As the worker would while the main thread waits: one event at a time, outside the lock (an
+    // event schedules more, and those due by now run in this call too).
+    while (!stopping_ && !delivering_ && HasDue()) {
+        auto first = events_.begin();
+        Event event = std::move(first->second);
+        events_.erase(first);
+        delivering_ = true;
+        lock.unlock();
+        event();
+        event = nullptr;
+        lock.lock();
+        delivering_ = false;
+    }
 }
 
 void EventWorker::Run() {

@@ -7,6 +7,11 @@
 // for the same seed. Asynchronous delivery runs what fell due alongside the next frame instead,
 // after a small real-time jitter (for the thread-sanitizer stress tests and racing scenarios): an
 // event is late by one frame at most.
+//
+// A build without threads (EGGSCEND_ONE_THREAD: the browser page without cross-origin isolation)
+// has no worker: Advance runs what fell due itself, on the main thread, at the same clock and in
+// the same order as the synchronous delivery; asynchronous delivery is the same as synchronous
+// there.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -38,12 +43,15 @@ public:
     // jitter of up to `maxJitterMicroseconds` of real time.
     void SetAsynchronous(bool asynchronous, int maxJitterMicroseconds = 500);
 
-    bool IsWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+    // True within an event (without threads: while Advance runs one).
+    bool IsWorkerThread() const;
     // Events scheduled and not yet delivered.
     size_t pending() const;
 
 private:
     void Run();
+    // Runs what fell due on the calling thread (a build without threads).
+    void DeliverHere(std::unique_lock<std::mutex>& lock);
     bool HasDue() const { return !events_.empty() && events_.begin()->first.first <= now_; }
     // What the worker may run now: synchronous delivery only within an Advance.
     bool MayRun() const { return HasDue() && (asynchronous_ || advancing_); }
@@ -60,7 +68,7 @@ private:
     int maxJitter_ = 500;
     uint64_t jitterState_ = 0x9E3779B97F4A7C15ull;
     bool stopping_ = false;
-    std::thread thread_;  // last: started after every other member exists
+    std::thread thread_;  // last: started after every other member exists; none without threads
 };
 
 }  // namespace sdk

@@ -3,10 +3,20 @@
 if(NOT EGGSCEND_WEB_DEPS)
   message(FATAL_ERROR "the browser build takes its libraries from EGGSCEND_WEB_DEPS: run scripts/web")
 endif()
-# Threads run on SharedArrayBuffer: every object is compiled for shared memory. The savers and
-# the store throw and catch, so C++ exceptions stay on.
-add_compile_options(-pthread -fexceptions)
-add_link_options(-pthread -fexceptions)
+# Two builds: with threads, on SharedArrayBuffer (a page with cross-origin isolation), where every
+# object is compiled for shared memory; and without, for an ordinary page (a portal's iframe),
+# where what the threads do runs on the page's thread (EGGSCEND_ONE_THREAD: the SDK stand-ins'
+# events, the save writer, the remote configuration's fetch). The page's loader picks one.
+option(EGGSCEND_WEB_THREADS "the browser build with threads (for a page with cross-origin isolation)" ON)
+if(EGGSCEND_WEB_THREADS)
+  add_compile_options(-pthread)
+  add_link_options(-pthread)
+else()
+  add_compile_definitions(EGGSCEND_ONE_THREAD)
+endif()
+# The savers and the store throw and catch, so C++ exceptions stay on.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 set(OPENSSL_USE_STATIC_LIBS ON)
 set(OPENSSL_ROOT_DIR ${EGGSCEND_WEB_DEPS})

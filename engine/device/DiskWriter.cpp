@@ -14,7 +14,11 @@ DiskWriter::KeepStep TheKeepStep() {
 }
 }  // namespace
 
-DiskWriter::DiskWriter(Waiting waiting) : waiting_(waiting), thread_([this] { Run(this); }) {}
+DiskWriter::DiskWriter(Waiting waiting) : waiting_(waiting) {
+#ifndef EGGSCEND_ONE_THREAD
+    thread_ = std::thread([this] { Run(this); });
+#endif
+}
 
 DiskWriter::~DiskWriter() {
     {
@@ -22,7 +26,7 @@ DiskWriter::~DiskWriter() {
         stopping_ = true;
     }
     wake_.notify_one();
-    thread_.join();  // the writer takes what waits before it stops
+    if (thread_.joinable()) thread_.join();  // the writer takes what waits before it stops
 }
 
 void DiskWriter::SetKeepStep(KeepStep step) {
@@ -32,6 +36,12 @@ void DiskWriter::SetKeepStep(KeepStep step) {
 
 void DiskWriter::Submit(Write write, Done done) {
     Expecting expecting{HandOver::Expect(), std::move(done)};
+#ifdef EGGSCEND_ONE_THREAD
+    Job now{std::move(write), {}};
+    now.outcomes.push_back(std::move(expecting));
+    Perform(std::move(now));
+    return;
+#endif
     {
         std::lock_guard lock(mutex_);
         if (waiting_ == Waiting::ReplaceByNewest && !queue_.empty()) {
@@ -64,22 +74,25 @@ void DiskWriter::Run(DiskWriter* self) {
         Job job = std::move(self->queue_.front());
         self->queue_.erase(self->queue_.begin());
         lock.unlock();
-        std::string error;
-        try {
-            job.write();
-        } catch (const std::exception& failure) {
-            error = failure.what();
-            if (error.empty()) error = "the write failed";
-        }
-        KeepStep keep = error.empty() ? TheKeepStep() : KeepStep{};
-        if (keep) {
-            auto outcomes = std::make_shared<std::vector<Expecting>>(std::move(job.outcomes));
-            keep([outcomes](const std::string& keptError) { Deliver(std::move(*outcomes), keptError); });
-        } else {
-            Deliver(std::move(job.outcomes), error);
-        }
-        job = {};  // the write's captures die here, outside the lock
+        Perform(std::move(job));  // the write's captures die in there, outside the lock
         lock.lock();
+    }
+}
+
+void DiskWriter::Perform(Job job) {
+    std::string error;
+    try {
+        job.write();
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        if (error.empty()) error = "the write failed";
+    }
+    KeepStep keep = error.empty() ? TheKeepStep() : KeepStep{};
+    if (keep) {
+        auto outcomes = std::make_shared<std::vector<Expecting>>(std::move(job.outcomes));
+        keep([outcomes](const std::string& keptError) { Deliver(std::move(*outcomes), keptError); });
+    } else {
+        Deliver(std::move(job.outcomes), error);
     }
 }
 

@@ -12,6 +12,11 @@
 // disk, renamed into place: AtomicFileWriter) and, where the platform keeps files in one more
 // step, once that step is done: SetKeepStep installs it (the browser's sync of the data folder to
 // IndexedDB), and every outcome, with all that waits for it, waits for that step too.
+//
+// A build without threads (EGGSCEND_ONE_THREAD: the browser page without cross-origin isolation)
+// writes at once, on the main thread: its files are in memory there, and the step that keeps
+// them (the write-back to IndexedDB) ends later without anyone waiting. The outcomes land
+// through HandOver as they do with a thread.
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -59,6 +64,8 @@ private:
         std::vector<Expecting> outcomes;  // this write's, and those of the writes it replaced
     };
     static void Run(DiskWriter* self);
+    // Writes `job` and hands its outcomes over (on the writer thread, or here without one).
+    static void Perform(Job job);
     static void Deliver(std::vector<Expecting> outcomes, const std::string& error);
 
     const Waiting waiting_;
@@ -66,7 +73,7 @@ private:
     std::condition_variable wake_;
     std::vector<Job> queue_;  // not begun yet
     bool stopping_ = false;
-    std::thread thread_;  // last: starts once the rest is in place
+    std::thread thread_;  // last: starts once the rest is in place; none without threads
 };
 
 }  // namespace engine

@@ -9,10 +9,25 @@
 #include "engine/window/ClipSynth.h"
 #include "engine/core/Debug.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 namespace {
 ALCdevice* Device(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Context(void* p) { return static_cast<ALCcontext*>(p); }
+
+// A browser starts sound only after the player has touched, clicked or typed on the page: an
+// AudioContext made before stays suspended, with a warning in the console at every try. The
+// device is opened once the page has had that gesture (a browser that cannot tell has it).
+bool MaySound() {
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({ return !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0; }) != 0;
+#else
+    return true;
+#endif
+}
 }  // namespace
 
 OpenALAudio::OpenALAudio(bool mute) {
@@ -20,6 +35,15 @@ OpenALAudio::OpenALAudio(bool mute) {
         Debug::Log("Sound: muted, the game runs silent");
         return;
     }
+    if (!MaySound()) {
+        Debug::Log("Sound: starts at the player's first touch, click or key");
+        awaitingGesture_ = true;
+        return;
+    }
+    Open();
+}
+
+void OpenALAudio::Open() {
     device_ = alcOpenDevice(nullptr);
     if (!device_) {
         Debug::Log("Sound: no audio device, the game runs silent");
@@ -38,7 +62,13 @@ OpenALAudio::OpenALAudio(bool mute) {
     alGenSources(kVoices, sources_.data());
     startedAt_.assign(kVoices, 0.0);
     // Synthesis is plain arithmetic on the thread's own buffers; OpenAL sees only the main thread.
-    synthesised_ = std::async(std::launch::async, [] {
+    // A build without threads makes them at the first poll instead.
+#ifdef EGGSCEND_ONE_THREAD
+    constexpr std::launch kWhere = std::launch::deferred;
+#else
+    constexpr std::launch kWhere = std::launch::async;
+#endif
+    synthesised_ = std::async(kWhere, [] {
         Clips clips;
         for (const std::string& name : ClipSynth::Names()) clips.emplace_back(name, ClipSynth::Synthesize(name));
         return clips;
@@ -46,7 +76,12 @@ OpenALAudio::OpenALAudio(bool mute) {
 }
 
 void OpenALAudio::Poll() {
-    if (synthesised_.valid() && synthesised_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) TakeSynthesised();
+    if (awaitingGesture_ && MaySound()) {
+        awaitingGesture_ = false;
+        Open();
+    }
+    // Ready, or deferred (no threads): taken now.
+    if (synthesised_.valid() && synthesised_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) TakeSynthesised();
 }
 
 void OpenALAudio::TakeSynthesised() {

@@ -3,7 +3,9 @@
 // of AL sources lets several sounds (each with its own pitch and volume) play at once. With no
 // audio device, or when muted, it stays silent and says so once in the log. The clips are
 // synthesised on a thread of their own while the window draws its first frame (a start-up cost of
-// about 20 ms otherwise); a clip played before they are ready waits for them.
+// about 20 ms otherwise); a clip played before they are ready waits for them. In a browser the
+// device opens at the first poll after the player's first gesture on the page (before it the
+// game is silent): the browser allows sound only from then.
 #include <future>
 #include <map>
 #include <cstdint>
@@ -23,7 +25,7 @@ public:
     OpenALAudio(const OpenALAudio&) = delete;
     OpenALAudio& operator=(const OpenALAudio&) = delete;
 
-    bool silent() const { return context_ == nullptr; }
+    bool silent() const { return context_ == nullptr && !awaitingGesture_; }  // and stays so
     void Play(const AudioSource& source) override;
     // Takes the synthesised clips into the device's buffers once they are ready (each frame).
     void Poll();
@@ -40,6 +42,7 @@ private:
     unsigned BufferFor(const std::string& clip);
     unsigned Upload(const std::string& clip, const std::vector<int16_t>& pcm);
     void TakeSynthesised();
+    void Open();  // the device, its context and voices, and the clips' synthesis
 
     std::future<Clips> synthesised_;  // the clips being made at start; taken on the main thread
     void* device_ = nullptr;   // ALCdevice
@@ -49,6 +52,7 @@ private:
     std::vector<double> startedAt_;            // for reusing the oldest voice
     double clock_ = 0.0;
     float lastPitch_ = 0.0f;
+    bool awaitingGesture_ = false;  // the browser allows no sound yet
 };
 
 }  // namespace engine

@@ -267,6 +267,22 @@ void DesktopConfigManager::UnsubscribeFetchCompleted(int id) {
 
 void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/, const nlohmann::json& /*appAttributes*/) {
     // The attribute records would go to a targeting service; this one answers everyone alike.
+#ifdef EGGSCEND_ONE_THREAD
+    // Without threads (a page without cross-origin isolation) the browser's own request answers
+    // on the page's thread, and the completion follows as in real time; an address of another
+    // kind (or none) is answered at once.
+    std::weak_ptr<int> alive = alive_;
+    auto answered = [this, alive, cache = cachePath()](FetchOutcome outcome) {
+        if (alive.expired()) return;  // the client is gone
+        PostCompletion(Resolve(std::move(outcome), cache));
+    };
+    if (auto address = ParseHttpAddress(settings_.url)) {
+        FetchHttpInPage(address->origin, address->path, settings_, std::move(answered));
+    } else {
+        answered(Fetch(settings_));
+    }
+    return;
+#endif
     auto pending = host_.realTime ? nullptr : std::make_shared<PendingAnswer>();
     auto work = [this, pending, settings = settings_, cache = cachePath(), stop = stop_] {
         Answer answer = Resolve(Fetch(settings, stop), cache);

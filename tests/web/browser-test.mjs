@@ -66,10 +66,11 @@ async function until(what, test, seconds) {
 }
 // Every write of the data folder so far (if any) has reached IndexedDB, and no new one came for 0.3 s
 // (a write's request reaches the page's thread a moment after the trace line that follows it).
-async function storedAway(game) {
+// `where` is the page, or the frame that holds the game.
+async function storedAway(game, where = game.page) {
   let settled = 0;
   await until('the data folder in IndexedDB', async () => {
-    const done = await game.page.evaluate(() => {
+    const done = await where.evaluate(() => {
       const s = Module.storage;
       return !s.busy && s.synced === s.requested ? s.requested + 1 : 0;  // 1: nothing written yet
     });
@@ -215,6 +216,57 @@ test('screenshot', async () => {
   const difference = meanDifference(readPng(desktopShot), readPng(browserShot));
   check(difference.size && difference.channels.every((d) => d <= 12),
     `the canvas matches the desktop ES screenshot (mean difference per channel ${difference.channels?.map((d) => d.toFixed(2)).join(', ')})`);
+});
+
+// Which build the loader took, and the page's own word on it.
+const loadedBuild = (where) => where.evaluate(() => ({
+  build: typeof Module === 'undefined' ? null : Module.build,
+  isolated: self.crossOriginIsolated,
+  wasm: performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname).filter((p) => p.endsWith('.wasm')),
+  threads: typeof PThread !== 'undefined' && PThread.runningWorkers.length + PThread.unusedWorkers.length,
+}));
+
+// The loader picks the build by the page's isolation: with the headers the threaded one (its
+// workers running), without them the one without threads, each from its own files.
+test('loader', async () => {
+  const browser = await launch();
+  for (const [where, expected, wasm] of [['/', 'threads', '/eggscend.wasm'], ['/plain/', 'unthreaded', '/plain/unthreaded/eggscend.wasm']]) {
+    const game = await openGame(browser);
+    await game.page.goto(`${origin}${where}?scene=Game&mute`);
+    await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 60);
+    const seen = await loadedBuild(game.page);
+    check(seen.build === expected && seen.isolated === (expected === 'threads') && seen.wasm.length === 1 && seen.wasm[0] === wasm &&
+      (expected === 'threads' ? seen.threads > 0 : !seen.threads),
+    `${where}: the ${expected} build (${JSON.stringify(seen)})`);
+    check(game.errors.length === 0, `${where}: no page errors (${game.errors.join('; ')})`);
+    await game.page.close();
+  }
+});
+
+// A portal's page (no isolation headers) holds the game in an iframe: the build without threads
+// plays a level, saves it into IndexedDB, and the reloaded portal loads it.
+test('iframe', async () => {
+  const browser = await launch();
+  const game = await openGame(browser);
+  const portal = `${origin}/portal?scene=Game&trace=console&mute&seed=1&autoplay=win`;
+  const frameOf = async () => until('the game\'s frame', async () => {
+    const frame = game.page.frames().find((f) => f.url().includes('/plain/'));
+    return frame && (await frame.evaluate(() => typeof Module !== 'undefined' && !!Module.storage)) ? frame : null;
+  }, 30);
+  await game.page.goto(portal);
+  let frame = await frameOf();
+  const seen = await loadedBuild(frame);
+  check(seen.build === 'unthreaded' && !seen.isolated, `the iframe runs the build without threads (${JSON.stringify(seen)})`);
+  await until('level_end with success', () => traceHas(game, { event: 'level_end', success: true }), 240);
+  check(traceHas(game, { event: 'level_end', success: true, level: 0 }), 'in the iframe the bot cleared level 0');
+  await until('the level\'s save_written', () => traceAfter(game, { event: 'level_end' }, { event: 'save_written' }), 30);
+  await storedAway(game, frame);
+  check(game.errors.length === 0, `no page errors in the iframe (${game.errors.join('; ')})`);
+  game.trace.length = 0;
+  await game.page.goto(portal.replace('&autoplay=win', ''));
+  frame = await frameOf();
+  await until('save_loaded', () => traceHas(game, { event: 'save_loaded' }), 60);
+  check(traceHas(game, { event: 'save_loaded', level: 1, from: 'main' }), 'after the portal\'s reload the saved level 1 is loaded');
 });
 
 // The bot clears level 0; the save reaches IndexedDB; a reload finds it, and so does the desktop
