@@ -152,6 +152,26 @@ bool Application::IsOpenableUrl(const std::string& url) {
     return false;
 }
 
+bool Application::CanVibrate() {
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({ return typeof navigator.vibrate === 'function' ? 1 : 0; }) != 0;
+#else
+    return true;
+#endif
+}
+
+void Application::Vibrate(int milliseconds) {
+#ifdef __EMSCRIPTEN__
+    // Before the first touch the browser refuses it, with a warning in the console.
+    EM_ASM({
+        if (typeof navigator.vibrate === 'function' && (!navigator.userActivation || navigator.userActivation.hasBeenActive))
+            navigator.vibrate($0);
+    }, milliseconds);
+#else
+    (void)milliseconds;
+#endif
+}
+
 void Application::OpenURL(const std::string& url) {
     if (!IsOpenableUrl(url)) {
         Debug::LogWarning("OpenURL refused " + url + ": only http, https and market addresses are opened");

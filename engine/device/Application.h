@@ -63,6 +63,12 @@ public:
     static void OpenURL(const std::string& url);
     static bool IsOpenableUrl(const std::string& url);
     static void SetOpensUrls(bool opens);
+
+    // The device's vibrator. The desktop has none to feel, and counts as one (its pulses are
+    // traced as they would have been felt); a browser has one where it offers the Vibration API
+    // (navigator.vibrate), which pulses only once the player has touched the page.
+    static bool CanVibrate();
+    static void Vibrate(int milliseconds);
 };
 
 // The device's unique identifier: $EGGSCEND_DEVICE_ID, else the contents of /etc/machine-id, else

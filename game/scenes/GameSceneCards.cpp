@@ -14,6 +14,7 @@
 #include "game/flow/SoundToggle.h"
 #include "game/flow/WaitingSign.h"
 #include "game/scenes/UiBuilders.h"
+#include "platform/services/Haptics.h"
 
 using namespace engine;
 using namespace UiBuilders;
@@ -93,14 +94,18 @@ void BuildPauseMenu(GameObject* canvas, GameManager& gm) {
     AddText(Control("PauseTitle", panel, kCentre, {0, -340}, {700, 110}), "PAUSED", 84);
     AddButton("ResumeButton", panel, kCentre, {0, -170}, {520, 140}, "RESUME", 60, kTakeColor,
               [menu] { menu->Resume(); });
-    // Sound and vibration side by side, as a phone's quick settings.
+    // Sound and vibration side by side, as a phone's quick settings; sound alone, centred, on a
+    // device that cannot vibrate.
+    bool vibrates = DorvPlatform::Haptics::DeviceVibrates();
     auto* sound = panel->AddComponent<SoundToggle>();
-    GameObject* soundButton = AddButton("PauseSoundButton", panel, kCentre, {-135, 10}, {250, 110}, "SOUND ON", 34,
-                                        kButtonColor, [sound] { sound->Toggle(); });
+    GameObject* soundButton = AddButton("PauseSoundButton", panel, kCentre, {vibrates ? -135.0f : 0.0f, 10}, {250, 110},
+                                        "SOUND ON", 34, kButtonColor, [sound] { sound->Toggle(); });
     sound->label = soundButton->GetComponentInChildren<Text>();
-    GameObject* vibration = AddButton("VibrationButton", panel, kCentre, {135, 10}, {250, 110}, "VIBRATION ON", 30,
-                                      kButtonColor, [menu] { menu->ToggleVibration(); });
-    menu->vibrationLabel = vibration->GetComponentInChildren<Text>();
+    if (vibrates) {
+        GameObject* vibration = AddButton("VibrationButton", panel, kCentre, {135, 10}, {250, 110}, "VIBRATION ON", 30,
+                                          kButtonColor, [menu] { menu->ToggleVibration(); });
+        menu->vibrationLabel = vibration->GetComponentInChildren<Text>();
+    }
     QuietButton("PausePrivacyButton", panel, {0, 180}, {400, 96}, "Privacy", [menu] { menu->OpenPrivacy(); });
     menu->pauseCard = card;
     // The control shows as play begins and the card may open on its own (a lost focus): neither

@@ -140,12 +140,14 @@ const flags = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swi
 if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');  // chromium refuses root otherwise
 const profiles = [];
 // A browser on a profile of its own (nothing stored yet) unless given one, closed after its case.
-async function launch(extra = [], profile = null) {
+// `autoplayRule`: the browser's own rule for sound (none before a gesture), which the other cases lift.
+async function launch(extra = [], profile = null, { autoplayRule = false } = {}) {
   if (!profile) {
     profile = fs.mkdtempSync(path.join(os.tmpdir(), 'eggscend-chromium-'));
     profiles.push(profile);
   }
-  const browser = await puppeteer.launch({ executablePath: chromium, args: [...flags, ...extra],
+  const args = [...flags.filter((f) => !(autoplayRule && f.startsWith('--autoplay-policy'))), ...extra];
+  const browser = await puppeteer.launch({ executablePath: chromium, args,
     userDataDir: profile, protocolTimeout: 300000 });
   browsers.push(browser);
   browser.profile = profile;
@@ -379,6 +381,9 @@ test('hidden tab', async () => {
     await gatherAudio(game.page);
     await game.page.goto(`${origin}/?scene=Game&trace=console&seed=1&autoplay=win`);
     await until('play', () => traceHas(game, { event: 'ui_active', object: 'PauseButton', active: true }), 60);
+    // The sound starts at the player's first gesture: a key the game leaves alone.
+    await game.page.keyboard.press('a');
+    await until('the sound started', () => game.page.evaluate(() => window.audioContexts.length > 0), 10).catch(() => null);
     let other = null;
     if (how === 'blur') await game.page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
     else other = await hide(game);
@@ -572,6 +577,29 @@ test('remote configuration', async () => {
   } finally {
     fs.rmSync(path.join(web, 'test-remote'), { recursive: true, force: true });
   }
+});
+
+// A clean console: the sound waits for the player's first gesture (an AudioContext made before
+// it would stay suspended, with the browser's warnings), and a game played for seconds before
+// and after it logs no warning or error, the browser's own included. The browser keeps its
+// autoplay rule here.
+test('console', async () => {
+  const browser = await launch([], null, { autoplayRule: true });
+  const game = await openGame(browser);
+  const noisy = [];
+  game.page.on('console', (message) => { if (['warning', 'warn', 'error'].includes(message.type())) noisy.push(message.text()); });
+  await gatherAudio(game.page);
+  await game.page.goto(`${origin}/?scene=Game&trace=console&seed=1&autoplay=win`);
+  await until('play', () => traceHas(game, { event: 'ui_active', object: 'PauseButton', active: true }), 60);
+  await until('landings with their sound', () => game.trace.filter((l) => l.event === 'landing').length >= 3, 60);
+  const before = await game.page.evaluate(() => window.audioContexts.length);
+  await game.page.keyboard.press('a');
+  const after = await until('the sound started', () => game.page.evaluate(() => window.audioContexts.map((c) => c.state).join(',') || null), 10)
+    .catch(() => '');
+  const landings = game.trace.filter((l) => l.event === 'landing').length;
+  await until('more landings', () => game.trace.filter((l) => l.event === 'landing').length >= landings + 3, 60);
+  check(before === 0 && after === 'running', `no AudioContext before the first gesture (${before}), one running after it (${after})`);
+  check(noisy.length === 0 && game.errors.length === 0, `no warnings or errors in the console (${[...noisy, ...game.errors].join(' | ')})`);
 });
 
 // Without WebGL 2 the page says why instead of starting.

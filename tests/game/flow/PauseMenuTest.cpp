@@ -303,3 +303,25 @@ TEST_F(PauseMenuTest, ANewBestAFailureAndTheSwitchDecideThePulses) {
 }
 
 }  // namespace
+
+// The pause card offers the vibration switch only where the device can vibrate (a browser
+// without the Vibration API cannot): there the sound switch stands alone, centred.
+TEST_F(PauseMenuTest, TheVibrationSwitchShowsOnlyOnADeviceThatVibrates) {
+    struct Case {
+        bool vibrates;
+        float soundX;
+    };
+    for (Case c : {Case{true, -135.0f}, Case{false, 0.0f}}) {
+        SCOPED_TRACE(c.vibrates ? "vibrates" : "no vibrator");
+        DorvPlatform::Haptics::SetDeviceVibrates(c.vibrates);
+        Play();
+        Press("PauseButton");
+        EXPECT_EQ(IsActive("VibrationButton"), c.vibrates);
+        EXPECT_EQ(Find<PauseMenu>()->vibrationLabel != nullptr, c.vibrates);
+        ASSERT_NE(Object("PauseSoundButton"), nullptr);
+        EXPECT_EQ(Object("PauseSoundButton")->GetComponent<engine::RectTransform>()->anchoredPosition.x, c.soundX);
+        bool muted = engine::AudioSource::muted();
+        Press("PauseSoundButton");  // the card's sound switch works as ever
+        EXPECT_NE(engine::AudioSource::muted(), muted);
+    }
+}
