@@ -43,6 +43,13 @@ public:
 
 private:
     bool ReplayFrame();
+    // The steps of a frame, in the order Frame takes them.
+    float MeasureStep();
+    bool BackgroundFrame();
+    bool QuitTaken();
+    void NoteTheFirstFrame();
+    void LogAGlError();
+    bool ShowTheFrame();
     void Close();
     // Closes a run that ends before its time; a screenshot run then fails, saying why.
     void EndBeforeTheScreenshot(const std::string& why);
