@@ -3,11 +3,11 @@
 #include "game/bot/AutoplayBot.h"
 #include "game/bot/HumanBot.h"
 #include "game/data/GameData.h"
-#include "game/flow/GameManager.h"
+#include "game/data/PlaySession.h"
 
 void ResetGameForTests() {
     GameData::ResetForTests();
-    GameManager::ResetSessionForTests();
+    PlaySession::ResetForTests();
     AutoplayBot::ResetForTests();
     HumanBot::ResetForTests();
 }

@@ -16,7 +16,6 @@
 #include "engine/core/StateHash.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
-#include "engine/device/PlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
@@ -24,10 +23,10 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "game/data/GameData.h"
-#include "game/flow/GameConfiguration.h"
+#include "game/data/PlaySession.h"
+#include "game/data/SceneName.h"
 #include "game/flow/ResumeBeat.h"
 #include "game/flow/RewardedDiamonds.h"
-#include "game/flow/SceneName.h"
 #include "game/level/RotateLevel.h"
 #include "game/shop/DiamondTally.h"
 #include "game/shop/PlayerHat.h"
@@ -64,9 +63,9 @@ void GameManager::Start() {
     secondChance->SetActive(false);
     rateUsPanel->SetActive(false);
     waitingForTapToLoadLevel = false;
-    rewardedCoinsOffered = IsRewardedAdCoinsReady();
+    rewardedCoinsOffered = PlaySession::IsRewardedAdCoinsReady();
     rewarededAdCoinsButton->SetActive(rewardedCoinsOffered);
-    if (hideTitleOnStart) {
+    if (PlaySession::GetHideTitleOnStart()) {
         title->SetActive(false);
         privacyButton->SetActive(false);
     }
@@ -142,7 +141,7 @@ void GameManager::AddCoins(int count) { diamondCount->SetText(std::to_string(Gam
 void GameManager::HideTitle() {
     if (titleHidden) return;
     titleHidden = true;
-    hideTitleOnStart = true;
+    PlaySession::HideTitleOnStart();
     if (title->activeInHierarchy()) {
         if (auto* animator = title->GetComponent<engine::Animator>()) animator->SetTrigger("Hide");
     }
@@ -156,7 +155,7 @@ void GameManager::HideTitle() {
 void GameManager::GameOver(bool success) {
     engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::GetLevel()}});
     engine::StateHashTrace::Emit("level_end");
-    KeepBestHeight();
+    PlaySession::KeepBestHeight(lastHeight);
     if (success) {
         levelComplete = true;
         progressIndicator->SetActive(false);
@@ -192,9 +191,7 @@ engine::Routine GameManager::LevelCompletedSaveDataAsync() {
     DorvPlatform::AnalyticsManager::LogEvent_LevelComplete(GameData::GetLevel());
     // Before the counter below rises, so the review rules see the levels completed before this one.
     DorvPlatform::AppReviewManager::RequestReviewDialog();
-    levelsCompletedSessionCount += 1;
-    levelsFailedSessionCount = 0;
-    hideTitleOnStart = false;
+    PlaySession::LevelCompleted();
     // The card comes 1.8 s after the save was asked for, or at once when the disk took longer.
     const double waited = engine::Time::time - savedAt;
     if (waited < 1.8) co_await engine::WaitForSeconds(static_cast<float>(1.8 - waited));
@@ -210,7 +207,7 @@ void GameManager::ShowTapPrompt() {
 
 void GameManager::ShowGameOverButtons() {
     CloseSecondChanceCard();
-    levelsFailedSessionCount += 1;
+    PlaySession::LevelFailed();
     progressIndicator->SetActive(false);
     tapToRestart->SetActive(true);
     holdToRotate->SetActive(false);
@@ -296,20 +293,10 @@ engine::Routine GameManager::NoSecondChance() {
 
 // Rewarded diamonds ---------------------------------------------------------------------------
 
-bool GameManager::IsRewardedAdCoinsReady() {
-    if (GameData::GetLevel() < 3) return false;
-    float now = engine::Time::timeSinceStartup();
-    if (lastRewardedAdCoinsTime > 0.0f && now - lastRewardedAdCoinsTime < GameConfiguration::RewardedAdCoinsIntervalSeconds)
-        return false;
-    return AdsManager::Instance().IsRewardedAdReady();
-}
-
-void GameManager::UpdateLastRewardedAdCoinsTime() { lastRewardedAdCoinsTime = engine::Time::timeSinceStartup(); }
-
 void GameManager::ShowRewardedAdForCoins() {
     rewardedCoinsOffered = false;
     rewarededAdCoinsButton->SetActive(false);
-    UpdateLastRewardedAdCoinsTime();
+    PlaySession::UpdateLastRewardedAdCoinsTime();
     // Not through WhileAlive: the reward may come after a tap has loaded the scene again.
     AdsManager::Instance().ShowRewardedAd(&RewardedDiamonds::OnRewardedAdComplete);
 }
@@ -322,7 +309,7 @@ void GameManager::ShowDiamondsRolledFrom(int before) {
 // The review dialog or the interstitial, shortly after every load of the scene.
 engine::Routine GameManager::ShowInterstitialAd() {
     co_await engine::WaitForSeconds(0.3f);
-    if (DorvPlatform::AppReviewManager::IsReviewDialogReady() && levelsFailedSessionCount == 0) {
+    if (DorvPlatform::AppReviewManager::IsReviewDialogReady() && PlaySession::GetLevelsFailedSessionCount() == 0) {
         DorvPlatform::AppReviewManager::ShowReviewDialog();
     } else {
         AdsManager::Instance().ShowInterstitialAd();
@@ -335,7 +322,7 @@ void GameManager::OpenPlayerShopScene() { engine::SceneManager::LoadScene(SceneN
 
 void GameManager::OpenLeaderboard() {
     char height[32];
-    std::snprintf(height, sizeof height, "%.1f m", static_cast<double>(BestHeight()));
+    std::snprintf(height, sizeof height, "%.1f m", static_cast<double>(PlaySession::BestHeight()));
     // The player's own records: the level reached (the HUD's left circle; levels count from 0,
     // so it is also the number completed), the best height of any attempt, the hats owned out of
     // the catalogue (the free one counted), and the diamonds at hand.
@@ -350,13 +337,6 @@ void GameManager::OpenLeaderboard() {
                          "\nHats owned " + std::to_string(owned) + " of " + std::to_string(hats) + "\nDiamonds " +
                          std::to_string(GameData::GetCoins()));
     recordsPanel->SetActive(true);
-}
-
-float GameManager::BestHeight() { return static_cast<float>(engine::PlayerPrefs::GetInt(k_BestHeightCm)) / 100.0f; }
-
-void GameManager::KeepBestHeight() {
-    int centimetres = static_cast<int>(std::min(lastHeight, 2.0e7f) * 100.0f);
-    if (centimetres > engine::PlayerPrefs::GetInt(k_BestHeightCm)) engine::PlayerPrefs::SetInt(k_BestHeightCm, centimetres);
 }
 
 void GameManager::CloseLeaderboard() { recordsPanel->SetActive(false); }
@@ -374,18 +354,4 @@ void GameManager::RateUsPanel_Rate() {
 
 void GameManager::ShowConsentDialog() {
     if (consentDialogPrefab) engine::Instantiate(*consentDialogPrefab);
-}
-
-// Tests ---------------------------------------------------------------------------------------
-
-void GameManager::ResetSessionForTests() {
-    levelsCompletedSessionCount = 0;
-    levelsFailedSessionCount = 0;
-    lastRewardedAdCoinsTime = 0.0f;
-    hideTitleOnStart = false;
-}
-
-void GameManager::SetSessionCountsForTests(int completed, int failed) {
-    levelsCompletedSessionCount = completed;
-    levelsFailedSessionCount = failed;
 }

@@ -64,8 +64,6 @@ public:
     ResumeBeat* resumeBeat = nullptr;  // the short count before play goes on after a second chance
     engine::GameObject* recordsPanel = nullptr;  // the player's own records, opened by the records control
     engine::Text* recordsText = nullptr;
-    // The best height of any attempt, in centimetres, kept in the preference store.
-    static inline const std::string k_BestHeightCm = "Eggscend_BestHeightCm";
 
 private:
     bool gameOver = false;
@@ -84,10 +82,6 @@ private:
     float timeSecondChance = 0.0f;
     bool waitingForTapToLoadLevel = false;
     double tapPromptShownAt = 0.0;  // game time at which the tap prompt showed
-    static inline int levelsCompletedSessionCount = 0;
-    static inline int levelsFailedSessionCount = 0;
-    static inline float lastRewardedAdCoinsTime = 0.0f;
-    static inline bool hideTitleOnStart = false;
     bool titleHidden = false;
     bool levelComplete = false;  // for the looks of the finish and the complete card
     // The diamonds offer was made at the scene's start and not taken: it shows whenever the egg
@@ -115,24 +109,18 @@ public:
     // The first landing above height 1: the title goes and the progress display comes.
     void HideTitle();
 
-    static int GetLevelsCompletedSessionCount() { return levelsCompletedSessionCount; }
-    static int GetLevelsFailedSessionCount() { return levelsFailedSessionCount; }
-
     // Second chance and rewarded diamonds (controls of the scene call the public ones).
     void SecondChanceButtonClicked();
     // "No thanks": the countdown ends at once, as when it runs out.
     void SecondChanceDeclined();
     void OnRewardedAdSecondChanceCompleteMethod(bool userEarnedReward);
     void ShowRewardedAdForCoins();
-    static bool IsRewardedAdCoinsReady();
-    static void UpdateLastRewardedAdCoinsTime();
 
     // Menu controls. None of them writes the save file: the record reaches it at its next save.
     void OpenPlayerShopScene();
     // The menu's records control (the leaderboard of the menu): the player's own records, the
     // level reached, the best height of any attempt, the hats owned, the diamonds.
     void OpenLeaderboard();
-    static float BestHeight();  // metres
     void CloseLeaderboard();
     // The rate-us panel: close remembers the level; rate opens the store page, remembers, closes.
     void RateUsPanel_Close();
@@ -149,16 +137,9 @@ public:
     float GetLastHeight() const { return lastHeight; }
     int GetLastPlatformIndex() const { return lastPlatformIndex; }
     float GetBackgroundAlpha() const { return backgroundAlpha; }
-    static bool GetHideTitleOnStart() { return hideTitleOnStart; }
-
-    // Tests: the process-wide counters back to their values at process start, or set.
-    static void ResetSessionForTests();
-    static void SetSessionCountsForTests(int completed, int failed);
 
 private:
     void GameOver(bool success);
-    // The attempt's best height becomes the record when it beats it.
-    void KeepBestHeight();
     void DisablePlayer();
     void UpdateProgress();
     void ShowGameOverButtons();

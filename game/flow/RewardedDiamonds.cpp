@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/data/GameData.h"
-#include "game/flow/GameConfiguration.h"
+#include "game/data/GameConfiguration.h"
 #include "game/flow/GameManager.h"
 #include "game/shop/PlayerShop.h"
 

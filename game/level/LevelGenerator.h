@@ -51,8 +51,6 @@ public:
     void Update() override;
 
     int GetLevelSize() const { return levelSize; }
-    // The number of storeys of a level: the table's, for any level a player reaches.
-    static int LevelSizeOf(int level);
     int GetSelectedLevelTheme() const { return selectedLevelTheme; }
 
 private:

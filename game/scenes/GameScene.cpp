@@ -13,7 +13,7 @@
 #include "engine/render/Meshes.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SceneName.h"
+#include "game/data/SceneName.h"
 #include "game/level/CameraController.h"
 #include "game/level/SpinBand.h"
 #include "game/level/LevelGenerator.h"

@@ -4,6 +4,7 @@
 
 #include "engine/app/ScriptCommands.h"
 #include "game/bot/AutoplayBot.h"
+#include "game/data/PlaySession.h"
 #include "game/scripting/BotCommands.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
@@ -59,7 +60,7 @@ TEST_P(AutoplayWinTest, CompletesLevelsInOrderWithoutAFailure) {
         EXPECT_EQ(ends[static_cast<size_t>(i)]["success"], true) << "level " << i << ", seed " << seed;
         EXPECT_EQ(ends[static_cast<size_t>(i)]["level"], i);
     }
-    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), 0);
+    EXPECT_EQ(PlaySession::GetLevelsFailedSessionCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AutoplayWinTest,
@@ -77,7 +78,7 @@ TEST_F(AutoplayBotTest, LoseFailsEveryAttemptAndRestartsItByATap) {
     // Every failure but perhaps the last was followed by a reload of the scene.
     int loads = static_cast<int>(Events("scene_loaded").size());
     EXPECT_GE(loads - 1, failures - 1);
-    EXPECT_GE(GameManager::GetLevelsFailedSessionCount(), failures - 1);
+    EXPECT_GE(PlaySession::GetLevelsFailedSessionCount(), failures - 1);
 }
 
 TEST_F(AutoplayBotTest, ScriptCommandSetsTheModeAndRejectsOthers) {

@@ -16,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/data/PlaySession.h"
 #include "game/scenes/GameTuning.h"
 #include "platform/services/AnalyticsManager.h"
 #include "tests/game/scenes/GameSceneTest.h"
@@ -178,7 +179,7 @@ TEST_F(GameManagerTest, TheTitleStaysHiddenOverRetriesUntilALevelIsCompleted) {
         EXPECT_FALSE(IsActive("Title")) << retry;
         EXPECT_FALSE(IsActive("PrivacyButton")) << retry;
         EXPECT_TRUE(IsActive("StartButtons")) << retry;
-        EXPECT_TRUE(GameManager::GetHideTitleOnStart());
+        EXPECT_TRUE(PlaySession::GetHideTitleOnStart());
     }
 
     // A completed level brings the title back for the next one.
@@ -187,7 +188,7 @@ TEST_F(GameManagerTest, TheTitleStaysHiddenOverRetriesUntilALevelIsCompleted) {
     Reloaded();
     EXPECT_TRUE(IsActive("Title"));
     EXPECT_TRUE(IsActive("PrivacyButton"));
-    EXPECT_FALSE(GameManager::GetHideTitleOnStart());
+    EXPECT_FALSE(PlaySession::GetHideTitleOnStart());
 }
 
 TEST_F(GameManagerTest, APressOnAControlDoesNotRestart) {
@@ -251,7 +252,7 @@ TEST_F(GameManagerTest, ACompletedLevelSavesAndTheFirstPressAfterThePromptLoadsT
     EXPECT_TRUE(IsActive("TapToContinue"));
     StepSeconds(GameTuning::kPressSettleSeconds);
     EXPECT_EQ(GameData::GetLevel(), 1);
-    EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 1);
+    EXPECT_EQ(PlaySession::GetLevelsCompletedSessionCount(), 1);
     ASSERT_EQ(Events("analytics_event").size(), 1u);
     EXPECT_EQ(Events("analytics_event")[0]["name"], "level_up");
     EXPECT_EQ(Events("analytics_event")[0]["params"], nlohmann::json::parse(R"([["level",1]])"));
@@ -286,7 +287,7 @@ TEST_F(GameManagerTest, WhatFollowsALevelsSaveWaitsUntilTheSaveIsOnTheDisk) {
     StepSeconds(3.0f);
     ASSERT_EQ(Events("save_queued").size(), 1u);
     EXPECT_TRUE(Events("analytics_event").empty());
-    EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 0);
+    EXPECT_EQ(PlaySession::GetLevelsCompletedSessionCount(), 0);
     EXPECT_FALSE(IsActive("TapToContinue"));
     EXPECT_FALSE(gm->isWaitingForTap());
     {
@@ -297,7 +298,7 @@ TEST_F(GameManagerTest, WhatFollowsALevelsSaveWaitsUntilTheSaveIsOnTheDisk) {
         keep("");
     }
     Step();
-    EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 1);
+    EXPECT_EQ(PlaySession::GetLevelsCompletedSessionCount(), 1);
     ASSERT_EQ(Events("analytics_event").size(), 1u);
     EXPECT_EQ(Events("analytics_event")[0]["name"], "level_up");
     std::vector<std::string> order;
@@ -340,10 +341,10 @@ TEST_F(GameManagerTest, FailuresAreCountedUntilTheNextCompletedLevel) {
         Tap(OpenPoint());
         Reloaded();
     }
-    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), 2);
+    EXPECT_EQ(PlaySession::GetLevelsFailedSessionCount(), 2);
     Succeed();
-    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), 0);
-    EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 1);
+    EXPECT_EQ(PlaySession::GetLevelsFailedSessionCount(), 0);
+    EXPECT_EQ(PlaySession::GetLevelsCompletedSessionCount(), 1);
 }
 
 // Without a loaded rewarded advertisement neither the second chance nor the diamonds are offered.
@@ -362,7 +363,7 @@ TEST_F(GameManagerTest, WithoutARewardedAdvertisementNothingIsOffered) {
     EXPECT_FALSE(IsActive("SecondChance"));
     EXPECT_TRUE(IsActive("TapToRestart"));
     EXPECT_FALSE(IsActive("ProgressIndicator"));
-    EXPECT_FALSE(GameManager::IsRewardedAdCoinsReady());
+    EXPECT_FALSE(PlaySession::IsRewardedAdCoinsReady());
 }
 
 }  // namespace

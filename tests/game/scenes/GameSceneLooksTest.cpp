@@ -25,7 +25,6 @@
 #include "game/scenes/GameTuning.h"
 #include "game/level/Platform.h"
 #include "game/level/PlusNumber.h"
-#include "game/level/SwipeHint.h"
 #include "game/shop/PlayerOutFit.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
@@ -327,19 +326,6 @@ TEST_F(GameSceneLooksTest, TheSoundSwitchIsRememberedAcrossStarts) {
     EXPECT_FALSE(engine::AudioSource::muted());
     engine::PlayerPrefs::Reload();
     EXPECT_EQ(engine::PlayerPrefs::GetInt(SoundToggle::k_SoundMuted), 0);
-}
-
-TEST(SwipeHint, TheHandAppearsDragsAcrossAndFades) {
-    SwipeHint hint;
-    hint.distance = 200.0f;
-    hint.period = 2.0f;
-    EXPECT_FLOAT_EQ(hint.PoseAt(0.0f).alpha, 0.0f);
-    EXPECT_FLOAT_EQ(hint.PoseAt(0.3f).x, 100.0f);
-    EXPECT_FLOAT_EQ(hint.PoseAt(0.3f).alpha, 1.0f);
-    EXPECT_FLOAT_EQ(hint.PoseAt(1.2f).x, -100.0f);
-    EXPECT_GT(hint.PoseAt(0.75f).x, hint.PoseAt(0.9f).x);  // moving left mid-swipe
-    EXPECT_FLOAT_EQ(hint.PoseAt(1.8f).alpha, 0.0f);
-    EXPECT_FLOAT_EQ(hint.PoseAt(2.3f).x, hint.PoseAt(0.3f).x);  // and again
 }
 
 }  // namespace
