@@ -260,11 +260,11 @@ int main(int argc, char** argv) {
     std::string error;
     auto cl = ParseCommandLine(argc, argv, error);
     if (!cl) {
-        std::fprintf(stderr, "eggscend: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "eggscend: %s\n%s", error.c_str(), Usage().c_str());
         return 2;
     }
     if (cl->help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage().c_str(), stdout);
         return 0;
     }
     std::string madeFolder;  // a replay's own data folder, removed at the end
