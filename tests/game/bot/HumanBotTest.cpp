@@ -170,7 +170,7 @@ TEST_F(HumanBotTest, TakesTheRewardedOffersItsChancesSay) {
             HumanBot::Instance().BeforeFrame();  // it sees the tower while the body is in play
             Step();
             auto* gm = Find<GameManager>();
-            gm->totalHeight = 30;
+            gm->SetTotalHeight(30);
             gm->Jumped({0.0f, 18.0f, -1.45f}, 7, 17.5f, 40.0f);  // a new best bounce on platform 7
             engine::GameObject* body = Object("Player");
             body->GetComponent<engine::Rigidbody>()->SetKinematic(true);
