@@ -60,9 +60,47 @@ if (!Module['ENVIRONMENT_IS_PTHREAD']) {  // set by the worker's loader; the run
     if (document.visibilityState === 'hidden') {
       Module['_eggscend_page_hidden']();
       sound(false);
-    } else {
+    } else if (!Module['adBreak']) {
       sound(true);
     }
+  });
+
+  // A game portal's hooks (docs/web.md): the game says when play starts and stops
+  // ('gameplaystart', 'gameplaystop'), to handlers given to window.eggscend.on and, in a frame, to
+  // the page around it by postMessage ({ eggscend: name }); the portal's ad break pauses the game
+  // and mutes it until it ends (window.eggscend.adBreakStart() and adBreakEnd(), or the messages
+  // { eggscend: 'adbreakstart' } and 'adbreakend' from the page around it: from no other window).
+  var handlers = { gameplaystart: [], gameplaystop: [], adbreakstart: [], adbreakend: [] };
+  var framed = window.parent !== window;
+  function tell(name) {
+    handlers[name].slice().forEach(function (handler) {
+      try { handler(name); } catch (e) { console.error('eggscend: a handler of ' + name + ' failed: ' + e); }
+    });
+    if (framed) window.parent.postMessage({ eggscend: name }, '*');
+  }
+  function adBreak(on) {
+    if (!!Module['adBreak'] === on) return;
+    Module['adBreak'] = on;  // the game polls it at each frame (engine/window/WindowDriver.cpp)
+    if (on || document.visibilityState !== 'hidden') sound(!on);
+    tell(on ? 'adbreakstart' : 'adbreakend');
+  }
+  Module['gameplay'] = function (playing) { tell(playing ? 'gameplaystart' : 'gameplaystop'); };
+  window['eggscend'] = {
+    on: function (name, handler) {
+      if (!handlers[name]) throw new Error('eggscend: no event ' + name);
+      handlers[name].push(handler);
+    },
+    off: function (name, handler) {
+      var list = handlers[name] || [];
+      if (list.indexOf(handler) >= 0) list.splice(list.indexOf(handler), 1);
+    },
+    adBreakStart: function () { adBreak(true); },
+    adBreakEnd: function () { adBreak(false); },
+  };
+  window.addEventListener('message', function (event) {
+    if (!framed || event.source !== window.parent || !event.data) return;
+    if (event.data.eggscend === 'adbreakstart') adBreak(true);
+    else if (event.data.eggscend === 'adbreakend') adBreak(false);
   });
   window.addEventListener('pagehide', function () { if (started()) Module['_eggscend_keep_progress'](); });
 

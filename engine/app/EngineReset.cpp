@@ -19,6 +19,7 @@ void ResetForTests() {
     Time::Reset();
     Pause::Reset();
     Application::SetFocused(true);
+    Application::SetPlaying(false);
     Application::TakeQuit();
     Input::Reset();
     EventSystem::Reset();

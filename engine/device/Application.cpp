@@ -43,6 +43,7 @@ struct AppState {
     double heldSince = -1.0;  // unscaled clock when a hold first kept the quit waiting
     long long heldFrom = 0;   // and the frame
     bool focused = true;  // Quit() since the driver last looked
+    bool playing = false;
 };
 AppState& State() {
     static AppState state;
@@ -150,6 +151,16 @@ bool Application::IsOpenableUrl(const std::string& url) {
         }
     }
     return false;
+}
+
+bool Application::playing() { return State().playing; }
+
+void Application::SetPlaying(bool playing) {
+    if (State().playing == playing) return;
+    State().playing = playing;
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.gameplay) Module.gameplay($0 !== 0); }, playing ? 1 : 0);
+#endif
 }
 
 bool Application::CanVibrate() {

@@ -69,6 +69,12 @@ public:
     // (navigator.vibrate), which pulses only once the player has touched the page.
     static bool CanVibrate();
     static void Vibrate(int milliseconds);
+
+    // Whether the player is playing now (an attempt under way, nothing pausing it), as the game
+    // says at each frame; in a browser page each change goes to the page (web/pre.js), which
+    // tells a game portal (gameplay start and stop).
+    static bool playing();
+    static void SetPlaying(bool playing);
 };
 
 // The device's unique identifier: $EGGSCEND_DEVICE_ID, else the contents of /etc/machine-id, else

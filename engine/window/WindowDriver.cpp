@@ -8,6 +8,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "engine/core/Pause.h"
 #include "engine/device/Application.h"
 #include "engine/device/PageStorage.h"
 #endif
@@ -55,6 +56,9 @@ int RunWindowed(Engine& engine, const WindowOptions& asked, std::function<void()
     setenv("SDL_VIDEODRIVER", "emscripten", 0);
     setenv("SDL_EMSCRIPTEN_KEYBOARD_ELEMENT", "#canvas", 0);
     KeepWritesInPage();
+    // A game portal's ad break (window.eggscend.adBreakStart, web/pre.js) holds the game as a
+    // full-screen ad does, for as long as the page says.
+    Pause::AddSource("portal_ad_break", [] { return EM_ASM_INT({ return Module.adBreak ? 1 : 0; }) != 0; });
     WindowOptions options = asked;
     options.gles = true;
     options.seconds = 0.0f;

@@ -20,6 +20,8 @@ void PauseMenu::Start() {
 void PauseMenu::Update() {
     bool inPlay = manager->isInPlay();
     if (pauseButton->activeSelf() != (inPlay && !paused)) pauseButton->SetActive(inPlay && !paused);
+    // Play as a game portal counts it: an attempt under way that nothing pauses.
+    engine::Application::SetPlaying(inPlay && !paused && !engine::Pause::paused());
     bool focused = engine::Application::isFocused();
     if (hadFocus && !focused && inPlay && !paused) Pause();
     hadFocus = focused;
@@ -54,6 +56,7 @@ void PauseMenu::Back() {
 
 void PauseMenu::OnDestroy() {
     if (paused) engine::Pause::SetPaused(false);
+    engine::Application::SetPlaying(false);
 }
 
 void PauseMenu::Pause() {

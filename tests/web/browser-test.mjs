@@ -271,6 +271,90 @@ test('iframe', async () => {
   check(traceHas(game, { event: 'save_loaded', level: 1, from: 'main' }), 'after the portal\'s reload the saved level 1 is loaded');
 });
 
+// A portal's hooks: from the game in its iframe the page around it hears play start and stop
+// (postMessage), and its ad break (a message from it) pauses the game and mutes its sound until
+// the break ends; the same message from another window does nothing. In the page itself the
+// handlers of window.eggscend.on hear the same.
+test('portal hooks', async () => {
+  const browser = await launch();
+  const game = await openGame(browser);
+  await game.page.evaluateOnNewDocument(() => {
+    window.heard = [];
+    window.addEventListener('message', (event) => { if (event.data && event.data.eggscend) window.heard.push(event.data.eggscend); });
+  });
+  await gatherAudio(game.page);
+  await game.page.goto(`${origin}/portal?scene=Game&trace=console&seed=1&autoplay=win`);
+  const frame = await until('the game\'s frame', async () => {
+    const f = game.page.frames().find((each) => each.url().includes('/plain/'));
+    return f && (await f.evaluate(() => !!window.eggscend)) ? f : null;
+  }, 30);
+  await frame.evaluate(() => {
+    window.told = [];
+    for (const name of ['gameplaystart', 'gameplaystop', 'adbreakstart', 'adbreakend']) window.eggscend.on(name, (n) => window.told.push(n));
+  });
+  const heard = () => game.page.evaluate(() => window.heard.join(','));
+  await until('gameplaystart', () => heard().then((h) => h.includes('gameplaystart')), 60);
+  // A touch in the frame: the sound starts (the browser's rule), so that the break has it to mute.
+  const box = await (await game.page.$('#game')).boundingBox();
+  await game.page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.75);
+  await until('the sound', () => frame.evaluate(() => window.audioContexts.some((c) => c.state === 'running')), 10).catch(() => null);
+  const sound = () => frame.evaluate(() => window.audioContexts.map((c) => c.state).join(','));
+  const clock = async () => { await new Promise((r) => setTimeout(r, 500)); return game.trace.at(-1)?.t; };
+  const post = (what, from) => (from === 'parent'
+    ? game.page.evaluate((w) => document.getElementById('game').contentWindow.postMessage({ eggscend: w }, '*'), what)
+    : frame.evaluate((w) => window.postMessage({ eggscend: w }, '*'), what));
+
+  const before = await heard();
+  await post('adbreakstart', 'parent');
+  const paused = await until('the break\'s pause', () => traceAfter(game, { event: 'ui_active' }, { event: 'game_pause', paused: true }) &&
+    game.trace.filter((l) => l.event === 'game_pause').at(-1), 10).catch(() => null);
+  const t1 = await clock(), t2 = await clock();
+  const muted = await sound();
+  await post('adbreakend', 'other');  // not the page around it: ignored
+  const t3 = await clock();
+  const still = await frame.evaluate(() => Module.adBreak);
+  check(paused && paused.paused && paused.by.includes('portal_ad_break') && t1 === t2 && t2 === t3,
+    `the portal's ad break pauses the game (${JSON.stringify(paused)}; the trace's clock ${t1}, ${t2}, ${t3})`);
+  check(still === true, `another window's message does not end the break (${still})`);
+  check(muted && !muted.includes('running'), `and mutes it (${muted})`);
+  await post('adbreakend', 'parent');
+  await until('play again', () => heard().then((h) => h.split(',').length >= before.split(',').length + 3), 10).catch(() => null);
+  const t4 = await clock();
+  const after = await heard();
+  check(t4 > t3 && (await sound()).includes('running'), `its end lets the game and its sound go on (clock ${t4}, ${await sound()})`);
+  check(after.slice(before.length) === ',adbreakstart,gameplaystop,adbreakend,gameplaystart',
+    `the page around the frame hears play stop and start around the break (${after})`);
+  const told = await frame.evaluate(() => window.told.join(','));
+  check(told.endsWith('gameplaystart,adbreakstart,gameplaystop,adbreakend,gameplaystart'), `the handlers in the page hear the same (${told})`);
+  check(game.errors.length === 0, `no page errors (${game.errors.join('; ')})`);
+});
+
+// The vibration switch works through the Vibration API: a new best pulses navigator.vibrate once
+// the player has touched the page; a browser without the API gives no pulse (and the game shows
+// no switch for it).
+test('vibration', async () => {
+  const browser = await launch();
+  for (const offered of [true, false]) {
+    const game = await openGame(browser);
+    await game.page.evaluateOnNewDocument((keep) => {
+      window.pulses = [];
+      if (!keep) delete Navigator.prototype.vibrate;
+      else Navigator.prototype.vibrate = function (ms) { window.pulses.push(ms); return true; };
+    }, offered);
+    await game.page.goto(gameQuery('seed=1&autoplay=win'));
+    await until('play', () => traceHas(game, { event: 'ui_active', object: 'PauseButton', active: true }), 60);
+    await game.page.keyboard.press('a');  // the player's first gesture
+    const seen = game.trace.filter((l) => l.event === 'landing').length;
+    await until('new bests', () => game.trace.filter((l) => l.event === 'landing' && l.newBest).length >= 3 &&
+      game.trace.filter((l) => l.event === 'landing').length >= seen + 3, 60);
+    const pulses = await game.page.evaluate(() => window.pulses);
+    const traced = game.trace.filter((l) => l.event === 'vibrate').length;
+    if (offered) check(pulses.length > 0 && pulses.every((ms) => ms === 30) && traced > 0, `with the Vibration API a new best pulses it (${JSON.stringify(pulses)}, ${traced} traced)`);
+    else check(pulses.length === 0 && traced === 0, `without it nothing pulses (${traced} traced)`);
+    await game.page.close();
+  }
+});
+
 // The bot clears level 0; the save reaches IndexedDB; a reload finds it, and so does the desktop
 // game, given the browser's files (the same bytes, key and check).
 test('save', async () => {

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Pause.h"
+#include "engine/device/Application.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -324,4 +325,34 @@ TEST_F(PauseMenuTest, TheVibrationSwitchShowsOnlyOnADeviceThatVibrates) {
         Press("PauseSoundButton");  // the card's sound switch works as ever
         EXPECT_NE(engine::AudioSource::muted(), muted);
     }
+}
+
+// What a game portal counts as play (gameplay start and stop): an attempt under way that nothing
+// pauses, neither the card, nor the count after it, nor a full-screen ad.
+TEST_F(PauseMenuTest, PlayingIsAnAttemptUnderWayThatNothingPauses) {
+    using engine::Application;
+    LoadGame();
+    Step();
+    EXPECT_FALSE(Application::playing()) << "the title";
+    Play();
+    EXPECT_TRUE(Application::playing()) << "in play";
+    Press("PauseButton");
+    EXPECT_FALSE(Application::playing()) << "the pause card";
+    Press("ResumeButton");
+    Step();
+    EXPECT_FALSE(Application::playing()) << "the count before play goes on";
+    StepSeconds(ResumeBeat::kSeconds);
+    EXPECT_TRUE(Application::playing()) << "after the count";
+    DorvPlatform::AdsManager::Instance().controller()->ShowInterstitialAd();
+    StepSeconds(0.5f);
+    EXPECT_FALSE(Application::playing()) << "a full-screen ad";
+    StepSeconds(1.7f + ResumeBeat::kSeconds);
+    EXPECT_TRUE(Application::playing()) << "after the ad and its count";
+    gm->EndAttempt(false);
+    Step();
+    EXPECT_FALSE(Application::playing()) << "the attempt's end";
+    Play();
+    EXPECT_TRUE(Application::playing());
+    LoadGame();
+    EXPECT_FALSE(Application::playing()) << "the scene gone";
 }
