@@ -128,10 +128,17 @@ void GameData::SetCoins(int amount) { gameDataStore().coins = amount; }
 
 int GameData::AddCoins(int count) {
     GameDataStore& store = gameDataStore();
+    const int before = store.coins;
     store.coins = static_cast<int>(std::clamp(static_cast<long long>(store.coins) + count,
                                               static_cast<long long>(std::numeric_limits<int>::min()),
                                               static_cast<long long>(std::numeric_limits<int>::max())));
+    CoinsChanged().Call(before, count);
     return store.coins;
+}
+
+engine::CallbackList<void(int before, int count)>& GameData::CoinsChanged() {
+    static engine::CallbackList<void(int, int)> listeners;
+    return listeners;
 }
 
 engine::Pending GameData::BuyHat(const std::string& hatId, int price) {

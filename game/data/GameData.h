@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Pending.h"
 #include "game/data/GameDataStore.h"
 
@@ -37,6 +38,9 @@ public:
     // Adds diamonds to the record in memory (saved at its next save) and returns the new count. It
     // saturates: a count at the 32-bit limit stays there, a large negative one stops at the lower.
     static int AddCoins(int count);
+    // Raised by every AddCoins, on the main thread, with the count before and the diamonds added
+    // (negative: taken): the counters on screen follow the record through it.
+    static engine::CallbackList<void(int before, int count)>& CoinsChanged();
     // Pays for a hat and saves (as SetLevel does): what follows the purchase waits for the returned
     // save. The caller makes sure the hat is not bought yet and is affordable.
     static engine::Pending BuyHat(const std::string& hatId, int price);

@@ -26,7 +26,9 @@
 #include "game/data/PlaySession.h"
 #include "game/data/SceneName.h"
 #include "game/flow/ResumeBeat.h"
-#include "game/flow/RewardedDiamonds.h"
+#include "game/shop/RewardedDiamonds.h"
+#include "game/level/Player.h"
+#include "game/level/PlusNumber.h"
 #include "game/level/RotateLevel.h"
 #include "game/shop/DiamondTally.h"
 #include "game/shop/PlayerHat.h"
@@ -40,20 +42,27 @@
 using DorvPlatform::AdsManager;
 
 namespace {
-// How far below the last new best bounce the body may fall before the attempt fails.
-constexpr float kFallLimit = 4.5f;
-// A landing this much above the last best counts as a new best bounce.
-constexpr float kNewBestMargin = 0.2f;
 constexpr float kJumpPitchStep = 1.05f;
 // Where the floating plus effect appears, beside the body.
 constexpr glm::vec3 kPlusEffectOffset{0.7f, 0.0f, 0.0f};
 }  // namespace
 
 void GameManager::Awake() {
+    // The body's landings and the record's diamonds come to the controller as signals. The body
+    // goes with the scene, as this part does; the record stays, so its listener goes at OnDestroy.
+    if (auto* body = player->GetComponent<Player>()) {
+        body->landed.Add(WhileAlive([this](const Landing& landing) {
+            Jumped(landing.bodyPosition, landing.platformIndex, landing.platformPosition_Y, landing.platformRotation_Y);
+        }));
+        body->landedAboveStart.Add(WhileAlive([this] { HideTitle(); }));
+    }
+    coinsChangedId = GameData::CoinsChanged().Add([this](int before, int count) { ShowDiamonds(before, count); });
     int level = GameData::GetLevel();
     leftText->SetText(std::to_string(level));
     rightText->SetText(std::to_string(static_cast<long long>(level) + 1));  // any saved level, even the largest
 }
+
+void GameManager::OnDestroy() { GameData::CoinsChanged().Remove(coinsChangedId); }
 
 void GameManager::Start() {
     AdsManager::Instance().Initialize();
@@ -73,11 +82,11 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-    if (!gameOver) {
+    if (!attempt.gameOver) {
         float bodyHeight = player->transform().position().y;
         if (bodyHeight > finishLine->transform().position().y) EndAttempt(true);
         // Made in the same frame as the success test, on the same height.
-        if (bodyHeight < lastHeight - kFallLimit) EndAttempt(false);
+        if (attempt.HasFallen(bodyHeight)) EndAttempt(false);
     } else if (countingSecondChance) {
         timeSecondChance -= engine::Time::deltaTime;
         secondChanceTimerImage->fillAmount = timeSecondChance / waitTimeSecondChance;
@@ -96,7 +105,7 @@ void GameManager::Update() {
 }
 
 void GameManager::EndAttempt(bool success) {
-    gameOver = true;
+    attempt.gameOver = true;
     // The attempt is over: a drag under the card or the finish turns nothing (a second chance
     // gives the input back when play goes on).
     levelHolder->GetComponent<RotateLevel>()->DisableInput();
@@ -109,7 +118,7 @@ void GameManager::EndAttempt(bool success) {
 }
 
 void GameManager::Jumped(glm::vec3 playerPos, int platformIndex, float platformPosition_Y, float platformRotation_Y) {
-    bool newBest = !(playerPos.y < lastHeight + kNewBestMargin);
+    bool newBest = attempt.IsNewBest(playerPos.y);
     engine::Trace::Emit("landing", {{"platformIndex", platformIndex}, {"y", playerPos.y}, {"newBest", newBest}});
     if (!newBest) {
         jumpAudio->pitch = 1.0f;
@@ -119,24 +128,31 @@ void GameManager::Jumped(glm::vec3 playerPos, int platformIndex, float platformP
     jumpAudio->pitch = jumpAudio->pitch * kJumpPitchStep;
     jumpAudio->Play();
     DorvPlatform::Haptics::Vibrate("new_best");
-    lastHeight = playerPos.y;
-    lastPlatformIndex = platformIndex;
-    lastPlatformPosition_Y = platformPosition_Y;
-    lastPlatformRotation_Y = platformRotation_Y;
+    attempt.KeepBest(Landing{playerPos, platformIndex, platformPosition_Y, platformRotation_Y});
     UpdateProgress();
     // The copy keeps the template's own rotation and sits at the top of the scene.
     engine::GameObject* plus = engine::Instantiate(*plusEffect);
     plus->transform().SetPosition(playerPos + kPlusEffectOffset);
+    if (auto* number = plus->GetComponent<PlusNumber>()) number->Count(attempt.lastPlatformIndex, gameObject());
 }
 
 void GameManager::UpdateProgress() {
-    float progress = static_cast<float>(lastPlatformIndex) / static_cast<float>(totalHeight);
+    float progress = static_cast<float>(attempt.lastPlatformIndex) / static_cast<float>(attempt.totalHeight);
     backgroundAlpha = 0.7f * progress;
     progressBar->fillAmount = progress;
     backgroundParticles->emissionRateOverTime = 4.0f * progress;
 }
 
-void GameManager::AddCoins(int count) { diamondCount->SetText(std::to_string(GameData::AddCoins(count))); }
+// The counter follows the record (ShowDiamonds).
+void GameManager::AddCoins(int count) { GameData::AddCoins(count); }
+
+void GameManager::ShowDiamonds(int before, int count) {
+    if (count > 1) {
+        ShowDiamondsRolledFrom(before);  // diamonds in one go roll up
+    } else {
+        diamondCount->SetText(std::to_string(GameData::GetCoins()));
+    }
+}
 
 void GameManager::HideTitle() {
     if (titleHidden) return;
@@ -155,9 +171,9 @@ void GameManager::HideTitle() {
 void GameManager::GameOver(bool success) {
     engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::GetLevel()}});
     engine::StateHashTrace::Emit("level_end");
-    PlaySession::KeepBestHeight(lastHeight);
+    PlaySession::KeepBestHeight(attempt.lastHeight);
     if (success) {
-        levelComplete = true;
+        attempt.levelComplete = true;
         progressIndicator->SetActive(false);
         confetti->Play();
         rightCircle->color = leftCircle->color;
@@ -217,7 +233,7 @@ void GameManager::ShowGameOverButtons() {
 // Second chance -------------------------------------------------------------------------------
 
 bool GameManager::StartSecondChanceTimer() {
-    if (lastPlatformIndex < 5) return false;
+    if (attempt.lastPlatformIndex < 5) return false;
     if (wasSecondChance) return false;
     if (GameData::GetLevel() < 3) return false;
     if (!AdsManager::Instance().IsRewardedAdReady()) return false;
@@ -265,14 +281,14 @@ void GameManager::OnRewardedAdSecondChanceCompleteMethod(bool userEarnedReward) 
 engine::Routine GameManager::SecondChance() {
     engine::Debug::Log("SecondChance");
     CloseSecondChanceCard();
-    gameOver = false;
+    attempt.gameOver = false;
     auto* rotateLevel = levelHolder->GetComponent<RotateLevel>();
     rotateLevel->DisableInput();
     // Turn the level so the platform of the last new best bounce lies under the body again.
     glm::vec3 euler = levelHolder->transform().eulerAngles();
-    levelHolder->transform().SetEulerAngles({euler.x, 180.0f - lastPlatformRotation_Y, euler.z});
+    levelHolder->transform().SetEulerAngles({euler.x, 180.0f - attempt.lastPlatformRotation_Y, euler.z});
     glm::vec3 bodyPosition = player->transform().position();
-    player->transform().SetPosition({bodyPosition.x, lastPlatformPosition_Y + 1.0f, bodyPosition.z});
+    player->transform().SetPosition({bodyPosition.x, attempt.lastPlatformPosition_Y + 1.0f, bodyPosition.z});
     co_await engine::WaitForSeconds(0.1f);
     auto* body = player->GetComponent<engine::Rigidbody>();
     body->SetKinematic(true);
@@ -287,7 +303,7 @@ engine::Routine GameManager::SecondChance() {
 engine::Routine GameManager::NoSecondChance() {
     engine::Debug::Log("NoSecondChance");
     co_await engine::WaitForSeconds(0.1f);
-    gameOver = true;
+    attempt.gameOver = true;
     ShowGameOverButtons();
 }
 
@@ -302,7 +318,7 @@ void GameManager::ShowRewardedAdForCoins() {
 }
 
 void GameManager::ShowDiamondsRolledFrom(int before) {
-    AddCoins(0);
+    diamondCount->SetText(std::to_string(GameData::GetCoins()));
     if (auto* tally = diamondCount->GetComponent<DiamondTally>()) tally->Roll(before);
 }
 

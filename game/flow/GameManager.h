@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "game/level/Attempt.h"
 
 namespace engine {
 class Animator;
@@ -66,31 +67,24 @@ public:
     engine::Text* recordsText = nullptr;
 
 private:
-    bool gameOver = false;
+    Attempt attempt;  // the last new best bounce, and how the attempt ended
     float backgroundAlpha = 0.0f;
 
-public:
-    int totalHeight = 0;  // number of platforms, written by the level generator
-
-private:
-    float lastHeight = 0.0f;
-    int lastPlatformIndex = 0;
-    float lastPlatformPosition_Y = 0.0f;
-    float lastPlatformRotation_Y = 0.0f;
     bool countingSecondChance = false;
     bool wasSecondChance = false;
     float timeSecondChance = 0.0f;
     bool waitingForTapToLoadLevel = false;
     double tapPromptShownAt = 0.0;  // game time at which the tap prompt showed
     bool titleHidden = false;
-    bool levelComplete = false;  // for the looks of the finish and the complete card
     // The diamonds offer was made at the scene's start and not taken: it shows whenever the egg
     // is not in play.
     bool rewardedCoinsOffered = false;
 
 public:
-    // Shows the saved level numbers (before the first frame).
+    // Listens to the body's landings and the record's diamonds; shows the saved level numbers
+    // (before the first frame).
     void Awake() override;
+    void OnDestroy() override;
     // Starts the attempt: ads, diamonds, prompts hidden, the title as the last attempt left it.
     void Start() override;
     // The play tests, or the second-chance countdown, or the tap that loads the scene again;
@@ -102,7 +96,7 @@ public:
     void EndAttempt(bool success);
     // A landing from above on a platform (from the player body).
     void Jumped(glm::vec3 playerPos, int platformIndex, float platformPosition_Y, float platformRotation_Y);
-    // Adds diamonds to the saved record and shows the new count (the file is written later).
+    // Adds diamonds to the saved record, which the counter follows (the file is written later).
     void AddCoins(int count);
     // The counter shows the record's diamonds, rolling up from the count shown before.
     void ShowDiamondsRolledFrom(int before);
@@ -128,17 +122,22 @@ public:
     void ShowConsentDialog();
 
     // Read-only views for tests, the bot and the trace.
-    bool isGameOver() const { return gameOver; }
+    const Attempt& GetAttempt() const { return attempt; }
+    // The level's number of platforms (totalHeight), from the level generator once it has built the tower.
+    void SetTotalHeight(int platforms) { attempt.totalHeight = platforms; }
+    bool isGameOver() const { return attempt.gameOver; }
     // The title has gone and the attempt is on (the pause control shows).
-    bool isInPlay() const { return titleHidden && !gameOver; }
+    bool isInPlay() const { return titleHidden && !attempt.gameOver; }
     bool isWaitingForTap() const { return waitingForTapToLoadLevel; }
     bool isOfferingSecondChance() const { return countingSecondChance; }
-    bool isLevelComplete() const { return levelComplete; }  // the attempt ended in success
-    float GetLastHeight() const { return lastHeight; }
-    int GetLastPlatformIndex() const { return lastPlatformIndex; }
+    bool isLevelComplete() const { return attempt.levelComplete; }  // the attempt ended in success
+    float GetLastHeight() const { return attempt.lastHeight; }
+    int GetLastPlatformIndex() const { return attempt.lastPlatformIndex; }
     float GetBackgroundAlpha() const { return backgroundAlpha; }
 
 private:
+    // The record's diamonds changed: the counter shows them, rolling up when more than one came.
+    void ShowDiamonds(int before, int count);
     void GameOver(bool success);
     void DisablePlayer();
     void UpdateProgress();
@@ -154,4 +153,6 @@ private:
     engine::Routine SecondChance();
     engine::Routine NoSecondChance();
     engine::Routine ShowInterstitialAd();
+
+    int coinsChangedId = 0;  // the listener of the record's diamonds
 };

@@ -11,7 +11,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/data/GameData.h"
 #include "game/data/PlaySession.h"
-#include "game/flow/GameManager.h"
 #include "game/level/LevelSettings.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/Platform.h"
@@ -23,10 +22,8 @@ void LevelGenerator::Start() {
     selectedLevelTheme = engine::Random::Range(0, static_cast<int>(levelThemes.size()));
     pole->GetComponent<engine::MeshRenderer>()->material().SetColor(
         "_Color", levelThemes[static_cast<size_t>(selectedLevelTheme)]->poleColor);
-    GameManager* manager = engine::FindObjectOfType<GameManager>();
-    body_ = manager->player;
-    MakeLevel(manager);
-    manager->totalHeight = levelSize;
+    MakeLevel();
+    levelBuilt.Call(levelSize);
     MakePiecesNear();
     TraceLevel();
 }
@@ -39,8 +36,8 @@ void LevelGenerator::MakePiecesNear() {
     if (withPieces_ == platforms_.size()) return;
     // The body for its collider and what it lands on, the camera for what it shows.
     float top = std::numeric_limits<float>::infinity();
-    if (body_) {
-        top = body_->transform().position().y;
+    if (body) {
+        top = body->transform().position().y;
         if (engine::Camera* camera = engine::Camera::main()) top = std::max(top, camera->transform().position().y);
         top += pieceReach;
     }
@@ -64,7 +61,7 @@ void LevelGenerator::SetLevelSettings(int level) {
     bouncePadChance = settings.bouncePadChance;
 }
 
-void LevelGenerator::MakeLevel(GameManager* manager) {
+void LevelGenerator::MakeLevel() {
     SetLevelSettings(GameData::GetLevel());
     engine::Color connectionColor = levelThemes[static_cast<size_t>(selectedLevelTheme)]->platformConnectionPartColor;
 
@@ -93,7 +90,6 @@ void LevelGenerator::MakeLevel(GameManager* manager) {
         piece->bouncePadChance = bouncePadChance;
         piece->SetDiamond(hasDiamond, i < levelSize - 3 && i != 0 && bouncePadChance >= 0);
         piece->platformIndex = i;
-        piece->SetManager(manager);
 
         int drawn = engine::Random::Range(rotationMin, rotationMax);
         int direction = engine::Random::Range(0, 2);

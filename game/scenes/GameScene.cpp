@@ -151,6 +151,9 @@ void BuildGameScene() {
     auto* manager = managerObject->AddComponent<GameManager>();
     manager->finishLine = finish;
     manager->player = body;
+    generator->body = body;
+    // The controller's progress runs over the tower's platforms.
+    generator->levelBuilt.Add([manager](int levelSize) { manager->SetTotalHeight(levelSize); });
     manager->levelHolder = holder;
     manager->plusEffect = plusTemplate;
     manager->consentDialogPrefab = AddConsentDialogTemplate(scene);

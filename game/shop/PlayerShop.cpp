@@ -17,7 +17,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameConfiguration.h"
 #include "game/data/PlaySession.h"
-#include "game/flow/RewardedDiamonds.h"
+#include "game/shop/RewardedDiamonds.h"
 #include "game/data/SceneName.h"
 #include "game/level/Player.h"
 #include "game/shop/DiamondTally.h"
@@ -27,12 +27,19 @@
 #include "platform/services/Haptics.h"
 
 void PlayerShop::Awake() {
+    // Diamonds that come in (a rewarded ad's, however late) roll up on the label; those a purchase
+    // takes show once its save is on the disk (ShowPurchase).
+    coinsChangedId = GameData::CoinsChanged().Add([this](int before, int count) {
+        if (count > 0) ShowDiamondsRolledFrom(before);
+    });
     if (!playerPrefab) {
         engine::Debug::LogWarning("No player prefab");
     } else if (playerPrefab->prototype().GetComponent<PlayerOutFit>()->playerHats.empty()) {
         engine::Debug::LogWarning("No hats in the catalogue");
     }
 }
+
+void PlayerShop::OnDestroy() { GameData::CoinsChanged().Remove(coinsChangedId); }
 
 void PlayerShop::Start() {
     rewarededAdCoinsButton->SetActive(PlaySession::IsRewardedAdCoinsReady());

@@ -17,6 +17,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/PlaySession.h"
+#include "game/shop/DiamondTally.h"
 #include "game/scenes/GameTuning.h"
 #include "platform/services/AnalyticsManager.h"
 #include "tests/game/scenes/GameSceneTest.h"
@@ -104,7 +105,7 @@ std::ostream& operator<<(std::ostream& out, const FallCase& c) {
 class FallBoundTest : public GameManagerTest, public ::testing::WithParamInterface<FallCase> {};
 
 TEST_P(FallBoundTest, FailsOnlyMoreThanFourAndAHalfBelowTheLastBestBounce) {
-    gm->totalHeight = 10;
+    gm->SetTotalHeight(10);
     if (GetParam().bestLanding > 0.0f) gm->Jumped({0, GetParam().bestLanding, -1.45f}, 2, 5.0f, 100.0f);
     PlaceBody(GetParam().bodyHeight);
     Step();
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, FallBoundTest,
                                            FallCase{5.5f, 1.0f, false}, FallCase{5.5f, 0.999f, true}));
 
 TEST_F(GameManagerTest, NewBestBouncesCompoundThePitchAndOtherLandingsResetIt) {
-    gm->totalHeight = 10;
+    gm->SetTotalHeight(10);
     for (float y : {1.0f, 3.5f, 6.0f}) gm->Jumped({0, y, -1.45f}, 1, 0.0f, 0.0f);
     EXPECT_NEAR(JumpAudio().pitch, 1.05f * 1.05f * 1.05f, 1e-5f);
     EXPECT_EQ(JumpAudio().playCount(), 3);
@@ -140,7 +141,7 @@ TEST_F(GameManagerTest, NewBestBouncesCompoundThePitchAndOtherLandingsResetIt) {
 }
 
 TEST_F(GameManagerTest, ProgressOfPlatformTenOfTwentyIsHalf) {
-    gm->totalHeight = 20;
+    gm->SetTotalHeight(20);
     gm->Jumped({0.0f, 25.5f, -1.45f}, 10, 25.0f, 40.0f);
     EXPECT_FLOAT_EQ(Object("ProgressBar")->GetComponent<engine::Image>()->fillAmount, 0.5f);
     EXPECT_FLOAT_EQ(gm->GetBackgroundAlpha(), 0.35f);
@@ -335,6 +336,30 @@ TEST_F(GameManagerTest, DiamondsOfAFailedAttemptStayInTheRecord) {
     EXPECT_EQ(Object("DiamondCount")->GetComponent<engine::Text>()->text(), "3");
 }
 
+// The counter follows the record, whoever adds to it: a diamond picked up ticks it over at once,
+// diamonds that come in one go (a reward) roll up from the count before, and a scene that is
+// gone no longer listens.
+TEST_F(GameManagerTest, TheDiamondCounterFollowsTheRecordAndRollsForAHandful) {
+    auto* counter = Object("DiamondCount")->GetComponent<engine::Text>();
+    auto* tally = counter->gameObject().GetComponent<DiamondTally>();
+    ASSERT_NE(tally, nullptr);
+    GameData::AddCoins(1);  // as a platform's diamond does
+    EXPECT_EQ(counter->text(), "1");
+    EXPECT_FALSE(tally->rolling());
+    GameData::AddCoins(20);  // as the rewarded diamonds do
+    EXPECT_TRUE(tally->rolling());
+    EXPECT_EQ(counter->text(), "1") << "the roll starts from the count before";
+    StepSeconds(1.0f);
+    EXPECT_FALSE(tally->rolling());
+    EXPECT_EQ(counter->text(), "21");
+
+    size_t listeners = GameData::CoinsChanged().Size();
+    Fail();
+    Tap(OpenPoint());
+    Reloaded();
+    EXPECT_EQ(GameData::CoinsChanged().Size(), listeners) << "the scene before still listens";
+}
+
 TEST_F(GameManagerTest, FailuresAreCountedUntilTheNextCompletedLevel) {
     for (int i = 0; i < 2; ++i) {
         Fail();
@@ -354,7 +379,7 @@ TEST_F(GameManagerTest, WithoutARewardedAdvertisementNothingIsOffered) {
     Tap(OpenPoint());
     Reloaded();
     EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
-    gm->totalHeight = 30;
+    gm->SetTotalHeight(30);
     gm->Jumped({0.0f, 18.0f, -1.45f}, 7, 17.5f, 180.0f);
     gm->HideTitle();  // in play: the progress shows until the attempt ends
     ASSERT_TRUE(IsActive("ProgressIndicator"));

@@ -41,7 +41,7 @@ protected:
     }
     // A new best bounce on platform `index` at height 18, as the body reports it.
     void BestBounceOn(int index) {
-        gm->totalHeight = 30;
+        gm->SetTotalHeight(30);
         gm->Jumped({0.0f, 18.0f, -1.45f}, index, 17.5f, 40.0f);
     }
     // Held there for the frame of the test, then a dynamic body again, as a falling one is.

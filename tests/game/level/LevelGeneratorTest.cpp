@@ -150,7 +150,7 @@ TEST_F(LevelGeneratorSettingsTest, BuildsTheSavedLevelsRowWithTheRunsRelief) {
         EXPECT_EQ(built[0]["diamondChance"], row.diamondChance);
         EXPECT_EQ(built[0]["bouncePadChance"], row.bouncePadChance);
         EXPECT_EQ(built[0]["platforms"].size(), static_cast<size_t>(row.levelSize));
-        EXPECT_EQ(Find<GameManager>()->totalHeight, row.levelSize);
+        EXPECT_EQ(Find<GameManager>()->GetAttempt().totalHeight, row.levelSize);
     }
 }
 

@@ -155,9 +155,10 @@ TEST_F(GameSceneLooksTest, PlusShowsThePlatformsEachNewBestClimbed) {
 TEST_F(GameSceneLooksTest, ThePlusOneDrawsAOneWithAFlagAndAFoot) {
     LoadGame();
     engine::GameObject* plus = engine::Instantiate(*Find<GameManager>()->plusEffect);
-    Step();
     auto* number = plus->GetComponent<PlusNumber>();
     ASSERT_NE(number, nullptr);
+    number->Count(1, Find<GameManager>()->gameObject());  // one platform up from the start
+    Step();
     ASSERT_EQ(number->shown(), 1);
     int upright = 0, across = 0, leaning = 0;
     for (engine::Transform* child : plus->transform().children()) {
@@ -187,7 +188,7 @@ TEST_F(GameSceneLooksTest, AFallCracksTheEggAndTheCardSaysHowFarTheClimbGot) {
     EXPECT_EQ(Object("EggCrack")->GetComponent<engine::AudioSource>()->playCount(), 1);
     ASSERT_TRUE(IsActive("TapToRestart"));
     EXPECT_TRUE(feedback->cardShown());
-    int total = Find<GameManager>()->totalHeight;
+    int total = Find<GameManager>()->GetAttempt().totalHeight;
     EXPECT_EQ(TextOf("FailurePercent")->text(), std::to_string(static_cast<int>(std::lround(100.0 * climbed / total))) + "%");
     EXPECT_EQ(TextOf("FailurePlatforms")->text(), std::to_string(climbed) + " OF " + std::to_string(total) + " PLATFORMS");
     EXPECT_EQ(TextOf("FailureTitle")->text(), FailureFeedback::Verdict(static_cast<int>(std::lround(100.0 * climbed / total))));
