@@ -295,6 +295,7 @@ void SceneRenderer::DrawWorld(int width, int height) {
     api.Disable(GL_BLEND);
     stats_.meshesUploaded = static_cast<int>(meshes_.size());
     stats_.regroups = cull_.regroups();
+    stats_.storeyUpdates = cull_.updates();
 }
 
 void SceneRenderer::DrawItem(const Item& item) {

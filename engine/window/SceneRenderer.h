@@ -30,7 +30,8 @@ public:
         int culled = 0;         // renderers outside the view (alone, or with their storey)
         int particles = 0;
         int meshesUploaded = 0; // meshes held on the GPU
-        int regroups = 0;       // times the tower's storeys were grouped again, since the start
+        int regroups = 0;       // times every renderer was grouped afresh into storeys, since the start
+        int storeyUpdates = 0;  // times only the storeys that changed were, since the start
     };
 
     SceneRenderer() = default;
