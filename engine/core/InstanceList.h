@@ -34,6 +34,8 @@ public:
     static const std::vector<unsigned long long>& JoinNumbers() { return Joins(); }
     // The join number of the last instance to join (0 before the first).
     static unsigned long long lastJoin() { return JoinCount(); }
+    // This instance's place in All() now (it changes when another leaves).
+    std::size_t placeInAll() const { return index_; }
 
 protected:
     InstanceList() : index_(List().size()) {

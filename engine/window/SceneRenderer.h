@@ -22,6 +22,7 @@ namespace engine {
 class Camera;
 class Material;
 class MeshRenderer;
+class ParticleSystem;
 
 class SceneRenderer {
 public:
@@ -123,6 +124,7 @@ private:
     // Reused every frame so steady play allocates nothing.
     std::vector<Item> opaque_, blended_, onTop_;
     std::vector<ParticleVertex> particleVertices_;
+    std::vector<ParticleSystem*> particleSystems_;
     std::vector<uint32_t> particleIndices_;
     Stats stats_;
     long long frames_ = 0;
