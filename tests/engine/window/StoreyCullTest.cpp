@@ -147,12 +147,24 @@ TEST_F(StoreyCullTest, RenderersThatComeGoOrChangeParentAreSeenWhereTheyAre) {
     ExpectCoversView(ViewAt(100.0f));
     EXPECT_EQ(cull.regroups(), 1);
 
+    // A second tower is built beside the first between two frames: a stack never seen before.
+    GameObject* second = GameObject::Create("Second");
+    second->transform().localPosition = {1.5f, 80.0f, 0.0f};
+    for (int i = 0; i < 40; ++i) {
+        GameObject* storey = GameObject::Create("Storey", &second->transform());
+        storey->transform().localPosition = {0.0f, static_cast<float>(i), 0.0f};
+        storey->AddComponent<MeshRenderer>()->mesh = box;
+    }
+    ExpectCoversView(ViewAt(100.0f));
+    EXPECT_EQ(cull.stacks(), 2);
+    EXPECT_EQ(cull.regroups(), 2);
+
     // A piece from far below moved to the top of the scene, into the view.
     Transform* moved = piece(6);
     moved->SetParent(nullptr);
     moved->localPosition = {0.0f, 100.0f, 0.0f};
     ExpectCoversView(ViewAt(100.0f));
-    EXPECT_EQ(cull.regroups(), 2);
+    EXPECT_EQ(cull.regroups(), 3);
 }
 
 }  // namespace
