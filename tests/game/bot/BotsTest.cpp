@@ -1,10 +1,13 @@
-// The bots' owner hands the screen over cleanly: a tap's release takes the next frame alone, and a
-// finger still on a drag is lifted when another bot, or nobody, takes over.
+// The bots' owner runs the bot that plays once per physics step, however short the frames, and
+// hands the screen over cleanly: a tap's release takes the next frame alone, a finger still on a
+// drag is lifted when another bot, or nobody, takes over, and the human-model bot's new settings
+// restart its random stream while it plays.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/bot/Bots.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
@@ -15,13 +18,23 @@ using Kind = engine::InputEvent::Kind;
 
 class BotsTest : public GameSceneTest {
 protected:
-    // Runs one frame; returns what the bots injected before it.
-    std::vector<Kind> Frame() {
+    // Runs one frame of `seconds`; returns what the bots injected before it.
+    std::vector<Kind> Frame(float seconds = gametest::kFrame) {
         bots().BeforeFrame();
         std::vector<Kind> injected;
         for (const engine::InputEvent& event : engine::Input::pendingEvents()) injected.push_back(event.kind);
-        Step();
+        engine().Frame(seconds);
         return injected;
+    }
+    // The platforms the body landed on in `seconds` of play.
+    std::vector<int> Landings(float seconds) {
+        size_t seen = events.size();
+        for (int frame = 0; frame < static_cast<int>(seconds / gametest::kFrame); ++frame) Frame();
+        std::vector<int> platforms;
+        for (; seen < events.size(); ++seen) {
+            if (events[seen]["event"] == "landing") platforms.push_back(events[seen]["platformIndex"].get<int>());
+        }
+        return platforms;
     }
 };
 
@@ -65,6 +78,47 @@ TEST_F(BotsTest, AFingerOnADragIsLiftedWhenAnotherBotOrNobodyTakesOver) {
         EndSession();
         StartSession();
     }
+}
+
+// In a window frames can be far shorter than a physics step: the bot still acts once per step
+// (a tap's release aside, which comes in the next frame whatever its length).
+TEST_F(BotsTest, FramesShorterThanAPhysicsStepGetOneActionPerStep) {
+    SetSavedLevel(2);
+    LoadGame(3);
+    bots().Choose(Bots::Choice::Win);
+    long long actedIn = -1;  // the physics step of the last frame with input
+    int acted = 0;
+    for (int frame = 0; frame < static_cast<int>(20.0f / gametest::kFrame) * 4; ++frame) {
+        long long step = engine::PhysicsWorld::Current().stepCount();
+        std::vector<Kind> injected = Frame(gametest::kFrame / 4.0f);
+        if (injected.empty() || injected == std::vector<Kind>{Kind::PointerUp}) continue;
+        ASSERT_NE(step, actedIn) << "frame " << frame;
+        actedIn = step;
+        ++acted;
+    }
+    EXPECT_GT(acted, 50);
+}
+
+TEST_F(BotsTest, NewHumanSettingsWhileItPlaysRestartItsRandomStream) {
+    HumanBot::Settings settings;
+    settings.seed = 5;
+    SetSavedLevel(6);
+    LoadGame(4);
+    bots().SetHumanSettings(settings);
+    bots().Choose(Bots::Choice::Human);
+    std::vector<int> seeded = Landings(40.0f);
+    EndSession();
+    StartSession();
+
+    HumanBot::Settings other = settings;
+    other.seed = 6;
+    SetSavedLevel(6);
+    LoadGame(4);
+    bots().SetHumanSettings(other);
+    bots().Choose(Bots::Choice::Human);
+    bots().SetHumanSettings(settings);  // as a script's human_bot line after --autoplay human
+    ASSERT_GT(seeded.size(), 10u);
+    EXPECT_EQ(Landings(40.0f), seeded);
 }
 
 }  // namespace
