@@ -121,8 +121,8 @@ void ComposeServices(const ServiceSettings& settings) {
     // A window plays at a person's pace: a fetch's answer lands when it comes, never holding a
     // frame. Headless, every hand-over lands at a fixed point of the clock, so runs repeat.
     // A recording keeps each frame's input but not a server's moment: its fetches land at their
-    // fixed point too, so that the replay finds them there.
-    host.realTime = settings.windowed && !settings.recording;
+    // fixed point too, so that the replay finds them there; and a window at a fixed step repeats.
+    host.realTime = settings.windowed && !settings.recording && !settings.fixedStep;
     DorvPlatform::GameStats::SetProgress(&SavedGameProgress::Instance());
     ComposeAds(host, settings);
     ComposePlayerServices(host, settings);

@@ -13,6 +13,7 @@ struct ServiceSettings {
     std::string dataFolder;  // the stand-ins' own files
     bool recording = false;  // --record, --replay: a fetch lands at its fixed point, as headless, not when it comes
     bool windowed = false;   // a window: its looks (advertisement card, rating dialog), real-time hand-overs
+    bool fixedStep = false;  // a window at a fixed step (--step): its fetches land at their fixed point, as headless
     bool adsDebug = false;   // the ads manager's debug switch (--ads-debug, EGGSCEND_ADS_DEBUG=1)
     // The window's look of a shown advertisement and of banners; none headless.
     std::shared_ptr<sdk::ads::AdPresenter> adPresenter;

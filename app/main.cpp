@@ -330,8 +330,10 @@ int main(int argc, char** argv) {
     engine::Application::QuitOnSignals();
 
     // Headless, the writers' outcomes land at moments fixed on the game clock, so a run repeats; in
-    // the window they land as soon as they are done, and no frame waits for the disk.
-    engine::HandOver::SetRealTime(!cl->headless);
+    // the window they land as soon as they are done, and no frame waits for the disk. A window at a
+    // fixed step (--step, a page's ?step=) repeats as headless does.
+    bool onGameClock = cl->headless || cl->step > 0.0f;
+    engine::HandOver::SetRealTime(!onGameClock);
 
     ServiceSettings services;
     services.dataFolder = dataFolder;
@@ -340,6 +342,7 @@ int main(int argc, char** argv) {
     bool recordedWindowed = recording && recording->header.options.value("windowed", false);
     services.windowed = !cl->headless || recordedWindowed;
     services.recording = header.has_value() || recording.has_value();
+    services.fixedStep = cl->step > 0.0f;
     services.remoteConfigUrl = cl->remoteConfigUrl;
     if (!cl->headless) services.ratingPresenter = std::make_shared<RatingDialogPresenter>();
     // The bot cannot press a card's close control, so with it a card closes itself.
