@@ -1,6 +1,7 @@
 // --record and --replay as a user runs them: a run recorded headless or in a window under Xvfb
 // plays again headless to the same state hashes, and a recording changed anywhere that matters
-// stops the replay at that frame with exit code 8, naming the group.
+// stops the replay at that frame with exit code 8, naming the group; and a window at a fixed step
+// repeats a headless run.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -154,6 +155,39 @@ TEST_F(ReplayTest, AWindowedSessionUnderXvfbReplaysHeadlessAndInAWindow) {
     RunResult drawn = Game("--replay " + Path("w.replay") + " --window 270x480 --mute", "ALSOFT_DRIVERS=null xvfb-run -a ");
     EXPECT_EQ(drawn.exitCode, 0) << drawn.output;
     EXPECT_NE(drawn.output.find("replay matched"), std::string::npos) << drawn.output;
+}
+
+// A window at a fixed step is on the game clock as a headless run is: on a slow disk its saves land
+// on the headless run's frames, not when the disk is done, and its state hashes are the headless
+// run's (the browser test holds the page to the same).
+TEST_F(ReplayTest, AWindowAtAFixedStepLandsItsSavesOnTheHeadlessRunsFrames) {
+    const std::string run = "--scene Game --seed 3 --seconds 3 --autoplay --hash-every 10 ";
+    const std::string slowDisk = std::string("EGGSCEND_FSYNC_DELAY_MS=40 LD_PRELOAD=") + EGGSCEND_SLOW_FSYNC +
+                                 " ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen ";
+    RunResult headless =
+        Game(run + "--headless --screen 540x960 --data-dir " + Path("h") + " --trace " + Path("h.jsonl"), slowDisk);
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    RunResult window = Game(run + "--window 540x960 --step 0.016666667 --mute --data-dir " + Path("w") + " --trace " +
+                                Path("w.jsonl"),
+                            slowDisk);
+    if (window.exitCode == 3) GTEST_SKIP() << "no offscreen OpenGL window here: " << window.output;
+    ASSERT_EQ(window.exitCode, 0) << window.output;
+    // The landings and hashes before the runs' ends (only the headless run quits, with a last save).
+    auto landings = [](const std::string& trace) {
+        std::vector<std::string> found;
+        for (const std::string& text : Lines(trace)) {
+            auto line = nlohmann::json::parse(text);
+            const std::string event = line["event"];
+            if (line["frame"].get<long long>() >= 170) break;
+            if (event == "save_written" || event == "prefs_written" || event == "state_hash")
+                found.push_back(std::to_string(line["frame"].get<long long>()) + " " + event + " " + line.value("hash", ""));
+        }
+        return found;
+    };
+    std::vector<std::string> expected = landings(Path("h.jsonl"));
+    ASSERT_TRUE(std::any_of(expected.begin(), expected.end(),
+                            [](const std::string& l) { return l.find("save_written") != std::string::npos; }));
+    EXPECT_EQ(landings(Path("w.jsonl")), expected);
 }
 
 // Files that are no replay of this build's format, or whose data folder would reach outside its
