@@ -37,6 +37,8 @@ void ComposePlayerServices(const sdk::Host& host, const ServiceSettings& setting
     config.url = settings.remoteConfigUrl;
     config.timeoutSeconds = settings.remoteConfigTimeoutSeconds;
     config.caCertPath = settings.remoteConfigCaCertPath;
+    config.answered = settings.remoteConfigAnswered;
+    config.replayed = settings.remoteConfigReplayed;
     playerSdks.remoteConfig = std::make_unique<sdk::remoteconfig::DesktopConfigManager>(host, config);
     playerSdks.remoteConfig->SetLog([](const std::string& message) { engine::Debug::LogWarning(message); });
     DorvPlatform::RemoteConfigManager::SetClient(playerSdks.remoteConfig.get());

@@ -2,11 +2,14 @@
 // The one place that chooses the SDK implementations and hands them to the platform services.
 // The executable calls ComposeServices once, after the engine exists and before the first scene
 // loads; tests call it with their own settings, and EndServices in their tear-down.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "sdk/Host.h"
 #include "sdk/ads/AdPresenter.h"
+#include "sdk/remoteconfig/DesktopConfigManager.h"
 #include "sdk/review/ReviewManager.h"
 
 struct ServiceSettings {
@@ -22,6 +25,10 @@ struct ServiceSettings {
     std::string remoteConfigUrl;
     double remoteConfigTimeoutSeconds = 5.0;
     std::string remoteConfigCaCertPath;
+    // A recording's and a replay's hold on the remote configuration's answers (see
+    // sdk::remoteconfig::DesktopConfigSettings); unset, the server answers and nothing sees it.
+    std::function<void(const sdk::remoteconfig::FetchOutcome&)> remoteConfigAnswered;
+    std::function<std::optional<sdk::remoteconfig::FetchOutcome>()> remoteConfigReplayed;
     // The window's rating dialog; none headless (the review launch then ends after a second).
     std::shared_ptr<sdk::review::RatingDialogPresenter> ratingPresenter;
 };

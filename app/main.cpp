@@ -352,13 +352,22 @@ int main(int argc, char** argv) {
         services.adPresenter = std::make_shared<RecordedAdCards>(
             services.adPresenter, [&recorder](const std::string& outcome) { recorder.Note(outcome); });
     }
-    // A window's recording took its cards' decisions in its frames: the replay takes them there.
+    if (header) RecordRemoteAnswers(services, recorder);
+    if (header && services.ratingPresenter) {
+        services.ratingPresenter = std::make_shared<RecordedRatingDialog>(
+            services.ratingPresenter, [&recorder](const std::string& outcome) { recorder.Note(outcome); });
+    }
+    // A window's recording took its cards' and its rating dialog's decisions in its frames: the
+    // replay takes them there.
     std::optional<engine::replay::Replayer> replayer;
-    if (recording) replayer.emplace(*recording);
+    if (recording) {
+        replayer.emplace(*recording);
+        ReplayRemoteAnswers(services, *replayer);
+    }
     if (recording && recording->header.options.value("windowed", false)) {
-        services.adPresenter = std::make_shared<ReplayedAdCards>([&replayer]() -> const std::vector<std::string>& {
-            return replayer->outcomes();
-        });
+        auto outcomes = [&replayer]() -> const std::vector<std::string>& { return replayer->outcomes(); };
+        services.adPresenter = std::make_shared<ReplayedAdCards>(outcomes);
+        services.ratingPresenter = std::make_shared<ReplayedRatingDialog>(outcomes);
         if (cl->headless) engine.endDraw = [] { engine::ModalOverlays::DrawAll(); };
     }
     services.adsDebug = cl->adsDebug;

@@ -75,7 +75,7 @@ TEST_F(ReplayTest, ARecordedRunReplaysAndEveryChangeStopsItWithEightAtItsFrameAn
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     auto lines = Lines(Path("r.replay"));
     auto header = nlohmann::json::parse(lines.at(0));
-    EXPECT_EQ(header["replay"], 1);
+    EXPECT_EQ(header["replay"], 2);
     EXPECT_EQ(header["seed"], 9);
     EXPECT_TRUE(header["data"].contains("gamedata.dat"));
     EXPECT_FALSE(header["data"].contains("eggscend.lock"));
@@ -116,6 +116,33 @@ TEST_F(ReplayTest, ARecordedRunReplaysAndEveryChangeStopsItWithEightAtItsFrameAn
         EXPECT_NE(run.output.find("differs from its recording at frame "), std::string::npos) << c.what << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
     }
+}
+
+// The remote configuration's answer is in the recording: the replay plays it again with the server
+// gone, and a recording without it parts from the run where the answer's pacing takes effect.
+TEST_F(ReplayTest, TheServersAnswerIsRecordedSoTheReplayNeedsNoServer) {
+    std::ofstream(Path("answer.json")) << R"({"assignmentId": "t", "settings": {"adsMinimalTimeInterval": 7}})";
+    RunResult recorded = Game("--headless --autoplay --levels 1 --seed 2 --data-dir " + Path("data") +
+                                  " --remote-config file://" + Path("answer.json") + " --record " + Path("r.replay"),
+                              "EGGSCEND_DEVICE_ID=desk-0002 ");
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    fs::remove(Path("answer.json"));
+    auto lines = Lines(Path("r.replay"));
+    size_t fetched = LineWith(lines, "\"fetch\"");
+    ASSERT_LT(fetched, lines.size());
+    auto answer = nlohmann::json::parse(lines[fetched])["fetch"];
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0][0], true);
+    EXPECT_EQ(nlohmann::json::parse(answer[0][1].get<std::string>())["settings"]["adsMinimalTimeInterval"], 7);
+    RunResult replayed = Game("--replay " + Path("r.replay"));
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    auto line = nlohmann::ordered_json::parse(lines[fetched]);
+    line.erase("fetch");
+    lines[fetched] = line.dump();
+    Write(Path("unanswered.replay"), lines);
+    RunResult unanswered = Game("--replay " + Path("unanswered.replay"));
+    EXPECT_EQ(unanswered.exitCode, 8) << unanswered.output;
+    EXPECT_NE(unanswered.output.find("group pacing differs"), std::string::npos) << unanswered.output;
 }
 
 // A person's pace in a real window: held taps and drags entering through the window's own input,
@@ -193,19 +220,20 @@ TEST_F(ReplayTest, AWindowAtAFixedStepLandsItsSavesOnTheHeadlessRunsFrames) {
 // Files that are no replay of this build's format, or whose data folder would reach outside its
 // folder, stop with 2 before anything runs; nothing is written where the file points.
 TEST_F(ReplayTest, FilesThatAreNoReplayStopWithTwoSayingWhy) {
-    const std::string header = R"({"replay":1,"build":"b","seed":1,"options":{"screen":[100,200]},"data":{}})";
+    const std::string header = R"({"replay":2,"build":"b","seed":1,"options":{"screen":[100,200]},"data":{}})";
     struct Case {
         std::vector<std::string> lines;
         std::string message;
     };
     const Case cases[] = {
-        {{R"({"replay":2,"seed":1,"options":{},"data":{}})", R"({"end":0})"}, "version 2"},
+        {{R"({"replay":1,"seed":1,"options":{},"data":{}})", R"({"end":0})"}, "version 1; this build reads version 2"},
+        {{header, R"({"fetch":[["yes","{}"]]})", R"({"end":1})"}, "a fetch's answer is not [succeeded, text]"},
         {{header, R"({"n":3})"}, "no end line"},
         {{header, R"({"n":3})", R"({"end":2})"}, "does not count the frames"},
         {{header, R"({"in":[["fly",1,2]]})", R"({"end":1})"}, "input event"},
         {{header, R"("3c8888")", R"({"end":1})"}, "8 hex digits"},
         {{header, R"("3c888889zzzzzzzz")", R"({"end":2})"}, "8 hex digits"},
-        {{R"({"replay":1,"seed":1,"options":{"screen":[100,200]},"data":{"../outside":"eA=="}})", R"({"end":0})"},
+        {{R"({"replay":2,"seed":1,"options":{"screen":[100,200]},"data":{"../outside":"eA=="}})", R"({"end":0})"},
          "outside its data folder"},
     };
     for (const Case& c : cases) {
