@@ -31,6 +31,8 @@ struct ServiceSettings {
     std::function<std::optional<sdk::remoteconfig::FetchOutcome>()> remoteConfigReplayed;
     // The window's rating dialog; none headless (the review launch then ends after a second).
     std::shared_ptr<sdk::review::RatingDialogPresenter> ratingPresenter;
+    // Stops the bot that plays, if any: the ads demo's failure leaves its offer up for the picture.
+    std::function<void()> stopBot;
 };
 
 // Settings for tests: headless, files in `dataFolder`.

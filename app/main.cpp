@@ -32,9 +32,8 @@
 #include "engine/replay/Recorder.h"
 #include "engine/replay/Replayer.h"
 #include "engine/window/ModalOverlay.h"
-#include "game/bot/AutoplayBot.h"
+#include "game/bot/Bots.h"
 #include "game/data/GameData.h"
-#include "game/bot/HumanBot.h"
 #include "game/determinism/GameStateHash.h"
 #include "game/scripting/BotCommands.h"
 #include "game/scripting/RecordCommands.h"
@@ -42,11 +41,11 @@
 
 namespace {
 
-void RegisterEverything() {
+void RegisterEverything(Bots& bots) {
     RegisterStartScene();
     RegisterGameScenes();
     RegisterRecordCommands();
-    RegisterBotCommands();
+    RegisterBotCommands(bots);
     RegisterActivateCommand();
     RegisterServiceCommands();
     RegisterAdsCommands();
@@ -112,12 +111,6 @@ bool Prepare(const CommandLine& cl, std::optional<engine::Script>& script, std::
     return true;
 }
 
-// Both bots look before every frame; at most one of them plays.
-void BotsBeforeFrame() {
-    AutoplayBot::Instance().BeforeFrame();
-    HumanBot::Instance().BeforeFrame();
-}
-
 std::string StartScene(const CommandLine& cl) { return cl.scene.empty() ? "Start" : cl.scene; }
 
 void PrintSummary(const LevelTally& tally, std::chrono::steady_clock::time_point started) {
@@ -159,7 +152,7 @@ void ReportFailedSave(const std::string& why) {
                  CompletedLevels(reached).c_str(), holds.c_str(), why.c_str());
 }
 
-int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
+int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script, Bots& bots) {
     auto started = std::chrono::steady_clock::now();
     LevelTally tally;
 
@@ -167,7 +160,7 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     options.seconds = cl.seconds;
     options.frames = cl.frames;
     options.script = std::move(script);
-    options.beforeFrame = BotsBeforeFrame;
+    options.beforeFrame = [&bots] { bots.BeforeFrame(); };
     bool unlimited = options.seconds <= 0.0 && options.frames <= 0 && !options.script;
     if (cl.levels > 0) {
         bool guard = unlimited;
@@ -194,7 +187,7 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
 
 // In a window a script runs before each frame as headless, beside the player's own input; a timed
 // out `until` is logged and the play goes on.
-int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
+int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script, Bots& bots) {
     engine::WindowOptions options;
     options.width = cl.windowWidth;
     options.height = cl.windowHeight;
@@ -210,7 +203,7 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     // uneven frames and all, and the replay plays them as they came.
     if (script && options.fixedStep <= 0.0f && cl.recordPath.empty()) options.fixedStep = 1.0f / 60.0f;
     auto shared = std::make_shared<std::optional<engine::Script>>(std::move(script));
-    return engine::RunWindowed(engine, options, [shared] {
+    return engine::RunWindowed(engine, options, [shared, &bots] {
         auto& running = *shared;
         if (running && running->Advance() == engine::Script::Status::TimedOut) {
             engine::Debug::LogError("script: " + running->failure());
@@ -221,7 +214,7 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<eng
             running->ClearQuitRequest();
             engine::Application::Quit();
         }
-        BotsBeforeFrame();
+        bots.BeforeFrame();
     });
 }
 
@@ -260,11 +253,11 @@ int main(int argc, char** argv) {
     std::string error;
     auto cl = ParseCommandLine(argc, argv, error);
     if (!cl) {
-        std::fprintf(stderr, "eggscend: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "eggscend: %s\n%s", error.c_str(), Usage().c_str());
         return 2;
     }
     if (cl->help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage().c_str(), stdout);
         return 0;
     }
     std::string madeFolder;  // a replay's own data folder, removed at the end
@@ -278,7 +271,8 @@ int main(int argc, char** argv) {
         }
     }
     engine::Engine engine;
-    RegisterEverything();  // script commands must be known before the script is checked
+    Bots bots;
+    RegisterEverything(bots);  // script commands must be known before the script is checked
     std::optional<engine::Script> script;
     if (!Prepare(*cl, script, error)) {
         std::fprintf(stderr, "eggscend: %s\n", error.c_str());
@@ -315,8 +309,8 @@ int main(int argc, char** argv) {
     if (cl->hashEvery >= 0) engine::StateHashTrace::SetInterval(cl->hashEvery);
     HumanBot::Settings human;
     human.seed = cl->seed.value_or(1);
-    HumanBot::Instance().SetPlaying(cl->humanBot, human);
-    if (cl->autoplay && !cl->humanBot) AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
+    bots.SetHumanSettings(human);
+    if (cl->autoplay) bots.Choose(cl->humanBot ? Bots::Choice::Human : Bots::Choice::Win);
     if (!cl->tracePath.empty() && !engine::Trace::Open(cl->tracePath)) {
         std::fprintf(stderr, "eggscend: cannot write the trace %s\n", cl->tracePath.c_str());
         return 2;
@@ -371,6 +365,7 @@ int main(int argc, char** argv) {
         if (cl->headless) engine.endDraw = [] { engine::ModalOverlays::DrawAll(); };
     }
     services.adsDebug = cl->adsDebug;
+    services.stopBot = [&bots] { bots.Choose(Bots::Choice::Off); };
     ComposeServices(services);
 
     int code = 0;
@@ -384,9 +379,9 @@ int main(int argc, char** argv) {
     } else if (recording) {
         code = RunReplay(engine, *cl, *replayer);
     } else if (cl->headless) {
-        code = RunHeadless(engine, *cl, std::move(script));
+        code = RunHeadless(engine, *cl, std::move(script), bots);
     } else {
-        code = RunWindowed(engine, *cl, std::move(script));
+        code = RunWindowed(engine, *cl, std::move(script), bots);
     }
     if (header && !recorder.Finish(error)) {
         std::fprintf(stderr, "eggscend: %s\n", error.c_str());

@@ -6,10 +6,9 @@
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/flow/GameManager.h"
+#include "game/data/GameData.h"
 
 void Platform::Start() {
-    if (!manager) manager = engine::FindObjectOfType<GameManager>();
     if (!held_) MakePieces();
 }
 
@@ -76,5 +75,5 @@ void Platform::PickupDiamond() {
     diamondSound->Play();
     diamondHolder->SetActive(false);
     diamondParticles->Play();
-    manager->AddCoins(1);
+    GameData::AddCoins(1);  // the counters on screen follow the record
 }

@@ -19,8 +19,6 @@ class MeshRenderer;
 class ParticleSystem;
 }  // namespace engine
 
-class GameManager;
-
 class Platform : public engine::Component {
 public:
     // Makes a storey's pieces under its object and hands them to its part (the template's).
@@ -50,12 +48,7 @@ public:
     bool hasBouncePad = false;
     int platformIndex = 0;
 
-private:
-    GameManager* manager = nullptr;
-
-public:
-    // Finds the game manager, unless the generator already handed it over, and makes the
-    // pieces of a copy whose pieces nobody holds back.
+    // Makes the pieces of a copy whose pieces nobody holds back.
     void Start() override;
 
     // The generator makes the pieces itself, as the body nears; without this a copy makes them
@@ -69,9 +62,6 @@ public:
     void SetColor(engine::Color connectionPartColor);
     // Decides what the platform carries: a diamond, else perhaps a bounce pad.
     void SetDiamond(bool hasDiamond, bool canHaveBouncePad);
-    // The manager that counts the diamonds picked up here: the generator knows it, which saves
-    // every storey its own search of the scene.
-    void SetManager(GameManager* gameManager) { manager = gameManager; }
     // The landing feedback, with the point just below the body and the body's material.
     void Bounce(glm::vec3 particlePosition, const engine::MaterialPtr& mat);
 

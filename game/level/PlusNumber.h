@@ -15,6 +15,10 @@ public:
     float digitWidth = 0.2f, digitHeight = 0.36f, digitGap = 0.1f;
     float firstDigitX = 0.08f;  // the first digit's centre, right of the plus
 
+    // The new best bounce this plus stands for, from the controller that made it: the number is
+    // the platforms climbed since the attempt's last plus. Before the plus's first frame.
+    void Count(int bestPlatformIndex, engine::GameObject& controllerObject);
+    // Draws the number (none when nothing was counted).
     void Start() override;
 
     int shown() const { return shown_; }  // the number drawn, for tests

@@ -10,6 +10,9 @@
 #include <climits>
 #include <optional>
 
+#include "engine/device/Application.h"
+#include "platform/data/SaveSalt.h"
+
 namespace DorvPlatform::Data {
 namespace {
 
@@ -229,6 +232,20 @@ std::unique_ptr<TextWriter> OpenEncryptedFileWriter(const std::string& path, std
 
 std::unique_ptr<TextReader> OpenEncryptedFileReader(const std::string& path, std::span<const std::uint8_t> key) {
     return std::make_unique<DecryptingFileReader>(path, key);
+}
+
+Bytes DeviceSaveKey() {
+    return DeriveKey(AsciiBytes(engine::SystemInfo::deviceUniqueIdentifier()), SaveSalt(), kSaveKeyIterations,
+                     kSaveKeyLength);
+}
+
+void SaveEncryptedText(const std::string& path, const std::string& text, std::span<const std::uint8_t> key) {
+    auto writer = OpenEncryptedFileWriter(path, key);
+    writer->Write(text);
+    writer->Close();
+    if (OpenEncryptedFileReader(path, key)->ReadToEnd() != text) {
+        throw SaveFileError("The new " + path + " does not read back as it was written");
+    }
 }
 
 }  // namespace DorvPlatform::Data

@@ -70,7 +70,7 @@ TEST_F(FallAndFinishTest, AFallOnTheTitleScreenCracksTheEggShakesAndClearsTheWay
     EXPECT_TRUE(feedback->cardShown());
     EXPECT_EQ(TextOf("FailureTitle"), "TRY AGAIN!");
     EXPECT_EQ(TextOf("FailurePercent"), "0%");
-    EXPECT_EQ(TextOf("FailurePlatforms"), "0 OF " + std::to_string(manager->totalHeight) + " PLATFORMS");
+    EXPECT_EQ(TextOf("FailurePlatforms"), "0 OF " + std::to_string(manager->GetAttempt().totalHeight) + " PLATFORMS");
     EXPECT_EQ(Hides(), 1);
     EXPECT_FALSE(IsActive("StartButtons"));
     EXPECT_FALSE(IsActive("PrivacyButton"));
@@ -83,7 +83,7 @@ TEST_F(FallAndFinishTest, TheCardWaitsForTheSecondChanceToRunOut) {
     StepSeconds(1.2f);  // the SDK is up and a rewarded ad has loaded
     auto* manager = Find<GameManager>();
     auto* feedback = Find<FailureFeedback>();
-    manager->totalHeight = 30;
+    manager->SetTotalHeight(30);
     manager->Jumped({0.0f, 18.0f, -1.45f}, 6, 17.5f, 40.0f);
     manager->EndAttempt(false);
     Step();

@@ -25,7 +25,6 @@
 #include "game/scenes/GameTuning.h"
 #include "game/level/Platform.h"
 #include "game/level/PlusNumber.h"
-#include "game/level/SwipeHint.h"
 #include "game/shop/PlayerOutFit.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
@@ -156,9 +155,10 @@ TEST_F(GameSceneLooksTest, PlusShowsThePlatformsEachNewBestClimbed) {
 TEST_F(GameSceneLooksTest, ThePlusOneDrawsAOneWithAFlagAndAFoot) {
     LoadGame();
     engine::GameObject* plus = engine::Instantiate(*Find<GameManager>()->plusEffect);
-    Step();
     auto* number = plus->GetComponent<PlusNumber>();
     ASSERT_NE(number, nullptr);
+    number->Count(1, Find<GameManager>()->gameObject());  // one platform up from the start
+    Step();
     ASSERT_EQ(number->shown(), 1);
     int upright = 0, across = 0, leaning = 0;
     for (engine::Transform* child : plus->transform().children()) {
@@ -188,7 +188,7 @@ TEST_F(GameSceneLooksTest, AFallCracksTheEggAndTheCardSaysHowFarTheClimbGot) {
     EXPECT_EQ(Object("EggCrack")->GetComponent<engine::AudioSource>()->playCount(), 1);
     ASSERT_TRUE(IsActive("TapToRestart"));
     EXPECT_TRUE(feedback->cardShown());
-    int total = Find<GameManager>()->totalHeight;
+    int total = Find<GameManager>()->GetAttempt().totalHeight;
     EXPECT_EQ(TextOf("FailurePercent")->text(), std::to_string(static_cast<int>(std::lround(100.0 * climbed / total))) + "%");
     EXPECT_EQ(TextOf("FailurePlatforms")->text(), std::to_string(climbed) + " OF " + std::to_string(total) + " PLATFORMS");
     EXPECT_EQ(TextOf("FailureTitle")->text(), FailureFeedback::Verdict(static_cast<int>(std::lround(100.0 * climbed / total))));
@@ -327,19 +327,6 @@ TEST_F(GameSceneLooksTest, TheSoundSwitchIsRememberedAcrossStarts) {
     EXPECT_FALSE(engine::AudioSource::muted());
     engine::PlayerPrefs::Reload();
     EXPECT_EQ(engine::PlayerPrefs::GetInt(SoundToggle::k_SoundMuted), 0);
-}
-
-TEST(SwipeHint, TheHandAppearsDragsAcrossAndFades) {
-    SwipeHint hint;
-    hint.distance = 200.0f;
-    hint.period = 2.0f;
-    EXPECT_FLOAT_EQ(hint.PoseAt(0.0f).alpha, 0.0f);
-    EXPECT_FLOAT_EQ(hint.PoseAt(0.3f).x, 100.0f);
-    EXPECT_FLOAT_EQ(hint.PoseAt(0.3f).alpha, 1.0f);
-    EXPECT_FLOAT_EQ(hint.PoseAt(1.2f).x, -100.0f);
-    EXPECT_GT(hint.PoseAt(0.75f).x, hint.PoseAt(0.9f).x);  // moving left mid-swipe
-    EXPECT_FLOAT_EQ(hint.PoseAt(1.8f).alpha, 0.0f);
-    EXPECT_FLOAT_EQ(hint.PoseAt(2.3f).x, hint.PoseAt(0.3f).x);  // and again
 }
 
 }  // namespace

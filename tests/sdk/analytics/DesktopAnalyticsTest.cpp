@@ -289,8 +289,10 @@ TEST(DesktopAnalyticsTest, TheLogIsCappedAndRotatedKeepingTheLatestLinesWhole) {
         EXPECT_LE(std::filesystem::file_size(analytics.logPath()), 400u);
         std::vector<nlohmann::json> lines = blocked ? std::vector<nlohmann::json>{} : ReadLog(older);
         // The older log was full when it was moved: it keeps its lines.
-        if (!blocked) EXPECT_GT(std::filesystem::file_size(older), 300u);
-        if (!blocked) EXPECT_LE(std::filesystem::file_size(older), 400u);
+        if (!blocked) {
+            EXPECT_GT(std::filesystem::file_size(older), 300u);
+            EXPECT_LE(std::filesystem::file_size(older), 400u);
+        }
         for (auto& line : ReadLog(analytics.logPath())) lines.push_back(line);
         ASSERT_GE(lines.size(), 3u);
         for (size_t i = 0; i < lines.size(); ++i) {
