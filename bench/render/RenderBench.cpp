@@ -263,6 +263,7 @@ void BM_GameFrame(benchmark::State& state, bool gles, int level) {
     state.counters["draws"] = stats.drawCalls;
     state.counters["culled"] = stats.culled;
     state.counters["regroups"] = stats.regroups;
+    state.counters["storey_updates"] = stats.storeyUpdates;
     state.counters["particles"] = stats.particles;
 }
 
