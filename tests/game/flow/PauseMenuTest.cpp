@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Pause.h"
 #include "engine/device/Application.h"
 #include "engine/physics/Rigidbody.h"
@@ -353,6 +354,7 @@ TEST_F(PauseMenuTest, PlayingIsAnAttemptUnderWayThatNothingPauses) {
     EXPECT_FALSE(Application::playing()) << "the attempt's end";
     Play();
     EXPECT_TRUE(Application::playing());
-    LoadGame();
-    EXPECT_FALSE(Application::playing()) << "the scene gone";
+    engine::Engine::Current().Destroy(&Find<PauseMenu>()->gameObject(), 0.0f);
+    Step();
+    EXPECT_FALSE(Application::playing()) << "the pause menu gone with its scene";
 }
