@@ -164,7 +164,8 @@ TEST_F(StoreyCullTest, RenderersThatComeGoOrChangeParentAreSeenWhereTheyAre) {
     moved->SetParent(nullptr);
     moved->localPosition = {0.0f, 100.0f, 0.0f};
     ExpectCoversView(ViewAt(100.0f));
-    EXPECT_EQ(cull.regroups(), 3);
+    ExpectCoversView(ViewAt(250.0f));
+    EXPECT_EQ(cull.regroups(), 3);  // once for the move
 }
 
 }  // namespace
