@@ -141,6 +141,9 @@ TEST_F(StoreyCullTest, RenderersThatComeGoOrChangeParentAreSeenWhereTheyAre) {
     spark->transform().localPosition = {0.0f, 100.0f, 0.0f};
     spark->AddComponent<MeshRenderer>()->mesh = box;
     ExpectCoversView(ViewAt(100.0f));
+    // And is kept when the next renderer comes, which moves nothing.
+    GameObject::Create("Gem", &storeys[120]->transform())->AddComponent<MeshRenderer>()->mesh = box;
+    ExpectCoversView(ViewAt(100.0f));
 
     // A whole storey in view goes, pieces and all.
     destroy(storeys[40]);
