@@ -97,6 +97,20 @@ bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
     return true;
 }
 
+// WebGL answers glGetError only once the browser's GPU process has run every command before it:
+// asked every frame, the page would wait for each frame's drawing instead of going on with the
+// next. An error stays set until it is read, so asking once a second there still tells of it.
+bool WindowedGame::GlErrorDue() {
+#ifdef __EMSCRIPTEN__
+    constexpr int kFramesPerGlErrorCheck = 60;
+#else
+    constexpr int kFramesPerGlErrorCheck = 1;
+#endif
+    if (++framesSinceGlErrorCheck_ < kFramesPerGlErrorCheck) return false;
+    framesSinceGlErrorCheck_ = 0;
+    return true;
+}
+
 void WindowedGame::Close() {
     if (!open_) return;
     open_ = false;
@@ -184,7 +198,7 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
     audio_->Poll();
     // A call outside what the context offers (a desktop-only enum on ES, say) leaves an error
     // behind: said once per window.
-    if (GLenum glError = gl::api.GetError(); glError != GL_NO_ERROR && !glErrorLogged_) {
+    if (GLenum glError = GlErrorDue() ? gl::api.GetError() : GL_NO_ERROR; glError != GL_NO_ERROR && !glErrorLogged_) {
         glErrorLogged_ = true;
         char code[16];
         std::snprintf(code, sizeof code, "0x%04x", glError);

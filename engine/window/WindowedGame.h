@@ -43,6 +43,7 @@ public:
 private:
     bool ReplayFrame();
     void Close();
+    bool GlErrorDue();
     // Closes a run that ends before its time; a screenshot run then fails, saying why.
     void EndBeforeTheScreenshot(const std::string& why);
 
@@ -63,6 +64,7 @@ private:
     bool open_ = false;
     bool overlayUp_ = false;  // a modal overlay was up in the last frame: it has the input
     bool glErrorLogged_ = false;
+    int framesSinceGlErrorCheck_ = 0;
     WindowPause pause_;  // fed by an SDL event watch while open
 };
 
