@@ -25,13 +25,17 @@ struct CommandLine {
     bool mute = false;
     bool debugOverlays = false;  // the log, frame-rate and frame-rate-setting overlays on every scene
     bool gles = false;  // OpenGL ES 3.0 context (also EGGSCEND_GLES=1)
+    bool glesAsked = false;  // --gles was given, not only EGGSCEND_GLES (which a headless run ignores)
     std::string recordPath;  // --record: write a replay of the run
     std::string replayPath;  // --replay: play a recorded run again and check its hashes
     bool windowAsked = false;  // --window was given (with or without a size)
     bool adsDebug = false;  // the ads manager's debug lines and ad log overlay (also EGGSCEND_ADS_DEBUG=1)
+
+    friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 
 // Parses argv; on a bad option returns nothing and sets `error`.
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error);
 
-extern const char* const kUsage;
+// The options and what they do, one or more lines each, from the same list the parser reads.
+std::string Usage();

@@ -11,7 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/device/AtomicFile.h"
 #include "engine/device/DataFile.h"
-#include "game/data/SavedGameProgress.h"
+#include "game/data/PlaySession.h"
 #include "platform/GameStats.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
@@ -123,7 +123,7 @@ void ComposeServices(const ServiceSettings& settings) {
     // A recording keeps each frame's input but not a server's moment: its fetches land at their
     // fixed point too, so that the replay finds them there.
     host.realTime = settings.windowed && !settings.recording;
-    DorvPlatform::GameStats::SetProgress(&SavedGameProgress::Instance());
+    DorvPlatform::GameStats::SetProgress(&PlaySession::Progress());
     ComposeAds(host, settings);
     ComposePlayerServices(host, settings);
     ComposeAndroid();

@@ -2,6 +2,7 @@
 // The one place that chooses the SDK implementations and hands them to the platform services.
 // The executable calls ComposeServices once, after the engine exists and before the first scene
 // loads; tests call it with their own settings, and EndServices in their tear-down.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ struct ServiceSettings {
     std::string remoteConfigCaCertPath;
     // The window's rating dialog; none headless (the review launch then ends after a second).
     std::shared_ptr<sdk::review::RatingDialogPresenter> ratingPresenter;
+    // Stops the bot that plays, if any: the ads demo's failure leaves its offer up for the picture.
+    std::function<void()> stopBot;
 };
 
 // Settings for tests: headless, files in `dataFolder`.

@@ -1,9 +1,9 @@
 // A drag turns a tower: platforms stacked on a pole under one holder object, and a part that
-// reads the pointer each frame and turns the holder about the vertical axis by the distance the
-// pointer moved sideways. The holder carries a kinematic rigid body, so the platforms' colliders
-// join its shape and turn with it as one body.
+// turns the holder about the vertical axis by the pointer's whole sideways drag since the press,
+// as the game turns its tower. The holder carries a kinematic rigid body, so the platforms'
+// colliders join its shape and turn with it as one body.
 //
-//   example_drag_tower            headless: a scripted drag of 300 pixels to the right
+//   example_drag_tower            headless: a scripted drag 400 pixels to the right and 100 back
 //   example_drag_tower --window   in a window: drag with the mouse or a finger
 #include <cmath>
 #include <cstdio>
@@ -26,24 +26,30 @@ namespace {
 constexpr int kPlatforms = 8;
 constexpr float kSpacing = 1.2f;
 
-// Turns its object while the pointer is held: a sideways move of the whole screen's width is
-// `degreesPerScreen`, so the feel is the same on every screen size.
+// Turns its object while the pointer is held: the turn it had at the press, plus the sideways
+// distance from the press point. Set from the whole drag each frame rather than added up from
+// each frame's move, the turn never drifts with the frame rate, and a finger brought back to
+// where it went down brings the tower back to where it was. A drag across the whole screen's
+// width is `degreesPerScreen`, so the feel is the same on every screen size.
 class DragToTurn : public Component {
 public:
     float degreesPerScreen = 360.0f;
 
     void Update() override {
-        if (Input::GetMouseButtonDown(0)) last_ = Input::mousePosition();
-        if (!Input::GetMouseButton(0)) return;
-        glm::vec2 now = Input::mousePosition();
-        float dx = now.x - last_.x;
-        last_ = now;
-        // Dragging right turns the tower to smaller angles, as the game's own drag does.
-        transform().Rotate({0.0f, -dx / static_cast<float>(Screen::width()) * degreesPerScreen, 0.0f});
+        glm::vec2 pointer = Input::mousePosition();
+        if (Input::GetMouseButtonDown(0)) {
+            pressedAt_ = pointer;
+            turnAtPress_ = transform().eulerAngles();
+        } else if (Input::GetMouseButton(0)) {
+            // Dragging right turns the tower to smaller angles, as the game's own drag does.
+            float degrees = (pressedAt_.x - pointer.x) / static_cast<float>(Screen::width()) * degreesPerScreen;
+            transform().SetEulerAngles(turnAtPress_ + glm::vec3(0.0f, degrees, 0.0f));
+        }
     }
 
 private:
-    glm::vec2 last_{0.0f};
+    glm::vec2 pressedAt_{0.0f};
+    glm::vec3 turnAtPress_{0.0f};
 };
 
 GameObject* tower = nullptr;
@@ -79,13 +85,15 @@ void BuildScene() {
     }
 }
 
-// Headless: press at the middle, move 10 pixels a frame for 30 frames, release.
+// Headless: press at the middle half a second in, move right 10 pixels a frame for 40 frames,
+// back left for 10, release.
 void ScriptedDrag() {
     const glm::vec2 start{Screen::width() * 0.5f, Screen::height() * 0.5f};
-    long long frame = Time::frameCount - 30;  // half a second in
+    long long frame = Time::frameCount - 30;
+    float x = 10.0f * static_cast<float>(frame <= 40 ? frame : 80 - frame);
     if (frame == 0) Input::InjectPointerDown(start);
-    if (frame >= 1 && frame <= 30) Input::InjectPointerMove(start + glm::vec2(10.0f * static_cast<float>(frame), 0.0f));
-    if (frame == 31) Input::InjectPointerUp(start + glm::vec2(300.0f, 0.0f));
+    if (frame >= 1 && frame <= 50) Input::InjectPointerMove(start + glm::vec2(x, 0.0f));
+    if (frame == 51) Input::InjectPointerUp(start + glm::vec2(300.0f, 0.0f));
 }
 
 }  // namespace
@@ -96,7 +104,7 @@ int main(int argc, char** argv) {
     SceneManager::Register("DragTower", 0, BuildScene);
     return example::Play(engine, run, 2.0, run.window ? std::function<void()>() : ScriptedDrag, [] {
         float turned = tower->transform().localEulerAngles().y;
-        // 300 of 1080 pixels to the right: a turn of 100 degrees to the left, 260 read back.
+        // 300 of 1080 pixels to the right in all: a turn of 100 degrees to the left, 260 read back.
         float expected = 360.0f - 300.0f / static_cast<float>(Screen::width()) * 360.0f;
         std::printf("the tower turned to %.1f degrees (expected %.1f)\n", turned, expected);
         return std::abs(turned - expected) < 0.1f;

@@ -1,7 +1,9 @@
 // A record saved and loaded through the platform's savers: a plain JSON file first, then the
 // encrypted file that the game keeps its progress in (its key comes from the device's identifier,
 // so the file reads back only on the device that wrote it). A damaged file raises an error on
-// load, where a game would start from a fresh record; a deleted one loads as nothing.
+// load; a deleted one loads as nothing. Last, the record in a save slot, as the game keeps its
+// own: the save is queued and written on the slot's thread, the caller goes on once it has landed,
+// and a damaged file gives way to the last good copy beside it.
 //
 //   example_save_and_load [--data-dir DIR]    the files go to DIR (else a new temporary folder)
 #include <cstdio>
@@ -16,22 +18,22 @@
 #include <unistd.h>
 
 #include "engine/device/Application.h"
+#include "engine/core/Pending.h"
 #include "platform/data/EncryptedJsonSaver.h"
-#include "platform/data/IDataStore.h"
 #include "platform/data/JsonSaver.h"
 #include "platform/data/SaveFile.h"
+#include "platform/data/SaveSlot.h"
 
 using namespace DorvPlatform::Data;
 
 namespace {
 
-// What is saved: any record that implements the two hooks and converts to and from JSON.
-struct Progress : IDataStore {
+// What is saved: any record that converts to and from JSON (the game's record also has hooks that
+// run just before it becomes text and just after it was read: OnSerializing, OnDeserialized).
+struct Progress {
     int level = 0;
     int diamonds = 0;
     std::vector<std::string> hats;
-    void PreSave() override {}
-    void PostLoad() override {}
     bool operator==(const Progress& other) const {
         return level == other.level && diamonds == other.diamonds && hats == other.hats;
     }
@@ -125,6 +127,33 @@ int main(int argc, char** argv) {
     plain.Delete();
     std::unique_ptr<Progress> none = std::make_unique<Progress>();
     ok &= Check(!saver.Load(none) && !none, "a deleted file loads as nothing");
+
+    // The game's way: one slot holds the file, its check and the last good copy. A first start
+    // finds nothing and saves a fresh record.
+    SaveSlot slot(FinalSaveFilename("slot.dat"));
+    for (const char* name : {"slot.dat", "slot.dat.check", "slot.dat.bak", "slot.dat.bak.check"}) {
+        std::filesystem::remove(FinalSaveFilename(name));  // what an earlier run left in DIR
+    }
+    auto first = slot.Load<Progress>();
+    ok &= Check(!first.record && first.missing, "an empty slot holds no record");
+    // The save is queued: its text is taken now and written on the slot's own thread, so a frame
+    // never waits for the disk. What follows it (a card, an analytics event) waits for it to land:
+    // a routine does co_await on the Pending, other code gives it a step with Then.
+    engine::Pending saved = slot.Save(ToSaveText(progress), [](const SaveSlot::Outcome& outcome) {
+        std::printf("slot.dat saved: %s (%ju bytes)\n", outcome.error.empty() ? "on the disk" : outcome.error.c_str(),
+                    outcome.bytes);
+    });
+    saved.Then([&ok](bool worked) { ok &= Check(worked, "the queued save lands once it is on the disk"); });
+    slot.Finish();  // as the quit request does: waits for every save asked for
+    auto again = slot.Load<Progress>();
+    ok &= Check(again.record && *again.record == progress && !again.fromCopy, "the slot loads the saved record");
+
+    // A damaged file gives way to the last good copy, which the next save writes over it again.
+    FlipLastByte(slot.path());
+    auto rescued = slot.Load<Progress>();
+    ok &= Check(rescued.record && *rescued.record == progress && rescued.fromCopy,
+                "a damaged file gives way to the last good copy");
+    std::printf("        (%s)\n", rescued.damage.c_str());
 
     return ok ? 0 : 1;
 }

@@ -11,7 +11,7 @@ namespace engine {
 class Engine;
 
 struct HeadlessOptions {
-    double seconds = 0.0;     // stop after this much game time (0: no limit)
+    double seconds = 0.0;     // stop after this many seconds of the unscaled clock (0: no limit)
     long long frames = 0;     // stop after this many frames (0: no limit)
     float step = 1.0f / 60.0f;
     std::optional<Script> script;          // without a time or frame limit the run ends with the script

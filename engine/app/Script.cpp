@@ -1,14 +1,12 @@
+// Running a script that loaded (ScriptParser.cpp reads it): each frame, the due commands begin in
+// order and the one under way takes its step, injecting the frame's input or waiting on the clock
+// or the trace.
 #include "engine/app/Script.h"
 
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <limits>
-#include <sstream>
 
+#include "engine/app/ScriptChecks.h"
 #include "engine/app/ScriptCommands.h"
-#include "engine/core/JsonDepth.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -25,95 +23,11 @@ namespace engine {
 namespace {
 using json = nlohmann::json;
 
-// Limits that keep every script finite and every value representable (docs/scripting.md).
-constexpr int kMaxNesting = 16;            // arrays and objects within one line
-constexpr double kMaxSeconds = 3600.0;     // wait, stroke and until times, game seconds
-constexpr double kMaxCoordinate = 100000;  // screen pixels, either sign
-const std::string kLimits = " (times up to 3600 s, coordinates up to 100000 px)";
-
-bool IsNumberIn(const json& v, double low, double high) {
-    if (!v.is_number()) return false;
-    double number = v.get<double>();
-    return std::isfinite(number) && number >= low && number <= high;
-}
-bool IsSeconds(const json& v) { return IsNumberIn(v, 0.0, kMaxSeconds); }
-bool IsCoordinate(const json& v) { return IsNumberIn(v, -kMaxCoordinate, kMaxCoordinate); }
-
-bool IsPoint(const json& v) { return v.is_array() && v.size() == 2 && IsCoordinate(v[0]) && IsCoordinate(v[1]); }
 glm::vec2 Point(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; }
-
-// Members of an object beyond `known`, the first one, or none.
-std::optional<std::string> UnknownMember(const json& v, std::initializer_list<const char*> known) {
-    for (auto& [key, value] : v.items()) {
-        if (std::none_of(known.begin(), known.end(), [&name = key](const char* k) { return name == k; })) return key;
-    }
-    return std::nullopt;
-}
-
-bool IsStroke(const json& v) {
-    return v.is_object() && v.contains("from") && IsPoint(v["from"]) && v.contains("to") && IsPoint(v["to"]) &&
-           v.contains("seconds") && IsSeconds(v["seconds"]) && (!v.contains("hold") || IsSeconds(v["hold"]));
-}
 
 // Commands that put a finger or the pointer down: each takes a frame to itself to go down, and
 // the next one goes down a frame after the last went up, so no two presses share a frame.
 bool IsInput(const std::string& name) { return name == "tap" || name == "press" || name == "drag" || name == "touch"; }
-
-// The first key that an object of the line holds twice (JSON readers keep only one of them).
-std::optional<std::string> DuplicateKey(const std::string& line) {
-    std::vector<std::vector<std::string>> open;
-    std::optional<std::string> duplicate;
-    [[maybe_unused]] json whole = json::parse(line, [&](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start) open.emplace_back();
-        if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
-        if (event == json::parse_event_t::key && !open.empty() && !duplicate) {
-            std::string key = parsed.get<std::string>();
-            auto& keys = open.back();
-            if (std::find(keys.begin(), keys.end(), key) != keys.end()) duplicate = key;
-            keys.push_back(std::move(key));
-        }
-        return true;
-    }, false);
-    return duplicate;
-}
-
-std::string CheckWait(const json& v) {
-    return IsSeconds(v) ? "" : "wait needs seconds from 0 to 3600, such as {\"wait\": 1}";
-}
-std::string CheckTap(const json& v) { return IsPoint(v) ? "" : "tap needs [x, y]" + kLimits; }
-std::string CheckStroke(const json& v) {
-    if (v.is_object()) {
-        if (auto member = UnknownMember(v, {"from", "to", "seconds", "hold"})) return "has no member \"" + *member + "\"";
-    }
-    return IsStroke(v) ? "" : "needs {\"from\": [x, y], \"to\": [x, y], \"seconds\": S} (and \"hold\": S)" + kLimits;
-}
-std::string CheckName(const json& v) { return v.is_string() ? "" : "needs a name"; }
-std::string CheckSetPref(const json& v) {
-    return v.is_object() && v.size() == 2 && v.contains("key") && v["key"].is_string() && v.contains("value") &&
-                   v["value"].is_number_integer() &&
-                   IsNumberIn(v["value"], std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
-               ? ""
-               : "set_pref needs {\"key\": K, \"value\": a 32-bit integer}";
-}
-std::string CheckSceneName(const json& v) {
-    if (!v.is_string()) return "needs a name";
-    Engine* engine = Engine::TryCurrent();
-    if (engine && engine->BuildIndexOf(v.get<std::string>()) < 0) return "no scene named " + v.get<std::string>();
-    return "";
-}
-std::string CheckQuit(const json& v) { return v == true ? "" : "quit needs true"; }
-std::string CheckBack(const json& v) { return v == true ? "" : "back needs true"; }
-std::string CheckResize(const json& v) {
-    return v.is_array() && v.size() == 2 && v[0].is_number_integer() && v[1].is_number_integer() &&
-                   IsNumberIn(v[0], 1, 16384) && IsNumberIn(v[1], 1, 16384)
-               ? ""
-               : "resize needs [width, height], whole pixels from 1 to 16384";
-}
-std::string CheckFocus(const json& v) { return v.is_boolean() ? "" : "focus needs true or false"; }
-std::string CheckUntil(const json& v) {
-    return v.is_object() && v.contains("event") && v["event"].is_string() ? ""
-                                                                          : "until needs {\"event\": NAME, ...fields}";
-}
 
 bool Matches(const json& wanted, const Trace::Fields& line) {
     for (auto& [key, value] : wanted.items()) {
@@ -130,108 +44,27 @@ Button* ActiveButton(const std::string& name) {
 }
 }  // namespace
 
+// Every built-in command: its check when the script loads (ScriptChecks.h), how it begins, and
+// the step of its later frames when it spans them.
 const Script::BuiltIn* Script::FindBuiltIn(const std::string& name) {
     static const BuiltIn table[] = {
-        {"wait", &CheckWait, &Script::BeginWait, &Script::NextWait},
-        {"tap", &CheckTap, &Script::BeginTap, &Script::NextStroke},
-        {"press", &CheckName, &Script::BeginPress, &Script::NextPress},
-        {"drag", &CheckStroke, &Script::BeginStroke, &Script::NextStroke},
-        {"touch", &CheckStroke, &Script::BeginStroke, &Script::NextStroke},
-        {"set_pref", &CheckSetPref, &Script::BeginSetPref, nullptr},
-        {"load_scene", &CheckSceneName, &Script::BeginLoadScene, nullptr},
-        {"quit", &CheckQuit, &Script::BeginQuit, nullptr},
-        {"back", &CheckBack, &Script::BeginBack, nullptr},
-        {"focus", &CheckFocus, &Script::BeginFocus, nullptr},
-        {"resize", &CheckResize, &Script::BeginResize, nullptr},
-        {"until", &CheckUntil, &Script::BeginUntil, &Script::NextUntil},
+        {"wait", &scriptcheck::Wait, &Script::BeginWait, &Script::NextWait},
+        {"tap", &scriptcheck::Tap, &Script::BeginTap, &Script::NextStroke},
+        {"press", &scriptcheck::Name, &Script::BeginPress, &Script::NextPress},
+        {"drag", &scriptcheck::Stroke, &Script::BeginStroke, &Script::NextStroke},
+        {"touch", &scriptcheck::Stroke, &Script::BeginStroke, &Script::NextStroke},
+        {"set_pref", &scriptcheck::SetPref, &Script::BeginSetPref, nullptr},
+        {"load_scene", &scriptcheck::SceneName, &Script::BeginLoadScene, nullptr},
+        {"quit", &scriptcheck::Quit, &Script::BeginQuit, nullptr},
+        {"back", &scriptcheck::Back, &Script::BeginBack, nullptr},
+        {"focus", &scriptcheck::Focus, &Script::BeginFocus, nullptr},
+        {"resize", &scriptcheck::Resize, &Script::BeginResize, nullptr},
+        {"until", &scriptcheck::Until, &Script::BeginUntil, &Script::NextUntil},
     };
     for (const BuiltIn& row : table) {
         if (name == row.name) return &row;
     }
     return nullptr;
-}
-
-// Empty when the command is well formed, else what is wrong with it.
-std::string Script::Check(const std::string& name, const json& value) {
-    std::string problem;
-    if (const BuiltIn* row = FindBuiltIn(name)) problem = row->check(value);
-    else if (const ScriptCommands::Entry* entry = ScriptCommands::Find(name)) problem = entry->check(value);
-    else return "unknown command \"" + name + "\"";
-    if (problem.empty() || problem.rfind(name, 0) == 0) return problem;
-    return name + " " + problem;
-}
-
-std::optional<Script> Script::Load(const std::string& path, std::string& error) {
-    std::error_code status;
-    if (!std::filesystem::is_regular_file(path, status)) {
-        error = "cannot read the script " + path +
-                (std::filesystem::exists(path, status) ? ": not a file" : ": no such file");
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    if (file) text << file.rdbuf();
-    if (!file || file.bad()) {
-        error = "cannot read the script " + path;
-        return std::nullopt;
-    }
-    return Parse(text.str(), error);
-}
-
-std::optional<Script> Script::Parse(const std::string& text, std::string& error) {
-    Script script;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        auto where = [&](const std::string& what) { return "script line " + std::to_string(number) + ": " + what; };
-        if (line.find('\0') != std::string::npos) {
-            error = where("holds a NUL byte");
-            return std::nullopt;
-        }
-        if (JsonNestingDepth(line) > kMaxNesting) {
-            error = where("nests arrays and objects more than " + std::to_string(kMaxNesting) + " deep");
-            return std::nullopt;
-        }
-        json value = json::parse(line, nullptr, false);
-        if (value.is_discarded() || !value.is_object()) {
-            error = where("not a JSON object; each line is one command, such as {\"wait\": 1}");
-            return std::nullopt;
-        }
-        if (auto key = DuplicateKey(line)) {
-            error = where("\"" + *key + "\" appears twice");
-            return std::nullopt;
-        }
-        Command command{number, "", json(), 0.0};
-        for (auto& [key, v] : value.items()) {
-            if (key == "timeout") continue;
-            if (!command.name.empty()) {
-                error = where("one command per line, as {\"name\": value} (such as {\"wait\": 1})");
-                return std::nullopt;
-            }
-            command.name = key;
-            command.value = v;
-        }
-        if (command.name.empty()) {
-            error = where("no command");
-            return std::nullopt;
-        }
-        if (value.contains("timeout")) {
-            if (command.name != "until" || !IsSeconds(value["timeout"]) || value["timeout"].get<double>() <= 0) {
-                error = where("timeout belongs to until and is a number of seconds above 0, up to 3600");
-                return std::nullopt;
-            }
-            command.timeout = value["timeout"].get<double>();
-        } else if (command.name == "until") {
-            command.timeout = 60.0;
-        }
-        if (std::string problem = Check(command.name, command.value); !problem.empty()) {
-            error = where(problem);
-            return std::nullopt;
-        }
-        script.commands_.push_back(std::move(command));
-    }
-    return script;
 }
 
 Script::Script(Script&& other) noexcept { *this = std::move(other); }

@@ -1,7 +1,8 @@
 #pragma once
 // Scripted input and test commands for headless runs: JSON lines executed in order.
 //
-//   {"wait": 1.5}                                   game seconds
+//   {"wait": 1.5}                                   seconds of the unscaled clock (it runs on
+//                                                   while the game is paused)
 //   {"tap": [540, 960]}                             press and release, screen pixels from the top-left
 //   {"drag": {"from": [x, y], "to": [x, y], "seconds": 0.5}}
 //   {"touch": {"from": [x, y], "to": [x, y], "seconds": 0.5, "hold": 0.1}}   a touch that begins,

@@ -35,6 +35,36 @@ constexpr GuiRenderer kDesktopGui{ImGui_ImplOpenGL3_Init, ImGui_ImplOpenGL3_Shut
 constexpr GuiRenderer kGlesGui{ImGui_ImplOpenGLES3_Init, ImGui_ImplOpenGLES3_Shutdown, ImGui_ImplOpenGLES3_NewFrame,
                                ImGui_ImplOpenGLES3_RenderDrawData, "#version 300 es"};
 const GuiRenderer& Gui(bool gles) { return gles ? kGlesGui : kDesktopGui; }
+
+// Starts SDL's video with a driver that shows the game. Left to itself, SDL falls back to an
+// invisible offscreen surface when there is no display: a game nobody can see. Only screenshots
+// (or an explicit SDL_VIDEODRIVER) may use it.
+bool StartVideo(bool allowOffscreen, std::string& error) {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse reaches the game as touch 0 by our own rule
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    bool explicitDriver = requested && *requested;
+    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!explicitDriver && !display) {
+        if (!allowOffscreen) {
+            error = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display (") + SDL_GetError() + ")";
+        SDL_Quit();
+        return false;
+    }
+    if (!explicitDriver && !allowOffscreen && std::string(SDL_GetCurrentVideoDriver()) == "offscreen") {
+        error = "no display (SDL found only its offscreen driver)";
+        SDL_Quit();
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
@@ -42,83 +72,75 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         error = "a window is already open";
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse reaches the game as touch 0 by our own rule
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
-    // Left to itself, SDL falls back to an invisible offscreen surface when there is no display:
-    // a game nobody can see. Only screenshots (or an explicit SDL_VIDEODRIVER) may use it.
-    const char* requested = std::getenv("SDL_VIDEODRIVER");
-    bool explicitDriver = requested && *requested;
-    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (!explicitDriver && !display) {
-        if (!settings.allowOffscreen) {
-            error = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
-            return nullptr;
-        }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no display (") + SDL_GetError() + ")";
-        SDL_Quit();
-        return nullptr;
-    }
-    if (!explicitDriver && !settings.allowOffscreen && std::string(SDL_GetCurrentVideoDriver()) == "offscreen") {
-        error = "no display (SDL found only its offscreen driver)";
-        SDL_Quit();
-        return nullptr;
-    }
+    if (!StartVideo(settings.allowOffscreen, error)) return nullptr;
+    // From here on the window's destructor undoes what was started, SDL's video included.
     std::unique_ptr<Window> w(new Window());
     w->gles_ = settings.gles;
     w->presents_ = std::string(SDL_GetCurrentVideoDriver()) != "offscreen";
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, w->gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, w->gles_ ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                                  settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!w->window_) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        return nullptr;
-    }
-    w->context_ = SDL_GL_CreateContext(w->window_);
-    if (!w->context_) {
-        error = std::string(w->gles_ ? "no OpenGL ES 3.0 context (" : "no OpenGL 3.3 context (") + SDL_GetError() + ")";
-        return nullptr;
-    }
-    const char* missing = nullptr;
-    if (!gl::Load(&missing)) {
-        error = std::string("the OpenGL driver lacks ") + missing;
-        return nullptr;
-    }
-    if (gl::IsES() != w->gles_) {
-        error = std::string("asked for ") + (w->gles_ ? "OpenGL ES" : "desktop OpenGL") + ", the driver gave " +
-                reinterpret_cast<const char*>(api.GetString(GL_VERSION));
-        return nullptr;
-    }
-    // Vsync may be unsupported (Xvfb, offscreen): harmless, frames are then paced by the clamp.
-    if (settings.vsync) SDL_GL_SetSwapInterval(1);
-    else SDL_GL_SetSwapInterval(0);
-
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    w->imgui_ = true;
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // no imgui.ini beside the game
-    io.LogFilename = nullptr;
-    if (!ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_) || !Gui(w->gles_).init(Gui(w->gles_).glslVersion)) {
-        error = "cannot start the GUI on this OpenGL driver";
-        return nullptr;
-    }
-    w->backdrop_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+    if (!w->CreateContext(settings, error) || !w->LoadGL(settings.vsync, error) || !w->StartGui(error)) return nullptr;
     // GL_VERSION reads "4.5 (Core Profile) Mesa ..." on desktop, "OpenGL ES 3.2 Mesa ..." on ES.
     Debug::Log(std::string("Window: ") + SDL_GetCurrentVideoDriver() + (w->gles_ ? ", " : ", OpenGL ") +
                reinterpret_cast<const char*>(api.GetString(GL_VERSION)) + ", " +
                reinterpret_cast<const char*>(api.GetString(GL_RENDERER)));
     return w;
+}
+
+// The SDL window and its GL context, of the version asked for.
+bool Window::CreateContext(const WindowSettings& settings, std::string& error) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles_ ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                               settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string(gles_ ? "no OpenGL ES 3.0 context (" : "no OpenGL 3.3 context (") + SDL_GetError() + ")";
+        return false;
+    }
+    return true;
+}
+
+// The GL calls the renderers make, from a driver of the kind asked for.
+bool Window::LoadGL(bool vsync, std::string& error) {
+    const char* missing = nullptr;
+    if (!gl::Load(&missing)) {
+        error = std::string("the OpenGL driver lacks ") + missing;
+        return false;
+    }
+    if (gl::IsES() != gles_) {
+        error = std::string("asked for ") + (gles_ ? "OpenGL ES" : "desktop OpenGL") + ", the driver gave " +
+                reinterpret_cast<const char*>(api.GetString(GL_VERSION));
+        return false;
+    }
+    // Vsync may be unsupported (Xvfb, offscreen): harmless, frames are then paced by the clamp.
+    if (vsync) SDL_GL_SetSwapInterval(1);
+    else SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+// Dear ImGui on the window and its GL context, and the backdrop list drawn before the world.
+bool Window::StartGui(std::string& error) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    imgui_ = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini beside the game
+    io.LogFilename = nullptr;
+    if (!ImGui_ImplSDL2_InitForOpenGL(window_, context_) || !Gui(gles_).init(Gui(gles_).glslVersion)) {
+        error = "cannot start the GUI on this OpenGL driver";
+        return false;
+    }
+    backdrop_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+    return true;
 }
 
 Window::~Window() {

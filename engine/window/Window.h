@@ -64,6 +64,10 @@ public:
 
 private:
     Window() = default;
+    // The steps of Open after SDL's video has started; each false with the reason in `error`.
+    bool CreateContext(const WindowSettings& settings, std::string& error);
+    bool LoadGL(bool vsync, std::string& error);
+    bool StartGui(std::string& error);
     void HandleInput(const SDL_Event& event);
     void ReleaseGameInput();
     int FingerSlot(long long sdlFinger, bool allocate);

@@ -12,7 +12,8 @@ class Engine;
 struct WindowOptions {
     int width = 540, height = 960;  // window size in screen units (portrait by default)
     std::string screenshotPath;     // set: play `seconds`, write that frame as PNG, return 0
-    float seconds = 0.0f;           // game seconds to play; 0 runs until the window is closed
+    // Seconds to play, as WindowedGame::elapsed() counts them; 0 runs until the window is closed.
+    float seconds = 0.0f;
     bool mute = false;              // no sound device at all
     bool vsync = true;
     float fixedStep = 0.0f;         // 0: measured frame time (clamped); else this step every frame

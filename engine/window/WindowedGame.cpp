@@ -97,20 +97,6 @@ bool WindowedGame::Open(const WindowOptions& options, std::string& error) {
     return true;
 }
 
-// WebGL answers glGetError only once the browser's GPU process has run every command before it:
-// asked every frame, the page would wait for each frame's drawing instead of going on with the
-// next. An error stays set until it is read, so asking once a second there still tells of it.
-bool WindowedGame::GlErrorDue() {
-#ifdef __EMSCRIPTEN__
-    constexpr int kFramesPerGlErrorCheck = 60;
-#else
-    constexpr int kFramesPerGlErrorCheck = 1;
-#endif
-    if (++framesSinceGlErrorCheck_ < kFramesPerGlErrorCheck) return false;
-    framesSinceGlErrorCheck_ = 0;
-    return true;
-}
-
 void WindowedGame::Close() {
     if (!open_) return;
     open_ = false;
@@ -152,59 +138,72 @@ bool WindowedGame::ReplayFrame() {
     return true;
 }
 
-bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
-    if (!open_) return false;
-    if (options_.replayFrame) return ReplayFrame();
+// The frame's length: the fixed step when one is set, else the time measured since the last
+// frame, clamped so that a stall never launches the body.
+float WindowedGame::MeasureStep() {
     unsigned long long now = SDL_GetPerformanceCounter();
     double measured = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
-    float dt = options_.fixedStep > 0.0f ? options_.fixedStep
-                                          : std::clamp(static_cast<float>(measured), 1e-4f, options_.maxFrameTime);
+    return options_.fixedStep > 0.0f ? options_.fixedStep
+                                     : std::clamp(static_cast<float>(measured), 1e-4f, options_.maxFrameTime);
+}
 
-    // Paused, the game takes no input (a held drag is let go) and its frames take no time.
-    if (!window_->PumpEvents(!overlayUp_ && !pause_.paused())) {
-        EndBeforeTheScreenshot("the window closed");
-        return false;
-    }
-    glm::ivec2 size = window_->drawableSize();
-    Screen::SetSize(size.x, size.y);
-    Application::SetFocused(!pause_.paused());  // the game shows its pause card when it loses the focus
-    if (pause_.paused()) {
-        engine_.Frame(0.0f);
-        window_->Swap();
-        // A background window may be asked to quit too (a signal, the session's end).
-        if (Application::TakeQuit() && Application::RequestQuit()) {
-            EndBeforeTheScreenshot("the game quit");
-            return false;
-        }
+// The quit the game asked for, when the quit handlers allow it: the run ends.
+bool WindowedGame::QuitTaken() {
+    if (!Application::TakeQuit() || !Application::RequestQuit()) return false;
+    EndBeforeTheScreenshot("the game quit");
+    return true;
+}
+
+// A frame while the window is in the background: drawn, but the clock stands.
+bool WindowedGame::BackgroundFrame() {
+    engine_.Frame(0.0f);
+    window_->Swap();
+    // A background window may be asked to quit too (a signal, the session's end).
+    if (QuitTaken()) return false;
 #ifndef __EMSCRIPTEN__
-        SDL_Delay(30);  // a background window need not draw at full rate (a page's are paced by the browser)
+    SDL_Delay(30);  // a background window need not draw at full rate (a page's are paced by the browser)
 #endif
-        return true;
-    }
-    if (beforeFrame) beforeFrame();
-    engine_.Frame(dt);
-    elapsed_ += dt;
-    if (Application::TakeQuit() && Application::RequestQuit()) {
-        EndBeforeTheScreenshot("the game quit");
-        return false;
-    }
-    if (!firstFrameDrawn_) {
-        // The start-up's end, as seen from outside: the first frame drawn to the last pixel.
-        firstFrameDrawn_ = true;
-        gl::api.Finish();
-        Trace::Emit("first_frame_drawn");
-    }
-    audio_->Poll();
-    // A call outside what the context offers (a desktop-only enum on ES, say) leaves an error
-    // behind: said once per window.
-    if (GLenum glError = GlErrorDue() ? gl::api.GetError() : GL_NO_ERROR; glError != GL_NO_ERROR && !glErrorLogged_) {
-        glErrorLogged_ = true;
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%04x", glError);
-        Debug::LogError(std::string("OpenGL error ") + code + " while drawing the frame");
-    }
+    return true;
+}
 
+// The start-up's end, as seen from outside: the first frame drawn to the last pixel.
+void WindowedGame::NoteTheFirstFrame() {
+    if (firstFrameDrawn_) return;
+    firstFrameDrawn_ = true;
+    gl::api.Finish();
+    Trace::Emit("first_frame_drawn");
+}
+
+// WebGL answers glGetError only once the browser's GPU process has run every command before it:
+// asked every frame, the page would wait for each frame's drawing instead of going on with the
+// next. An error stays set until it is read, so asking once a second there still tells of it.
+bool WindowedGame::GlErrorDue() {
+#ifdef __EMSCRIPTEN__
+    constexpr int kFramesPerGlErrorCheck = 60;
+#else
+    constexpr int kFramesPerGlErrorCheck = 1;
+#endif
+    if (++framesSinceGlErrorCheck_ < kFramesPerGlErrorCheck) return false;
+    framesSinceGlErrorCheck_ = 0;
+    return true;
+}
+
+// A call outside what the context offers (a desktop-only enum on ES, say) leaves an error
+// behind: said once per window.
+void WindowedGame::LogAGlError() {
+    if (!GlErrorDue()) return;
+    GLenum glError = gl::api.GetError();
+    if (glError == GL_NO_ERROR || glErrorLogged_) return;
+    glErrorLogged_ = true;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04x", glError);
+    Debug::LogError(std::string("OpenGL error ") + code + " while drawing the frame");
+}
+
+// Shows the drawn frame, or writes it as the screenshot when that is due; false when the run is
+// over (the screenshot taken, the seconds played).
+bool WindowedGame::ShowTheFrame() {
     bool timeUp = options_.seconds > 0.0f && elapsed_ + 1e-6 >= options_.seconds;
     if (!options_.screenshotPath.empty() && (timeUp || options_.seconds <= 0.0f)) {
         std::string error;
@@ -223,6 +222,30 @@ bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
         return false;
     }
     return true;
+}
+
+bool WindowedGame::Frame(const std::function<void()>& beforeFrame) {
+    if (!open_) return false;
+    if (options_.replayFrame) return ReplayFrame();
+    float dt = MeasureStep();
+    // Paused, the game takes no input (a held drag is let go) and its frames take no time.
+    if (!window_->PumpEvents(!overlayUp_ && !pause_.paused())) {
+        EndBeforeTheScreenshot("the window closed");
+        return false;
+    }
+    glm::ivec2 size = window_->drawableSize();
+    Screen::SetSize(size.x, size.y);
+    Application::SetFocused(!pause_.paused());  // the game shows its pause card when it loses the focus
+    if (pause_.paused()) return BackgroundFrame();
+
+    if (beforeFrame) beforeFrame();
+    engine_.Frame(dt);
+    elapsed_ += dt;
+    if (QuitTaken()) return false;
+    NoteTheFirstFrame();
+    audio_->Poll();
+    LogAGlError();
+    return ShowTheFrame();
 }
 
 }  // namespace engine

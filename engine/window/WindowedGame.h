@@ -28,7 +28,8 @@ public:
     // false when the run is over.
     bool Frame(const std::function<void()>& beforeFrame = {});
     int exitCode() const { return exitCode_; }
-    double elapsed() const { return elapsed_; }  // game seconds played
+    // Seconds played on the unscaled clock: the game's own pause counts, a background window's does not.
+    double elapsed() const { return elapsed_; }
 
     // True while the window is in the background (see WindowPause): frames draw, the clock stands.
     bool paused() const { return pause_.paused(); }
@@ -42,6 +43,13 @@ public:
 
 private:
     bool ReplayFrame();
+    // The steps of a frame, in the order Frame takes them.
+    float MeasureStep();
+    bool BackgroundFrame();
+    bool QuitTaken();
+    void NoteTheFirstFrame();
+    void LogAGlError();
+    bool ShowTheFrame();
     void Close();
     bool GlErrorDue();
     // Closes a run that ends before its time; a screenshot run then fails, saying why.

@@ -1,31 +1,22 @@
 #pragma once
 // The process-wide access point to the saved record. Loads it from "gamedata.dat" on first use,
 // hands the one in-memory record to every reader and writer, and writes it back at a level
-// completion, a hat purchase and the application's quit request: the record's text is taken at
-// once, the files are written on a thread of their own (the frame never waits on the disk), the
-// save's outcome lands on the main thread once they are on the disk (what follows a save in the
-// game waits for that), and the quit request waits for the last save to be on the disk.
-//
-// Beside the file: its keyed check ("gamedata.dat.check") and the last good copy
-// ("gamedata.dat.bak", with its own check), replaced only after a save completed and read back. A
-// load takes the file, else that copy when the file is missing, damaged or fails its check (or
-// has lost its check while the copy has its own), else a fresh record, and says which in the log
-// and the trace.
+// completion, a hat purchase and the application's quit request. The files live in the record's
+// save slot (DorvPlatform::Data::SaveSlot: the file, its check, the last good copy, written on a
+// thread of its own); GameData decides what is saved when, and tells the log and the trace. What
+// follows a save in the game waits for the returned save to land, and the quit request waits for
+// the last save to be on the disk.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Pending.h"
 #include "game/data/GameDataStore.h"
 
-namespace engine {
-class DiskWriter;
-}
-
 namespace DorvPlatform::Data {
-template <typename T>
-class JsonSaver;
+class SaveSlot;
 }
 
 class GameData {
@@ -47,6 +38,9 @@ public:
     // Adds diamonds to the record in memory (saved at its next save) and returns the new count. It
     // saturates: a count at the 32-bit limit stays there, a large negative one stops at the lower.
     static int AddCoins(int count);
+    // Raised by every AddCoins, on the main thread, with the count before and the diamonds added
+    // (negative: taken): the counters on screen follow the record through it.
+    static engine::CallbackList<void(int before, int count)>& CoinsChanged();
     // Pays for a hat and saves (as SetLevel does): what follows the purchase waits for the returned
     // save. The caller makes sure the hat is not bought yet and is affordable.
     static engine::Pending BuyHat(const std::string& hatId, int price);
@@ -73,24 +67,13 @@ public:
     // loads, read without writing anything. None when no file loads.
     static std::optional<int> StoredLevel();
 
-    // For tests only: finishes the saves, then forgets the record, the savers, the save writer and
-    // the quit handler, as a restart would.
+    // For tests only: finishes the saves, then forgets the record, its save slot and the quit
+    // handler, as a restart would.
     static void ResetForTests();
 
 private:
-    // What the save files hold: the main file, unless it is missing, damaged or lacks its check
-    // while the last good copy loads checked; the reasons for passing the main file over.
-    struct StoredRecord {
-        std::unique_ptr<GameDataStore> record;  // none when neither file loads
-        bool fromCopy = false;
-        bool missing = false;  // no main file
-        std::string damage;    // why the main file was passed over or is unchecked; empty on a first start
-    };
-    static StoredRecord ReadStoredRecord(DorvPlatform::Data::JsonSaver<GameDataStore>& file,
-                                         DorvPlatform::Data::JsonSaver<GameDataStore>& copy);
     static void LoadData();
-    // Asks for a save of the record as it is now; the files are written on the save writer's thread
-    // and the returned save lands when they are (engine::HandOver: on the game clock headless).
+    // Asks for a save of the record as it is now; it lands when the files are on the disk.
     static engine::Pending SaveData();
     // Main thread: the outcome of a save (an empty error: it was written and read back).
     static void SaveWritten(const std::string& error, const std::string& copyError, const std::string& path,
@@ -101,9 +84,7 @@ private:
     static bool SaveDataOnQuit();
 
     static std::unique_ptr<GameDataStore> m_gameDataStore;
-    static std::unique_ptr<DorvPlatform::Data::JsonSaver<GameDataStore>> m_gameDataSaver;
-    static std::unique_ptr<DorvPlatform::Data::JsonSaver<GameDataStore>> m_backupSaver;  // the last good copy
-    static std::unique_ptr<engine::DiskWriter> s_writer;  // made at the first save; uses the savers above
+    static std::unique_ptr<DorvPlatform::Data::SaveSlot> m_saveSlot;  // made by LoadData
     static int s_quitHandlerId;  // 0 while no handler is registered
     static bool s_saveFailing;
 };

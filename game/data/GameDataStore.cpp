@@ -8,8 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/core/Debug.h"
-
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -74,9 +72,6 @@ void ReadHatIds(const Json& json, const char* name, std::vector<std::string>& fi
 }
 
 }  // namespace
-
-void GameDataStore::PreSave() { engine::Debug::Log("[GAME] Saving Game"); }
-void GameDataStore::PostLoad() { engine::Debug::Log("[GAME] Loaded Game"); }
 
 void GameDataStore::OnSerializing() {
     unlockedHats.clear();

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "game/data/OrderedStringDictionary.h"
-#include "platform/data/IDataStore.h"
 
-class GameDataStore final : public DorvPlatform::Data::IDataStore {
+class GameDataStore final {
 public:
     // A fresh record: nothing owned, nothing completed, no hat worn.
     GameDataStore() = default;
@@ -26,9 +25,6 @@ public:
     std::string selectedHat;  // empty: no hat worn
     int rateUsLastLevel = 0;
     bool rateUsRated = false;
-
-    void PreSave() override;
-    void PostLoad() override;
 
     // Conversion hooks: just before the record becomes text, just after it was filled from text.
     void OnSerializing();

@@ -7,6 +7,7 @@
 #include "engine/core/StateHash.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/data/GameData.h"
+#include "game/data/PlaySession.h"
 #include "game/flow/GameManager.h"
 #include "game/level/Platform.h"
 #include "game/level/Player.h"
@@ -85,8 +86,8 @@ void FeedPacing(StateHash& h) {
         h.Add(static_cast<int32_t>(ads->interestrialAdsCount));
     }
     h.Add(static_cast<int32_t>(AdsManager::GetAdsCountTotal()));
-    h.Add(static_cast<int32_t>(GameManager::GetLevelsCompletedSessionCount()));
-    h.Add(static_cast<int32_t>(GameManager::GetLevelsFailedSessionCount()));
+    h.Add(static_cast<int32_t>(PlaySession::GetLevelsCompletedSessionCount()));
+    h.Add(static_cast<int32_t>(PlaySession::GetLevelsFailedSessionCount()));
 }
 }  // namespace
 

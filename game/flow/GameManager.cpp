@@ -16,7 +16,6 @@
 #include "engine/core/StateHash.h"
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
-#include "engine/device/PlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
@@ -24,10 +23,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "game/data/GameData.h"
-#include "game/flow/GameConfiguration.h"
+#include "game/data/PlaySession.h"
+#include "game/data/SceneName.h"
 #include "game/flow/ResumeBeat.h"
-#include "game/flow/RewardedDiamonds.h"
-#include "game/flow/SceneName.h"
+#include "game/shop/RewardedDiamonds.h"
+#include "game/level/Player.h"
+#include "game/level/PlusNumber.h"
 #include "game/level/RotateLevel.h"
 #include "game/shop/DiamondTally.h"
 #include "game/shop/PlayerHat.h"
@@ -41,20 +42,27 @@
 using DorvPlatform::AdsManager;
 
 namespace {
-// How far below the last new best bounce the body may fall before the attempt fails.
-constexpr float kFallLimit = 4.5f;
-// A landing this much above the last best counts as a new best bounce.
-constexpr float kNewBestMargin = 0.2f;
 constexpr float kJumpPitchStep = 1.05f;
 // Where the floating plus effect appears, beside the body.
 constexpr glm::vec3 kPlusEffectOffset{0.7f, 0.0f, 0.0f};
 }  // namespace
 
 void GameManager::Awake() {
+    // The body's landings and the record's diamonds come to the controller as signals. The body
+    // goes with the scene, as this part does; the record stays, so its listener goes at OnDestroy.
+    if (auto* body = player->GetComponent<Player>()) {
+        body->landed.Add(WhileAlive([this](const Landing& landing) {
+            Jumped(landing.bodyPosition, landing.platformIndex, landing.platformPosition_Y, landing.platformRotation_Y);
+        }));
+        body->landedAboveStart.Add(WhileAlive([this] { HideTitle(); }));
+    }
+    coinsChangedId = GameData::CoinsChanged().Add([this](int before, int count) { ShowDiamonds(before, count); });
     int level = GameData::GetLevel();
     leftText->SetText(std::to_string(level));
     rightText->SetText(std::to_string(static_cast<long long>(level) + 1));  // any saved level, even the largest
 }
+
+void GameManager::OnDestroy() { GameData::CoinsChanged().Remove(coinsChangedId); }
 
 void GameManager::Start() {
     AdsManager::Instance().Initialize();
@@ -64,9 +72,9 @@ void GameManager::Start() {
     secondChance->SetActive(false);
     rateUsPanel->SetActive(false);
     waitingForTapToLoadLevel = false;
-    rewardedCoinsOffered = IsRewardedAdCoinsReady();
+    rewardedCoinsOffered = PlaySession::IsRewardedAdCoinsReady();
     rewarededAdCoinsButton->SetActive(rewardedCoinsOffered);
-    if (hideTitleOnStart) {
+    if (PlaySession::GetHideTitleOnStart()) {
         title->SetActive(false);
         privacyButton->SetActive(false);
     }
@@ -74,11 +82,11 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-    if (!gameOver) {
+    if (!attempt.gameOver) {
         float bodyHeight = player->transform().position().y;
         if (bodyHeight > finishLine->transform().position().y) EndAttempt(true);
         // Made in the same frame as the success test, on the same height.
-        if (bodyHeight < lastHeight - kFallLimit) EndAttempt(false);
+        if (attempt.HasFallen(bodyHeight)) EndAttempt(false);
     } else if (countingSecondChance) {
         timeSecondChance -= engine::Time::deltaTime;
         secondChanceTimerImage->fillAmount = timeSecondChance / waitTimeSecondChance;
@@ -97,7 +105,7 @@ void GameManager::Update() {
 }
 
 void GameManager::EndAttempt(bool success) {
-    gameOver = true;
+    attempt.gameOver = true;
     // The attempt is over: a drag under the card or the finish turns nothing (a second chance
     // gives the input back when play goes on).
     levelHolder->GetComponent<RotateLevel>()->DisableInput();
@@ -110,7 +118,7 @@ void GameManager::EndAttempt(bool success) {
 }
 
 void GameManager::Jumped(glm::vec3 playerPos, int platformIndex, float platformPosition_Y, float platformRotation_Y) {
-    bool newBest = !(playerPos.y < lastHeight + kNewBestMargin);
+    bool newBest = attempt.IsNewBest(playerPos.y);
     engine::Trace::Emit("landing", {{"platformIndex", platformIndex}, {"y", playerPos.y}, {"newBest", newBest}});
     if (!newBest) {
         jumpAudio->pitch = 1.0f;
@@ -120,29 +128,36 @@ void GameManager::Jumped(glm::vec3 playerPos, int platformIndex, float platformP
     jumpAudio->pitch = jumpAudio->pitch * kJumpPitchStep;
     jumpAudio->Play();
     DorvPlatform::Haptics::Vibrate("new_best");
-    lastHeight = playerPos.y;
-    lastPlatformIndex = platformIndex;
-    lastPlatformPosition_Y = platformPosition_Y;
-    lastPlatformRotation_Y = platformRotation_Y;
+    attempt.KeepBest(Landing{playerPos, platformIndex, platformPosition_Y, platformRotation_Y});
     UpdateProgress();
     // The copy keeps the template's own rotation and sits at the top of the scene.
     engine::GameObject* plus = engine::Instantiate(*plusEffect);
     plus->transform().SetPosition(playerPos + kPlusEffectOffset);
+    if (auto* number = plus->GetComponent<PlusNumber>()) number->Count(attempt.lastPlatformIndex, gameObject());
 }
 
 void GameManager::UpdateProgress() {
-    float progress = static_cast<float>(lastPlatformIndex) / static_cast<float>(totalHeight);
+    float progress = static_cast<float>(attempt.lastPlatformIndex) / static_cast<float>(attempt.totalHeight);
     backgroundAlpha = 0.7f * progress;
     progressBar->fillAmount = progress;
     backgroundParticles->emissionRateOverTime = 4.0f * progress;
 }
 
-void GameManager::AddCoins(int count) { diamondCount->SetText(std::to_string(GameData::AddCoins(count))); }
+// The counter follows the record (ShowDiamonds).
+void GameManager::AddCoins(int count) { GameData::AddCoins(count); }
+
+void GameManager::ShowDiamonds(int before, int count) {
+    if (count > 1) {
+        ShowDiamondsRolledFrom(before);  // diamonds in one go roll up
+    } else {
+        diamondCount->SetText(std::to_string(GameData::GetCoins()));
+    }
+}
 
 void GameManager::HideTitle() {
     if (titleHidden) return;
     titleHidden = true;
-    hideTitleOnStart = true;
+    PlaySession::HideTitleOnStart();
     if (title->activeInHierarchy()) {
         if (auto* animator = title->GetComponent<engine::Animator>()) animator->SetTrigger("Hide");
     }
@@ -156,9 +171,9 @@ void GameManager::HideTitle() {
 void GameManager::GameOver(bool success) {
     engine::Trace::Emit("level_end", {{"success", success}, {"level", GameData::GetLevel()}});
     engine::StateHashTrace::Emit("level_end");
-    KeepBestHeight();
+    PlaySession::KeepBestHeight(attempt.lastHeight);
     if (success) {
-        levelComplete = true;
+        attempt.levelComplete = true;
         progressIndicator->SetActive(false);
         confetti->Play();
         rightCircle->color = leftCircle->color;
@@ -192,9 +207,7 @@ engine::Routine GameManager::LevelCompletedSaveDataAsync() {
     DorvPlatform::AnalyticsManager::LogEvent_LevelComplete(GameData::GetLevel());
     // Before the counter below rises, so the review rules see the levels completed before this one.
     DorvPlatform::AppReviewManager::RequestReviewDialog();
-    levelsCompletedSessionCount += 1;
-    levelsFailedSessionCount = 0;
-    hideTitleOnStart = false;
+    PlaySession::LevelCompleted();
     // The card comes 1.8 s after the save was asked for, or at once when the disk took longer.
     const double waited = engine::Time::time - savedAt;
     if (waited < 1.8) co_await engine::WaitForSeconds(static_cast<float>(1.8 - waited));
@@ -210,7 +223,7 @@ void GameManager::ShowTapPrompt() {
 
 void GameManager::ShowGameOverButtons() {
     CloseSecondChanceCard();
-    levelsFailedSessionCount += 1;
+    PlaySession::LevelFailed();
     progressIndicator->SetActive(false);
     tapToRestart->SetActive(true);
     holdToRotate->SetActive(false);
@@ -220,7 +233,7 @@ void GameManager::ShowGameOverButtons() {
 // Second chance -------------------------------------------------------------------------------
 
 bool GameManager::StartSecondChanceTimer() {
-    if (lastPlatformIndex < 5) return false;
+    if (attempt.lastPlatformIndex < 5) return false;
     if (wasSecondChance) return false;
     if (GameData::GetLevel() < 3) return false;
     if (!AdsManager::Instance().IsRewardedAdReady()) return false;
@@ -268,14 +281,14 @@ void GameManager::OnRewardedAdSecondChanceCompleteMethod(bool userEarnedReward) 
 engine::Routine GameManager::SecondChance() {
     engine::Debug::Log("SecondChance");
     CloseSecondChanceCard();
-    gameOver = false;
+    attempt.gameOver = false;
     auto* rotateLevel = levelHolder->GetComponent<RotateLevel>();
     rotateLevel->DisableInput();
     // Turn the level so the platform of the last new best bounce lies under the body again.
     glm::vec3 euler = levelHolder->transform().eulerAngles();
-    levelHolder->transform().SetEulerAngles({euler.x, 180.0f - lastPlatformRotation_Y, euler.z});
+    levelHolder->transform().SetEulerAngles({euler.x, 180.0f - attempt.lastPlatformRotation_Y, euler.z});
     glm::vec3 bodyPosition = player->transform().position();
-    player->transform().SetPosition({bodyPosition.x, lastPlatformPosition_Y + 1.0f, bodyPosition.z});
+    player->transform().SetPosition({bodyPosition.x, attempt.lastPlatformPosition_Y + 1.0f, bodyPosition.z});
     co_await engine::WaitForSeconds(0.1f);
     auto* body = player->GetComponent<engine::Rigidbody>();
     body->SetKinematic(true);
@@ -290,39 +303,29 @@ engine::Routine GameManager::SecondChance() {
 engine::Routine GameManager::NoSecondChance() {
     engine::Debug::Log("NoSecondChance");
     co_await engine::WaitForSeconds(0.1f);
-    gameOver = true;
+    attempt.gameOver = true;
     ShowGameOverButtons();
 }
 
 // Rewarded diamonds ---------------------------------------------------------------------------
 
-bool GameManager::IsRewardedAdCoinsReady() {
-    if (GameData::GetLevel() < 3) return false;
-    float now = engine::Time::timeSinceStartup();
-    if (lastRewardedAdCoinsTime > 0.0f && now - lastRewardedAdCoinsTime < GameConfiguration::RewardedAdCoinsIntervalSeconds)
-        return false;
-    return AdsManager::Instance().IsRewardedAdReady();
-}
-
-void GameManager::UpdateLastRewardedAdCoinsTime() { lastRewardedAdCoinsTime = engine::Time::timeSinceStartup(); }
-
 void GameManager::ShowRewardedAdForCoins() {
     rewardedCoinsOffered = false;
     rewarededAdCoinsButton->SetActive(false);
-    UpdateLastRewardedAdCoinsTime();
+    PlaySession::UpdateLastRewardedAdCoinsTime();
     // Not through WhileAlive: the reward may come after a tap has loaded the scene again.
     AdsManager::Instance().ShowRewardedAd(&RewardedDiamonds::OnRewardedAdComplete);
 }
 
 void GameManager::ShowDiamondsRolledFrom(int before) {
-    AddCoins(0);
+    diamondCount->SetText(std::to_string(GameData::GetCoins()));
     if (auto* tally = diamondCount->GetComponent<DiamondTally>()) tally->Roll(before);
 }
 
 // The review dialog or the interstitial, shortly after every load of the scene.
 engine::Routine GameManager::ShowInterstitialAd() {
     co_await engine::WaitForSeconds(0.3f);
-    if (DorvPlatform::AppReviewManager::IsReviewDialogReady() && levelsFailedSessionCount == 0) {
+    if (DorvPlatform::AppReviewManager::IsReviewDialogReady() && PlaySession::GetLevelsFailedSessionCount() == 0) {
         DorvPlatform::AppReviewManager::ShowReviewDialog();
     } else {
         AdsManager::Instance().ShowInterstitialAd();
@@ -335,7 +338,7 @@ void GameManager::OpenPlayerShopScene() { engine::SceneManager::LoadScene(SceneN
 
 void GameManager::OpenLeaderboard() {
     char height[32];
-    std::snprintf(height, sizeof height, "%.1f m", static_cast<double>(BestHeight()));
+    std::snprintf(height, sizeof height, "%.1f m", static_cast<double>(PlaySession::BestHeight()));
     // The player's own records: the level reached (the HUD's left circle; levels count from 0,
     // so it is also the number completed), the best height of any attempt, the hats owned out of
     // the catalogue (the free one counted), and the diamonds at hand.
@@ -350,13 +353,6 @@ void GameManager::OpenLeaderboard() {
                          "\nHats owned " + std::to_string(owned) + " of " + std::to_string(hats) + "\nDiamonds " +
                          std::to_string(GameData::GetCoins()));
     recordsPanel->SetActive(true);
-}
-
-float GameManager::BestHeight() { return static_cast<float>(engine::PlayerPrefs::GetInt(k_BestHeightCm)) / 100.0f; }
-
-void GameManager::KeepBestHeight() {
-    int centimetres = static_cast<int>(std::min(lastHeight, 2.0e7f) * 100.0f);
-    if (centimetres > engine::PlayerPrefs::GetInt(k_BestHeightCm)) engine::PlayerPrefs::SetInt(k_BestHeightCm, centimetres);
 }
 
 void GameManager::CloseLeaderboard() { recordsPanel->SetActive(false); }
@@ -374,18 +370,4 @@ void GameManager::RateUsPanel_Rate() {
 
 void GameManager::ShowConsentDialog() {
     if (consentDialogPrefab) engine::Instantiate(*consentDialogPrefab);
-}
-
-// Tests ---------------------------------------------------------------------------------------
-
-void GameManager::ResetSessionForTests() {
-    levelsCompletedSessionCount = 0;
-    levelsFailedSessionCount = 0;
-    lastRewardedAdCoinsTime = 0.0f;
-    hideTitleOnStart = false;
-}
-
-void GameManager::SetSessionCountsForTests(int completed, int failed) {
-    levelsCompletedSessionCount = completed;
-    levelsFailedSessionCount = failed;
 }

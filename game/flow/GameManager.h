@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "game/level/Attempt.h"
 
 namespace engine {
 class Animator;
@@ -64,39 +65,26 @@ public:
     ResumeBeat* resumeBeat = nullptr;  // the short count before play goes on after a second chance
     engine::GameObject* recordsPanel = nullptr;  // the player's own records, opened by the records control
     engine::Text* recordsText = nullptr;
-    // The best height of any attempt, in centimetres, kept in the preference store.
-    static inline const std::string k_BestHeightCm = "Eggscend_BestHeightCm";
 
 private:
-    bool gameOver = false;
+    Attempt attempt;  // the last new best bounce, and how the attempt ended
     float backgroundAlpha = 0.0f;
 
-public:
-    int totalHeight = 0;  // number of platforms, written by the level generator
-
-private:
-    float lastHeight = 0.0f;
-    int lastPlatformIndex = 0;
-    float lastPlatformPosition_Y = 0.0f;
-    float lastPlatformRotation_Y = 0.0f;
     bool countingSecondChance = false;
     bool wasSecondChance = false;
     float timeSecondChance = 0.0f;
     bool waitingForTapToLoadLevel = false;
     double tapPromptShownAt = 0.0;  // game time at which the tap prompt showed
-    static inline int levelsCompletedSessionCount = 0;
-    static inline int levelsFailedSessionCount = 0;
-    static inline float lastRewardedAdCoinsTime = 0.0f;
-    static inline bool hideTitleOnStart = false;
     bool titleHidden = false;
-    bool levelComplete = false;  // for the looks of the finish and the complete card
     // The diamonds offer was made at the scene's start and not taken: it shows whenever the egg
     // is not in play.
     bool rewardedCoinsOffered = false;
 
 public:
-    // Shows the saved level numbers (before the first frame).
+    // Listens to the body's landings and the record's diamonds; shows the saved level numbers
+    // (before the first frame).
     void Awake() override;
+    void OnDestroy() override;
     // Starts the attempt: ads, diamonds, prompts hidden, the title as the last attempt left it.
     void Start() override;
     // The play tests, or the second-chance countdown, or the tap that loads the scene again;
@@ -108,15 +96,12 @@ public:
     void EndAttempt(bool success);
     // A landing from above on a platform (from the player body).
     void Jumped(glm::vec3 playerPos, int platformIndex, float platformPosition_Y, float platformRotation_Y);
-    // Adds diamonds to the saved record and shows the new count (the file is written later).
+    // Adds diamonds to the saved record, which the counter follows (the file is written later).
     void AddCoins(int count);
     // The counter shows the record's diamonds, rolling up from the count shown before.
     void ShowDiamondsRolledFrom(int before);
     // The first landing above height 1: the title goes and the progress display comes.
     void HideTitle();
-
-    static int GetLevelsCompletedSessionCount() { return levelsCompletedSessionCount; }
-    static int GetLevelsFailedSessionCount() { return levelsFailedSessionCount; }
 
     // Second chance and rewarded diamonds (controls of the scene call the public ones).
     void SecondChanceButtonClicked();
@@ -124,15 +109,12 @@ public:
     void SecondChanceDeclined();
     void OnRewardedAdSecondChanceCompleteMethod(bool userEarnedReward);
     void ShowRewardedAdForCoins();
-    static bool IsRewardedAdCoinsReady();
-    static void UpdateLastRewardedAdCoinsTime();
 
     // Menu controls. None of them writes the save file: the record reaches it at its next save.
     void OpenPlayerShopScene();
     // The menu's records control (the leaderboard of the menu): the player's own records, the
     // level reached, the best height of any attempt, the hats owned, the diamonds.
     void OpenLeaderboard();
-    static float BestHeight();  // metres
     void CloseLeaderboard();
     // The rate-us panel: close remembers the level; rate opens the store page, remembers, closes.
     void RateUsPanel_Close();
@@ -140,25 +122,23 @@ public:
     void ShowConsentDialog();
 
     // Read-only views for tests, the bot and the trace.
-    bool isGameOver() const { return gameOver; }
+    const Attempt& GetAttempt() const { return attempt; }
+    // The level's number of platforms (totalHeight), from the level generator once it has built the tower.
+    void SetTotalHeight(int platforms) { attempt.totalHeight = platforms; }
+    bool isGameOver() const { return attempt.gameOver; }
     // The title has gone and the attempt is on (the pause control shows).
-    bool isInPlay() const { return titleHidden && !gameOver; }
+    bool isInPlay() const { return titleHidden && !attempt.gameOver; }
     bool isWaitingForTap() const { return waitingForTapToLoadLevel; }
     bool isOfferingSecondChance() const { return countingSecondChance; }
-    bool isLevelComplete() const { return levelComplete; }  // the attempt ended in success
-    float GetLastHeight() const { return lastHeight; }
-    int GetLastPlatformIndex() const { return lastPlatformIndex; }
+    bool isLevelComplete() const { return attempt.levelComplete; }  // the attempt ended in success
+    float GetLastHeight() const { return attempt.lastHeight; }
+    int GetLastPlatformIndex() const { return attempt.lastPlatformIndex; }
     float GetBackgroundAlpha() const { return backgroundAlpha; }
-    static bool GetHideTitleOnStart() { return hideTitleOnStart; }
-
-    // Tests: the process-wide counters back to their values at process start, or set.
-    static void ResetSessionForTests();
-    static void SetSessionCountsForTests(int completed, int failed);
 
 private:
+    // The record's diamonds changed: the counter shows them, rolling up when more than one came.
+    void ShowDiamonds(int before, int count);
     void GameOver(bool success);
-    // The attempt's best height becomes the record when it beats it.
-    void KeepBestHeight();
     void DisablePlayer();
     void UpdateProgress();
     void ShowGameOverButtons();
@@ -173,4 +153,6 @@ private:
     engine::Routine SecondChance();
     engine::Routine NoSecondChance();
     engine::Routine ShowInterstitialAd();
+
+    int coinsChangedId = 0;  // the listener of the record's diamonds
 };

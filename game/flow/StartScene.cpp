@@ -4,7 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/core/Trace.h"
-#include "game/flow/SceneName.h"
+#include "game/data/SceneName.h"
 #include "platform/ads/AdsManager.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/ConsentDialog.h"

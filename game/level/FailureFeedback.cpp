@@ -8,24 +8,23 @@
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
-#include "game/flow/GameManager.h"
+#include "game/level/Attempt.h"
 #include "game/level/CameraController.h"
 
 void FailureFeedback::Update() {
-    engine::GameObject* body = manager->player;
     if (body->activeSelf()) {
-        lastBodyPosition_ = body->transform().position();
+        lastBodyPosition = body->transform().position();
         return;
     }
     // The body is put away at once on a fall, and 1.5 s after it rose above the finish line.
-    bool fell = manager->isGameOver() && lastBodyPosition_.y <= manager->finishLine->transform().position().y;
-    if (fell && !broke_) Break();
-    if (broke_ && !cardShown_ && manager->tapToRestart->activeInHierarchy()) ShowCard();
+    bool fell = attempt->gameOver && lastBodyPosition.y <= finishLine->transform().position().y;
+    if (fell && !broke) Break();
+    if (broke && !cardShown && tapToRestart->activeInHierarchy()) ShowCard();
 }
 
 void FailureFeedback::Break() {
-    broke_ = true;
-    effect->transform().SetPosition(lastBodyPosition_);
+    broke = true;
+    effect->transform().SetPosition(lastBodyPosition);
     shellBurst->Play();
     puff->Play();
     crackSound->Play();
@@ -41,17 +40,17 @@ const char* FailureFeedback::Verdict(int percent) {
 
 // The card: how far the climb got (the progress bar's share and the platforms), over the prompt.
 void FailureFeedback::ShowCard() {
-    cardShown_ = true;
-    int climbed = manager->GetLastPlatformIndex();
-    int total = manager->totalHeight;
+    cardShown = true;
+    int climbed = attempt->lastPlatformIndex;
+    int total = attempt->totalHeight;
     int percent = total > 0 ? static_cast<int>(std::lround(100.0 * climbed / total)) : 0;
     if (titleText) titleText->SetText(Verdict(percent));
     percentText->SetText(std::to_string(percent) + "%");
     platformsText->SetText(std::to_string(climbed) + " OF " + std::to_string(total) + " PLATFORMS");
     // A fall before the first landing above height 1 leaves the title and the menu up: they go.
-    if (manager->title->activeSelf()) {
-        if (auto* animator = manager->title->GetComponent<engine::Animator>()) animator->SetTrigger("Hide");
+    if (title->activeSelf()) {
+        if (auto* animator = title->GetComponent<engine::Animator>()) animator->SetTrigger("Hide");
     }
-    manager->startButtons->SetActive(false);
-    manager->privacyButton->SetActive(false);
+    startButtons->SetActive(false);
+    privacyButton->SetActive(false);
 }

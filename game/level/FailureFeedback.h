@@ -2,7 +2,7 @@
 // What the player sees and hears when the egg falls: the egg cracks in a puff of shell with a
 // sound and a short camera shake, and the tap-to-restart prompt comes as a card that says how
 // far the climb got, with the title and the menu cleared out of its way. Presentation only: it
-// watches the controller and never changes the attempt's flow.
+// watches the attempt and never changes its flow.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -14,12 +14,18 @@ class ParticleSystem;
 class Text;
 }  // namespace engine
 
+class Attempt;
 class CameraController;
-class GameManager;
 
 class FailureFeedback : public engine::Component {
 public:
-    GameManager* manager = nullptr;
+    const Attempt* attempt = nullptr;  // the controller's
+    engine::GameObject* body = nullptr;
+    engine::GameObject* finishLine = nullptr;
+    engine::GameObject* tapToRestart = nullptr;  // the prompt the card fills in
+    engine::GameObject* title = nullptr;         // cleared from the card's way, with the two below
+    engine::GameObject* startButtons = nullptr;
+    engine::GameObject* privacyButton = nullptr;
     CameraController* cameraController = nullptr;
     engine::GameObject* effect = nullptr;  // moved to where the egg broke; carries the bursts
     engine::ParticleSystem* shellBurst = nullptr;
@@ -38,14 +44,14 @@ public:
     static const char* Verdict(int percent);
 
     // Tests: whether the egg was seen breaking, and the card filled in.
-    bool broke() const { return broke_; }
-    bool cardShown() const { return cardShown_; }
+    bool hasBroken() const { return broke; }
+    bool isCardShown() const { return cardShown; }
 
 private:
     void Break();
     void ShowCard();
 
-    glm::vec3 lastBodyPosition_{0.0f};
-    bool broke_ = false;
-    bool cardShown_ = false;
+    glm::vec3 lastBodyPosition{0.0f};
+    bool broke = false;
+    bool cardShown = false;
 };

@@ -3,7 +3,7 @@
 // where the egg rises through it. Once the level is complete the gap closes, the disc lights up
 // with a pulsing halo and a sound, and the egg, falling back, lands on the disc and stays there
 // (its looks stay on the disc after the body is put away). Presentation only: it watches the
-// controller and never changes what completes the level or when the body goes.
+// attempt and never changes what completes the level or when the body goes.
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -13,12 +13,13 @@ class MeshRenderer;
 class ParticleSystem;
 }  // namespace engine
 
-class GameManager;
+class Attempt;
 class Player;
 
 class FinishCelebration : public engine::Component {
 public:
-    GameManager* manager = nullptr;
+    const Attempt* attempt = nullptr;  // the controller's
+    engine::GameObject* body = nullptr;
     engine::GameObject* disc = nullptr;  // the looks, kept square to the view (the gap in front)
     engine::GameObject* gate = nullptr;  // fills the gap once the level is complete
     engine::GameObject* halo = nullptr;  // pulses round the lit disc
@@ -32,16 +33,16 @@ public:
     // Keeps the disc square to the view; on completion, lights it and catches the egg.
     void LateUpdate() override;
 
-    bool lit() const { return lit_; }
-    bool caught() const { return caught_; }
+    bool isLit() const { return lit; }
+    bool hasCaught() const { return caught; }
 
 private:
     void Light();
     void Catch(Player& player);
 
-    bool lit_ = false;
-    bool caught_ = false;
-    float glow_ = 0.0f;
+    bool lit = false;
+    bool caught = false;
+    float glow = 0.0f;
 };
 
 namespace engine {
@@ -53,7 +54,8 @@ class Text;
 // complete.
 class CompleteCard : public engine::Component {
 public:
-    GameManager* manager = nullptr;
+    const Attempt* attempt = nullptr;  // the controller's
+    engine::Text* nextLevelNumber = nullptr;  // the HUD's number of the next level
     engine::Text* diamondsText = nullptr;
     engine::Text* nextLevelText = nullptr;
 
@@ -63,6 +65,6 @@ public:
     static int DiamondsOnTower();
 
 private:
-    int offered_ = -1;
-    bool filled_ = false;
+    int offered = -1;
+    bool filled = false;
 };

@@ -5,6 +5,7 @@
 // template up the pole, each turned against the one below.
 #include <vector>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 
@@ -13,7 +14,6 @@ class GameObject;
 class Template;
 }  // namespace engine
 
-class GameManager;
 class LevelTheme;
 class Platform;
 
@@ -23,6 +23,7 @@ public:
     engine::GameObject* parent = nullptr;  // the level holder (or below it): the tower turns with it
     engine::GameObject* pole = nullptr;
     engine::GameObject* finishLine = nullptr;
+    engine::GameObject* body = nullptr;  // the climbing body whose reach the storeys' pieces follow
     float yOffset = 2.5f;       // height between neighbouring platforms
     int rotationMin = 10;       // smallest turn between neighbours (inclusive), degrees
     int rotationMax = 35;       // upper bound of that turn (exclusive)
@@ -45,23 +46,23 @@ private:
     int selectedLevelTheme = 0;
 
 public:
-    // Colours, the tower, the controller's platform count, then the level_built trace.
+    // The tower is built: its number of platforms (the controller's progress runs over them).
+    engine::CallbackList<void(int levelSize)> levelBuilt;
+
+    // Colours, the tower, the levelBuilt signal, then the level_built trace.
     void Start() override;
     // Makes the pieces of the storeys the climbing body comes near.
     void Update() override;
 
     int GetLevelSize() const { return levelSize; }
-    // The number of storeys of a level: the table's, for any level a player reaches.
-    static int LevelSizeOf(int level);
     int GetSelectedLevelTheme() const { return selectedLevelTheme; }
 
 private:
     void SetLevelSettings(int level);
-    void MakeLevel(GameManager* manager);
+    void MakeLevel();
     void TraceLevel() const;
     void MakePiecesNear();
 
-    std::vector<Platform*> platforms_;  // bottom to top
-    size_t withPieces_ = 0;             // the storeys below this index have their pieces
-    engine::GameObject* body_ = nullptr;
+    std::vector<Platform*> storeys;  // bottom to top
+    size_t storeysWithPieces = 0;    // the storeys below this index have their pieces
 };

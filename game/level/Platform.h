@@ -19,8 +19,6 @@ class MeshRenderer;
 class ParticleSystem;
 }  // namespace engine
 
-class GameManager;
-
 class Platform : public engine::Component {
 public:
     // Makes a storey's pieces under its object and hands them to its part (the template's).
@@ -50,28 +48,20 @@ public:
     bool hasBouncePad = false;
     int platformIndex = 0;
 
-private:
-    GameManager* manager = nullptr;
-
-public:
-    // Finds the game manager, unless the generator already handed it over, and makes the
-    // pieces of a copy whose pieces nobody holds back.
+    // Makes the pieces of a copy whose pieces nobody holds back.
     void Start() override;
 
     // The generator makes the pieces itself, as the body nears; without this a copy makes them
     // at its first frame.
-    void HoldPieces() { held_ = true; }
+    void HoldPieces() { held = true; }
     // Makes the pieces (once) and shows on them what was decided so far.
     void MakePieces();
-    bool hasPieces() const { return piecesMade_; }
+    bool hasPieces() const { return piecesMade; }
 
     // Colours this platform's own connection part.
     void SetColor(engine::Color connectionPartColor);
     // Decides what the platform carries: a diamond, else perhaps a bounce pad.
     void SetDiamond(bool hasDiamond, bool canHaveBouncePad);
-    // The manager that counts the diamonds picked up here: the generator knows it, which saves
-    // every storey its own search of the scene.
-    void SetManager(GameManager* gameManager) { manager = gameManager; }
     // The landing feedback, with the point just below the body and the body's material.
     void Bounce(glm::vec3 particlePosition, const engine::MaterialPtr& mat);
 
@@ -82,9 +72,9 @@ private:
     void PickupDiamond();
     void ShowDecisions();
 
-    bool held_ = false;
-    bool piecesMade_ = false;
-    bool decided_ = false;  // SetDiamond was called: the pieces show its decision
-    bool coloured_ = false;
-    engine::Color connectionColor_{};
+    bool held = false;
+    bool piecesMade = false;
+    bool decided = false;  // SetDiamond was called: the pieces show its decision
+    bool coloured = false;
+    engine::Color connectionColor{};
 };

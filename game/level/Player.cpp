@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/flow/GameManager.h"
 #include "game/level/Platform.h"
 
-void Player::Start() { manager = engine::FindObjectOfType<GameManager>(); }
+namespace {
+// A landing above this height shows that play has begun.
+constexpr float kStartHeight = 1.0f;
+}  // namespace
 
 void Player::LateUpdate() {
     glm::vec3 velocity = rb->velocity();
@@ -39,7 +41,7 @@ void Player::OnTriggerEnter(engine::Collider& other) {
     rb->SetVelocity({0.0f, platform->hasBouncePad ? bouncePadJumpForce : jumpForce, 0.0f});
 
     engine::Transform& platformTransform = platform->transform();
-    manager->Jumped(bodyPosition, platform->platformIndex, platformTransform.position().y,
-                    platformTransform.localEulerAngles().y);
-    if (bodyPosition.y > 1.0f) manager->HideTitle();
+    landed.Call(Landing{bodyPosition, platform->platformIndex, platformTransform.position().y,
+                        platformTransform.localEulerAngles().y});
+    if (bodyPosition.y > kStartHeight) landedAboveStart.Call();
 }

@@ -1,19 +1,19 @@
 #pragma once
 // The bouncing body. Gravity pulls it down; every landing on a platform from above sets its
-// speed straight up, plays the platform's feedback and tells the scene controller. Each frame
+// speed straight up, plays the platform's feedback and is told to whoever listens. Each frame
 // its mesh squashes or stretches with its vertical speed and its face follows rising or falling.
 #include <vector>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
+#include "game/level/Landing.h"
 
 namespace engine {
 class GameObject;
 class MeshRenderer;
 class Rigidbody;
 }  // namespace engine
-
-class GameManager;
 
 class Player : public engine::Component {
 public:
@@ -30,11 +30,11 @@ public:
     engine::MeshRenderer* faceRenderer = nullptr;
     float faceChangeVelocity = -2.0f;
 
-private:
-    GameManager* manager = nullptr;
+    // Every landing from above on a platform, once its bounce is given.
+    engine::CallbackList<void(const Landing&)> landed;
+    // Then, for a landing above the start's height: play has begun (the title goes).
+    engine::CallbackList<void()> landedAboveStart;
 
-public:
-    void Start() override;
     // Squash and stretch, and the face.
     void LateUpdate() override;
     // A landing: only on a collider tagged "Platform", and only from above.

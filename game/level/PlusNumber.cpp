@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/flow/GameManager.h"
 
 namespace {
 // The best platform the last plus of this attempt counted from; lives on the controller's
@@ -27,11 +25,13 @@ int PlusNumber::ClimbGain(int bestPlatformIndex, engine::GameObject& controllerO
     return gain;
 }
 
+void PlusNumber::Count(int bestPlatformIndex, engine::GameObject& controllerObject) {
+    shown = ClimbGain(bestPlatformIndex, controllerObject);
+}
+
 void PlusNumber::Start() {
-    auto* manager = engine::Engine::Current().FindObjectOfType<GameManager>();
-    if (!manager) return;
-    shown_ = ClimbGain(manager->GetLastPlatformIndex(), manager->gameObject());
-    std::string digits = std::to_string(shown_);
+    if (shown == 0) return;
+    std::string digits = std::to_string(shown);
     for (size_t i = 0; i < digits.size(); ++i)
         BuildDigit(digits[i], firstDigitX + static_cast<float>(i) * (digitWidth + digitGap));
 }

@@ -15,9 +15,13 @@ public:
     float digitWidth = 0.2f, digitHeight = 0.36f, digitGap = 0.1f;
     float firstDigitX = 0.08f;  // the first digit's centre, right of the plus
 
+    // The new best bounce this plus stands for, from the controller that made it: the number is
+    // the platforms climbed since the attempt's last plus. Before the plus's first frame.
+    void Count(int bestPlatformIndex, engine::GameObject& controllerObject);
+    // Draws the number (none when nothing was counted).
     void Start() override;
 
-    int shown() const { return shown_; }  // the number drawn, for tests
+    int GetShown() const { return shown; }  // the number drawn, for tests
 
     // Platforms climbed since the last new best of this attempt (at least 1).
     static int ClimbGain(int bestPlatformIndex, engine::GameObject& controllerObject);
@@ -25,5 +29,5 @@ public:
 private:
     void BuildDigit(char digit, float x);
 
-    int shown_ = 0;
+    int shown = 0;
 };

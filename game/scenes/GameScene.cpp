@@ -13,7 +13,7 @@
 #include "engine/render/Meshes.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SceneName.h"
+#include "game/data/SceneName.h"
 #include "game/level/CameraController.h"
 #include "game/level/SpinBand.h"
 #include "game/level/LevelGenerator.h"
@@ -151,6 +151,9 @@ void BuildGameScene() {
     auto* manager = managerObject->AddComponent<GameManager>();
     manager->finishLine = finish;
     manager->player = body;
+    generator->body = body;
+    // The controller's progress runs over the tower's platforms.
+    generator->levelBuilt.Add([manager](int levelSize) { manager->SetTotalHeight(levelSize); });
     manager->levelHolder = holder;
     manager->plusEffect = plusTemplate;
     manager->consentDialogPrefab = AddConsentDialogTemplate(scene);

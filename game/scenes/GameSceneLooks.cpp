@@ -174,7 +174,8 @@ void BuildCompleteCard(GameObject* canvas, GameManager& gm) {
     gm.levelDoneText = card->AddComponent<Animator>();
     gm.levelDoneText->clips.push_back(AlphaClip("Show", 0.0f, 1.0f, 0.3f, false));
     auto* numbers = card->AddComponent<CompleteCard>();
-    numbers->manager = &gm;
+    numbers->attempt = &gm.GetAttempt();
+    numbers->nextLevelNumber = gm.rightText;
     numbers->diamondsText = diamonds;
     numbers->nextLevelText = next;
 
@@ -197,7 +198,13 @@ void AddGameSceneLooks(GameManager& gm, CameraController* cameraController) {
     // The crack: shell bits flung out and falling, a puff that drifts up, the crack's sound.
     GameObject* crack = GameObject::Create("EggCrack");
     auto* feedback = crack->AddComponent<FailureFeedback>();
-    feedback->manager = &gm;
+    feedback->attempt = &gm.GetAttempt();
+    feedback->body = gm.player;
+    feedback->finishLine = gm.finishLine;
+    feedback->tapToRestart = gm.tapToRestart;
+    feedback->title = gm.title;
+    feedback->startButtons = gm.startButtons;
+    feedback->privacyButton = gm.privacyButton;
     feedback->cameraController = cameraController;
     feedback->effect = crack;
     GameObject* shell = GameObject::Create("ShellBurst", &crack->transform());
@@ -246,7 +253,8 @@ void AddGameSceneLooks(GameManager& gm, CameraController* cameraController) {
     gm.player->AddComponent<EggOverPlatforms>();
 
     auto* celebration = gm.finishLine->GetComponent<FinishCelebration>();
-    celebration->manager = &gm;
+    celebration->attempt = &gm.GetAttempt();
+    celebration->body = gm.player;
 
     // The hint's hand swipes.
     if (GameObject* hand = FindChild(gm.holdToRotate, "Hand")) hand->AddComponent<SwipeHint>();

@@ -11,7 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/GameData.h"
-#include "game/flow/GameConfiguration.h"
+#include "game/data/GameConfiguration.h"
 #include "game/flow/GameManager.h"
 #include "game/scenes/GameSceneCards.h"
 #include "game/scenes/GameSceneLooks.h"

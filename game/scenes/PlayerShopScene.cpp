@@ -13,7 +13,7 @@
 #include "engine/render/Meshes.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/SceneName.h"
+#include "game/data/SceneName.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameTuning.h"
 #include "game/scenes/GameSceneCards.h"

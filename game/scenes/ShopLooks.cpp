@@ -7,7 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "game/data/GameData.h"
-#include "game/flow/GameManager.h"
+#include "game/data/PlaySession.h"
 #include "game/scenes/GameSceneCards.h"
 #include "game/scenes/UiBuilders.h"
 #include "game/shop/DiamondTally.h"
@@ -116,7 +116,7 @@ public:
 
 private:
     void Show() {
-        offer->SetActive(GameManager::IsRewardedAdCoinsReady());
+        offer->SetActive(PlaySession::IsRewardedAdCoinsReady());
         notice->SetActive(true);
         shownFor_ = 0.0f;
         noticeFor_ = shop->GetCurrent();

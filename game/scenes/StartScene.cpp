@@ -12,7 +12,7 @@
 #include "engine/render/Meshes.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/SceneName.h"
+#include "game/data/SceneName.h"
 #include "game/flow/StartScene.h"
 #include "game/level/Rotate.h"
 #include "game/scenes/ConsentDialogTemplate.h"

@@ -15,10 +15,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Graphic.h"
 #include "game/data/GameData.h"
-#include "game/flow/GameConfiguration.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/RewardedDiamonds.h"
-#include "game/flow/SceneName.h"
+#include "game/data/GameConfiguration.h"
+#include "game/data/PlaySession.h"
+#include "game/shop/RewardedDiamonds.h"
+#include "game/data/SceneName.h"
 #include "game/level/Player.h"
 #include "game/shop/DiamondTally.h"
 #include "game/shop/PlayerHat.h"
@@ -27,6 +27,11 @@
 #include "platform/services/Haptics.h"
 
 void PlayerShop::Awake() {
+    // Diamonds that come in (a rewarded ad's, however late) roll up on the label; those a purchase
+    // takes show once its save is on the disk (ShowPurchase).
+    coinsChangedId = GameData::CoinsChanged().Add([this](int before, int count) {
+        if (count > 0) ShowDiamondsRolledFrom(before);
+    });
     if (!playerPrefab) {
         engine::Debug::LogWarning("No player prefab");
     } else if (playerPrefab->prototype().GetComponent<PlayerOutFit>()->playerHats.empty()) {
@@ -34,8 +39,10 @@ void PlayerShop::Awake() {
     }
 }
 
+void PlayerShop::OnDestroy() { GameData::CoinsChanged().Remove(coinsChangedId); }
+
 void PlayerShop::Start() {
-    rewarededAdCoinsButton->SetActive(GameManager::IsRewardedAdCoinsReady());
+    rewarededAdCoinsButton->SetActive(PlaySession::IsRewardedAdCoinsReady());
     if (!playerPrefab) return;  // warned at Awake; an empty shop rather than a crash
     playerHats = playerPrefab->prototype().GetComponent<PlayerOutFit>()->playerHats;
     if (playerHats.empty()) return;  // warned at Awake, as a missing template is
@@ -146,7 +153,7 @@ void PlayerShop::Back() {
 
 void PlayerShop::ShowRewardedAdForCoins() {
     rewarededAdCoinsButton->SetActive(false);
-    GameManager::UpdateLastRewardedAdCoinsTime();
+    PlaySession::UpdateLastRewardedAdCoinsTime();
     // Not tied to this shop: the reward may come after Select has loaded the Game scene.
     DorvPlatform::AdsManager::Instance().ShowRewardedAd(&RewardedDiamonds::OnRewardedAdComplete);
 }

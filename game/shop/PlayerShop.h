@@ -47,10 +47,13 @@ private:
     int mannequinCount = 0;
     std::vector<const engine::Template*> playerHats;
     engine::Pending purchase;  // the save of the last purchase: the shop is left only once it is on the disk
+    int coinsChangedId = 0;    // the listener of the record's diamonds
 
 public:
-    // Warns when no body template is set or its catalogue holds no hat.
+    // Warns when no body template is set or its catalogue holds no hat; listens to the record's
+    // diamonds.
     void Awake() override;
+    void OnDestroy() override;
     // Decides the rewarded control once, lines up the mannequins, opens on the selected hat.
     void Start() override;
     // The camera holder's move, then the back key and swipe recognition.

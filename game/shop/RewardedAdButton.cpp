@@ -1,7 +1,7 @@
 #include "game/shop/RewardedAdButton.h"
 
 #include "engine/ui/Graphic.h"
-#include "game/flow/GameConfiguration.h"
+#include "game/data/GameConfiguration.h"
 
 void RewardedAdButton::Start() { coinsAmountText->SetText(FormatN0(GameConfiguration::RewardedAdCoinsAmount)); }
 

@@ -1,14 +1,11 @@
 #pragma once
 // A JSON saver whose file is encrypted under a key derived from the device's identifier, so a
-// save file can be read only on the device that wrote it.
+// save file can be read only on the device that wrote it. Beside the file lies its keyed check.
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "engine/device/Application.h"
 #include "platform/data/JsonSaver.h"
 #include "platform/data/SaveCrypto.h"
-#include "platform/data/SaveSalt.h"
 
 namespace DorvPlatform::Data {
 
@@ -20,29 +17,10 @@ public:
 
     explicit EncryptedJsonSaver(const std::string& filename) : JsonSaver<T>(filename) {}
 
-    // Within a scope every save and load of this record type uses one derivation of the key: a
-    // save and its read-back, or the game's save of its file and of its last good copy. The key
-    // lives only as long as the outermost scope; each thread has scopes of its own.
-    class KeyScope {
-    public:
-        KeyScope() : m_outermost(!s_scopeKey) {
-            if (m_outermost) s_scopeKey = DeriveSaveKey();
-        }
-        ~KeyScope() {
-            if (m_outermost) s_scopeKey.reset();
-        }
-        KeyScope(const KeyScope&) = delete;
-        KeyScope& operator=(const KeyScope&) = delete;
-
-        const Bytes& Key() const { return *s_scopeKey; }
-
-    private:
-        bool m_outermost;
-    };
-
+    // One derivation of the key serves the save and its read-back.
     void Save(T& data) override {
-        KeyScope scope;
-        JsonSaver<T>::Save(data);
+        std::string text = ToSaveText(data);  // before the key: a failing conversion costs nothing
+        SaveEncryptedText(this->m_Filename, text, DeviceSaveKey());
     }
 
     // The file and its check.
@@ -52,24 +30,9 @@ public:
     }
 
 protected:
-    std::unique_ptr<TextWriter> GetWriteStream() override {
-        return OpenEncryptedFileWriter(this->m_Filename, KeyScope().Key());
-    }
     std::unique_ptr<TextReader> GetReadStream() override {
-        return OpenEncryptedFileReader(this->m_Filename, KeyScope().Key());
+        return OpenEncryptedFileReader(this->m_Filename, DeviceSaveKey());
     }
-
-private:
-    static inline const SaveSaltBytes s_Salt = SaveSalt();
-
-    static Bytes GetUniqueDeviceBytes() { return AsciiBytes(engine::SystemInfo::deviceUniqueIdentifier()); }
-
-    // Derived anew for every save and load (or scope of them); never stored.
-    static Bytes DeriveSaveKey() {
-        return DeriveKey(GetUniqueDeviceBytes(), s_Salt, kSaveKeyIterations, kSaveKeyLength);
-    }
-
-    static inline thread_local std::optional<Bytes> s_scopeKey;  // only while a scope of this thread is open
 };
 
 }  // namespace DorvPlatform::Data

@@ -44,4 +44,12 @@ Bytes FileCheck(std::span<const std::uint8_t> key, std::string_view fileBytes);
 std::unique_ptr<TextWriter> OpenEncryptedFileWriter(const std::string& path, std::span<const std::uint8_t> key);
 std::unique_ptr<TextReader> OpenEncryptedFileReader(const std::string& path, std::span<const std::uint8_t> key);
 
+// This device's save key: PBKDF2 of the ASCII bytes of the device's identifier, under the build's
+// salt. Derived anew for every load and save (or one of each pair that shares it), never stored.
+Bytes DeviceSaveKey();
+
+// Writes `text` as the encrypted save file at `path`, with its check, and reads it back: a save
+// is complete only once the file reads back as the text just written. Raises SaveFileError.
+void SaveEncryptedText(const std::string& path, const std::string& text, std::span<const std::uint8_t> key);
+
 }  // namespace DorvPlatform::Data

@@ -29,6 +29,7 @@ TEST(ScriptParseTest, MalformedLinesAndUnknownCommandsNameTheirLine) {
         {"{\"wait\": 1}\n{\"tap\": [1, 2]}\n", ""},
         {"{\"wait\": 1}\n\n{\"jump\": 3}\n", "script line 3: unknown command \"jump\""},
         {"{\"wait\": 1}\nnot json\n", "script line 2: not a JSON object"},
+        {"[{\"wait\": 1}]\n", "script line 1: not a JSON object"},
         {"{\"tap\": [1]}\n", "script line 1: tap needs [x, y]"},
         {"{\"wait\": -1}\n", "script line 1: wait needs seconds from 0 to 3600"},
         {"{\"wait\": 1, \"tap\": [1, 2]}\n", "script line 1: one command per line"},

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/ScriptCommands.h"
-#include "game/bot/AutoplayBot.h"
+#include "game/bot/Bots.h"
+#include "game/data/PlaySession.h"
 #include "game/scripting/BotCommands.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
@@ -14,14 +15,14 @@ using gametest::GameSceneTest;
 class AutoplayBotTest : public GameSceneTest {
 protected:
     // Plays with the bot until `levels` levels end in success or `seconds` of game time pass.
-    void Play(AutoplayBot::Mode mode, int levels, float seconds) {
-        AutoplayBot::Instance().SetMode(mode);
+    void Play(Bots::Choice choice, int levels, float seconds) {
+        bots().Choose(choice);
         LoadGame(seed);
         long long frames = static_cast<long long>(seconds / gametest::kFrame);
         int completed = 0;
         size_t seen = 0;
         for (long long i = 0; i < frames && completed < levels; ++i) {
-            AutoplayBot::Instance().BeforeFrame();
+            bots().BeforeFrame();
             engine().Frame(gametest::kFrame);
             for (; seen < events.size(); ++seen) {
                 completed += events[seen]["event"] == "level_end" && events[seen]["success"] == true;
@@ -51,7 +52,7 @@ class AutoplayWinTest : public AutoplayBotTest, public ::testing::WithParamInter
 TEST_P(AutoplayWinTest, CompletesLevelsInOrderWithoutAFailure) {
     seed = GetParam().seed;
     int levels = GetParam().levels;
-    Play(AutoplayBot::Mode::Win, levels, 4000.0f);
+    Play(Bots::Choice::Win, levels, 4000.0f);
 
     auto ends = Events("level_end");
     ASSERT_EQ(static_cast<int>(ends.size()), levels) << "seed " << seed;
@@ -59,7 +60,7 @@ TEST_P(AutoplayWinTest, CompletesLevelsInOrderWithoutAFailure) {
         EXPECT_EQ(ends[static_cast<size_t>(i)]["success"], true) << "level " << i << ", seed " << seed;
         EXPECT_EQ(ends[static_cast<size_t>(i)]["level"], i);
     }
-    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), 0);
+    EXPECT_EQ(PlaySession::GetLevelsFailedSessionCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AutoplayWinTest,
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, AutoplayWinTest,
 
 TEST_F(AutoplayBotTest, LoseFailsEveryAttemptAndRestartsItByATap) {
     SetSavedLevel(6);
-    Play(AutoplayBot::Mode::Lose, 1, 30.0f);
+    Play(Bots::Choice::Lose, 1, 30.0f);
 
     EXPECT_EQ(Count(true), 0);
     int failures = Count(false);
@@ -77,23 +78,23 @@ TEST_F(AutoplayBotTest, LoseFailsEveryAttemptAndRestartsItByATap) {
     // Every failure but perhaps the last was followed by a reload of the scene.
     int loads = static_cast<int>(Events("scene_loaded").size());
     EXPECT_GE(loads - 1, failures - 1);
-    EXPECT_GE(GameManager::GetLevelsFailedSessionCount(), failures - 1);
+    EXPECT_GE(PlaySession::GetLevelsFailedSessionCount(), failures - 1);
 }
 
-TEST_F(AutoplayBotTest, ScriptCommandSetsTheModeAndRejectsOthers) {
-    RegisterBotCommands();
+TEST_F(AutoplayBotTest, ScriptCommandChoosesTheBotAndRejectsOthers) {
+    RegisterBotCommands(bots());
     const auto* autoplay = engine::ScriptCommands::Find("autoplay");
     ASSERT_NE(autoplay, nullptr);
     EXPECT_EQ(autoplay->run("lose"), "");
-    EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Lose);
+    EXPECT_EQ(bots().choice(), Bots::Choice::Lose);
     EXPECT_EQ(autoplay->run("win"), "");
-    EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Win);
+    EXPECT_EQ(bots().choice(), Bots::Choice::Win);
     EXPECT_EQ(autoplay->run("off"), "");
-    EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Off);
+    EXPECT_EQ(bots().choice(), Bots::Choice::Off);
     EXPECT_NE(autoplay->check("fast"), "");
     EXPECT_NE(autoplay->check(3), "");
     EXPECT_NE(autoplay->run("fast"), "");
-    EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Off);
+    EXPECT_EQ(bots().choice(), Bots::Choice::Off);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "engine/core/Trace.h"
 #include "engine/device/Application.h"
 #include "game/data/GameData.h"
-#include "game/data/SavedGameProgress.h"
+#include "game/data/PlaySession.h"
 #include "game/flow/GameManager.h"
 #include "platform/GameStats.h"
 #include "platform/data/EncryptedJsonSaver.h"
@@ -428,17 +428,17 @@ TEST_F(DataGameData, EveryFlippedBitOfTheVectorLoadsTheExactLastSave) {
 
 // The game's progress as the platform sees it once the game has handed it over.
 TEST_F(DataGameData, GameStatsReadsTheSavedLevelAndTheSessionCounts) {
-    DorvPlatform::GameStats::SetProgress(&SavedGameProgress::Instance());
+    DorvPlatform::GameStats::SetProgress(&PlaySession::Progress());
     GameData::SetLevel(7);
     EXPECT_EQ(DorvPlatform::GameStats::GetLevelsCompletedCount(), 7);
     GameData::gameDataStore().level = 8;
     EXPECT_EQ(DorvPlatform::GameStats::GetLevelsCompletedCount(), GameData::GetLevel());
     EXPECT_EQ(DorvPlatform::GameStats::GetLevelsCompletedSessionCount(), 0);
     EXPECT_EQ(DorvPlatform::GameStats::GetLevelsFailedSessionCount(), 0);
-    GameManager::SetSessionCountsForTests(3, 2);
+    PlaySession::SetCountsForTests(3, 2);
     EXPECT_EQ(DorvPlatform::GameStats::GetLevelsCompletedSessionCount(), 3);
     EXPECT_EQ(DorvPlatform::GameStats::GetLevelsFailedSessionCount(), 2);
-    GameManager::ResetSessionForTests();
+    PlaySession::ResetForTests();
     DorvPlatform::GameStats::SetProgress(nullptr);
 }
 

@@ -16,6 +16,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/data/PlaySession.h"
+#include "game/shop/DiamondTally.h"
 #include "game/scenes/GameTuning.h"
 #include "platform/services/AnalyticsManager.h"
 #include "tests/game/scenes/GameSceneTest.h"
@@ -103,7 +105,7 @@ std::ostream& operator<<(std::ostream& out, const FallCase& c) {
 class FallBoundTest : public GameManagerTest, public ::testing::WithParamInterface<FallCase> {};
 
 TEST_P(FallBoundTest, FailsOnlyMoreThanFourAndAHalfBelowTheLastBestBounce) {
-    gm->totalHeight = 10;
+    gm->SetTotalHeight(10);
     if (GetParam().bestLanding > 0.0f) gm->Jumped({0, GetParam().bestLanding, -1.45f}, 2, 5.0f, 100.0f);
     PlaceBody(GetParam().bodyHeight);
     Step();
@@ -117,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, FallBoundTest,
                                            FallCase{5.5f, 1.0f, false}, FallCase{5.5f, 0.999f, true}));
 
 TEST_F(GameManagerTest, NewBestBouncesCompoundThePitchAndOtherLandingsResetIt) {
-    gm->totalHeight = 10;
+    gm->SetTotalHeight(10);
     for (float y : {1.0f, 3.5f, 6.0f}) gm->Jumped({0, y, -1.45f}, 1, 0.0f, 0.0f);
     EXPECT_NEAR(JumpAudio().pitch, 1.05f * 1.05f * 1.05f, 1e-5f);
     EXPECT_EQ(JumpAudio().playCount(), 3);
@@ -139,7 +141,7 @@ TEST_F(GameManagerTest, NewBestBouncesCompoundThePitchAndOtherLandingsResetIt) {
 }
 
 TEST_F(GameManagerTest, ProgressOfPlatformTenOfTwentyIsHalf) {
-    gm->totalHeight = 20;
+    gm->SetTotalHeight(20);
     gm->Jumped({0.0f, 25.5f, -1.45f}, 10, 25.0f, 40.0f);
     EXPECT_FLOAT_EQ(Object("ProgressBar")->GetComponent<engine::Image>()->fillAmount, 0.5f);
     EXPECT_FLOAT_EQ(gm->GetBackgroundAlpha(), 0.35f);
@@ -178,7 +180,7 @@ TEST_F(GameManagerTest, TheTitleStaysHiddenOverRetriesUntilALevelIsCompleted) {
         EXPECT_FALSE(IsActive("Title")) << retry;
         EXPECT_FALSE(IsActive("PrivacyButton")) << retry;
         EXPECT_TRUE(IsActive("StartButtons")) << retry;
-        EXPECT_TRUE(GameManager::GetHideTitleOnStart());
+        EXPECT_TRUE(PlaySession::GetHideTitleOnStart());
     }
 
     // A completed level brings the title back for the next one.
@@ -187,7 +189,7 @@ TEST_F(GameManagerTest, TheTitleStaysHiddenOverRetriesUntilALevelIsCompleted) {
     Reloaded();
     EXPECT_TRUE(IsActive("Title"));
     EXPECT_TRUE(IsActive("PrivacyButton"));
-    EXPECT_FALSE(GameManager::GetHideTitleOnStart());
+    EXPECT_FALSE(PlaySession::GetHideTitleOnStart());
 }
 
 TEST_F(GameManagerTest, APressOnAControlDoesNotRestart) {
@@ -251,7 +253,7 @@ TEST_F(GameManagerTest, ACompletedLevelSavesAndTheFirstPressAfterThePromptLoadsT
     EXPECT_TRUE(IsActive("TapToContinue"));
     StepSeconds(GameTuning::kPressSettleSeconds);
     EXPECT_EQ(GameData::GetLevel(), 1);
-    EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 1);
+    EXPECT_EQ(PlaySession::GetLevelsCompletedSessionCount(), 1);
     ASSERT_EQ(Events("analytics_event").size(), 1u);
     EXPECT_EQ(Events("analytics_event")[0]["name"], "level_up");
     EXPECT_EQ(Events("analytics_event")[0]["params"], nlohmann::json::parse(R"([["level",1]])"));
@@ -286,7 +288,7 @@ TEST_F(GameManagerTest, WhatFollowsALevelsSaveWaitsUntilTheSaveIsOnTheDisk) {
     StepSeconds(3.0f);
     ASSERT_EQ(Events("save_queued").size(), 1u);
     EXPECT_TRUE(Events("analytics_event").empty());
-    EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 0);
+    EXPECT_EQ(PlaySession::GetLevelsCompletedSessionCount(), 0);
     EXPECT_FALSE(IsActive("TapToContinue"));
     EXPECT_FALSE(gm->isWaitingForTap());
     {
@@ -297,7 +299,7 @@ TEST_F(GameManagerTest, WhatFollowsALevelsSaveWaitsUntilTheSaveIsOnTheDisk) {
         keep("");
     }
     Step();
-    EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 1);
+    EXPECT_EQ(PlaySession::GetLevelsCompletedSessionCount(), 1);
     ASSERT_EQ(Events("analytics_event").size(), 1u);
     EXPECT_EQ(Events("analytics_event")[0]["name"], "level_up");
     std::vector<std::string> order;
@@ -334,16 +336,40 @@ TEST_F(GameManagerTest, DiamondsOfAFailedAttemptStayInTheRecord) {
     EXPECT_EQ(Object("DiamondCount")->GetComponent<engine::Text>()->text(), "3");
 }
 
+// The counter follows the record, whoever adds to it: a diamond picked up ticks it over at once,
+// diamonds that come in one go (a reward) roll up from the count before, and a scene that is
+// gone no longer listens.
+TEST_F(GameManagerTest, TheDiamondCounterFollowsTheRecordAndRollsForAHandful) {
+    auto* counter = Object("DiamondCount")->GetComponent<engine::Text>();
+    auto* tally = counter->gameObject().GetComponent<DiamondTally>();
+    ASSERT_NE(tally, nullptr);
+    GameData::AddCoins(1);  // as a platform's diamond does
+    EXPECT_EQ(counter->text(), "1");
+    EXPECT_FALSE(tally->rolling());
+    GameData::AddCoins(20);  // as the rewarded diamonds do
+    EXPECT_TRUE(tally->rolling());
+    EXPECT_EQ(counter->text(), "1") << "the roll starts from the count before";
+    StepSeconds(1.0f);
+    EXPECT_FALSE(tally->rolling());
+    EXPECT_EQ(counter->text(), "21");
+
+    size_t listeners = GameData::CoinsChanged().Size();
+    Fail();
+    Tap(OpenPoint());
+    Reloaded();
+    EXPECT_EQ(GameData::CoinsChanged().Size(), listeners) << "the scene before still listens";
+}
+
 TEST_F(GameManagerTest, FailuresAreCountedUntilTheNextCompletedLevel) {
     for (int i = 0; i < 2; ++i) {
         Fail();
         Tap(OpenPoint());
         Reloaded();
     }
-    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), 2);
+    EXPECT_EQ(PlaySession::GetLevelsFailedSessionCount(), 2);
     Succeed();
-    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), 0);
-    EXPECT_EQ(GameManager::GetLevelsCompletedSessionCount(), 1);
+    EXPECT_EQ(PlaySession::GetLevelsFailedSessionCount(), 0);
+    EXPECT_EQ(PlaySession::GetLevelsCompletedSessionCount(), 1);
 }
 
 // Without a loaded rewarded advertisement neither the second chance nor the diamonds are offered.
@@ -353,7 +379,7 @@ TEST_F(GameManagerTest, WithoutARewardedAdvertisementNothingIsOffered) {
     Tap(OpenPoint());
     Reloaded();
     EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
-    gm->totalHeight = 30;
+    gm->SetTotalHeight(30);
     gm->Jumped({0.0f, 18.0f, -1.45f}, 7, 17.5f, 180.0f);
     gm->HideTitle();  // in play: the progress shows until the attempt ends
     ASSERT_TRUE(IsActive("ProgressIndicator"));
@@ -362,7 +388,7 @@ TEST_F(GameManagerTest, WithoutARewardedAdvertisementNothingIsOffered) {
     EXPECT_FALSE(IsActive("SecondChance"));
     EXPECT_TRUE(IsActive("TapToRestart"));
     EXPECT_FALSE(IsActive("ProgressIndicator"));
-    EXPECT_FALSE(GameManager::IsRewardedAdCoinsReady());
+    EXPECT_FALSE(PlaySession::IsRewardedAdCoinsReady());
 }
 
 }  // namespace

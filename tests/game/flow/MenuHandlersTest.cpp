@@ -72,12 +72,12 @@ TEST_F(MenuHandlersTest, TheRecordsPanelShowsThePlayersOwnRecordsAndCloses) {
 
     // The best height is the highest new best of any ended attempt, kept in the preference store.
     auto* gm = Find<GameManager>();
-    gm->totalHeight = 30;
+    gm->SetTotalHeight(30);
     gm->Jumped({0.0f, 12.34f, -1.45f}, 6, 12.0f, 0.0f);
     gm->EndAttempt(false);
     LoadGame();
     gm = Find<GameManager>();
-    gm->totalHeight = 30;
+    gm->SetTotalHeight(30);
     gm->Jumped({0.0f, 5.0f, -1.45f}, 2, 4.7f, 0.0f);
     gm->EndAttempt(false);
     LoadGame();

@@ -177,7 +177,7 @@ TEST_F(PauseMenuTest, TheBackKeyPausesPlayAndLeavesFromTheTitleAndTheEndCards) {
     EXPECT_FALSE(Find<PauseMenu>()->isPaused());
     EXPECT_FALSE(engine::Application::TakeQuit());
 
-    gm->totalHeight = 30;
+    gm->SetTotalHeight(30);
     gm->Jumped({0.0f, 18.0f, -1.45f}, 6, 17.5f, 40.0f);  // far enough up for a second chance
     gm->EndAttempt(false);
     Step();
@@ -277,7 +277,7 @@ TEST_F(PauseMenuTest, ANewBestAFailureAndTheSwitchDecideThePulses) {
         auto all = Events("vibrate");
         return std::vector<engine::Trace::Fields>(all.begin() + static_cast<long>(seen), all.end());
     };
-    gm->totalHeight = 30;
+    gm->SetTotalHeight(30);
     gm->Jumped({0.0f, 30.0f, -1.45f}, 2, 29.5f, 0.0f);
     gm->Jumped({0.0f, 30.05f, -1.45f}, 2, 29.5f, 0.0f);  // not a new best
     ASSERT_EQ(pulses().size(), 1u);

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/data/PlaySession.h"
 #include "game/flow/ResumeBeat.h"
 #include "game/level/Platform.h"
 #include "game/level/RotateLevel.h"
@@ -40,7 +41,7 @@ protected:
     }
     // A new best bounce on platform `index` at height 18, as the body reports it.
     void BestBounceOn(int index) {
-        gm->totalHeight = 30;
+        gm->SetTotalHeight(30);
         gm->Jumped({0.0f, 18.0f, -1.45f}, index, 17.5f, 40.0f);
     }
     // Held there for the frame of the test, then a dynamic body again, as a falling one is.
@@ -98,7 +99,7 @@ TEST_F(SecondChanceTest, TheRingEmptiesOverTheCountdownThenTheAttemptEnds) {
     BestBounceOn(6);
     FallBelowTheLimit();
     ASSERT_TRUE(IsActive("SecondChance"));
-    int failures = GameManager::GetLevelsFailedSessionCount();
+    int failures = PlaySession::GetLevelsFailedSessionCount();
     Step(120);  // 2 s
     EXPECT_NEAR(Ring(), (5.0f - 2.0f) / 5.0f, 1e-4f);
     Step(179);  // just under 5 s
@@ -107,7 +108,7 @@ TEST_F(SecondChanceTest, TheRingEmptiesOverTheCountdownThenTheAttemptEnds) {
     Step(2);  // the frame times now sum to more than 5 s
     EXPECT_FALSE(IsActive("SecondChance"));
     EXPECT_TRUE(IsActive("TapToRestart"));
-    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), failures + 1);
+    EXPECT_EQ(PlaySession::GetLevelsFailedSessionCount(), failures + 1);
 }
 
 // "No thanks" ends the offer on the frame of the press, as the countdown's end does: the prompt
@@ -117,15 +118,15 @@ TEST_F(SecondChanceTest, NoThanksEndsTheCountdownAtOnce) {
     BestBounceOn(6);
     FallBelowTheLimit();
     ASSERT_TRUE(IsActive("SecondChance"));
-    int failures = GameManager::GetLevelsFailedSessionCount();
+    int failures = PlaySession::GetLevelsFailedSessionCount();
     Step(30);
     Press("SecondChanceNoThanksButton");
     EXPECT_FALSE(IsActive("SecondChance"));
     EXPECT_TRUE(IsActive("TapToRestart"));
     EXPECT_TRUE(gm->isWaitingForTap());
-    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), failures + 1);
+    EXPECT_EQ(PlaySession::GetLevelsFailedSessionCount(), failures + 1);
     Step(400);  // past where the countdown would have ended: nothing is counted twice
-    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), failures + 1);
+    EXPECT_EQ(PlaySession::GetLevelsFailedSessionCount(), failures + 1);
     EXPECT_TRUE(Events("ad_show").empty() || Events("ad_show").back()["kind"] != "rewarded");
     size_t loads = Events("scene_loaded").size();
     Tap(OpenPoint());
@@ -189,7 +190,7 @@ TEST_F(SecondChanceTest, WithoutTheRewardOrOnASecondFallTheAttemptEnds) {
     BestBounceOn(7);
     AdsStandIn()->SetNextShow(AdKind::Rewarded, {1.0, std::nullopt, std::nullopt});  // closed before a reward
     FallBelowTheLimit();
-    int failures = GameManager::GetLevelsFailedSessionCount();
+    int failures = PlaySession::GetLevelsFailedSessionCount();
     Press("SecondChanceButton");
     // From the press to the failure card the screen is never a bare tower: the ad, then, while
     // the controller waits for a late reward, the card with its waiting sign instead of its offer.
@@ -207,7 +208,7 @@ TEST_F(SecondChanceTest, WithoutTheRewardOrOnASecondFallTheAttemptEnds) {
     EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](auto& line) { return line["text"] == "NoSecondChance"; }));
     StepSeconds(0.5f);  // the attempt stays over: one failure, one end
     EXPECT_TRUE(gm->isGameOver());
-    EXPECT_EQ(GameManager::GetLevelsFailedSessionCount(), failures + 1);
+    EXPECT_EQ(PlaySession::GetLevelsFailedSessionCount(), failures + 1);
     EXPECT_EQ(Events("level_end").size(), 1u);
 
     Tap(OpenPoint());  // the next attempt: an earned second chance, then a second fall
@@ -275,16 +276,16 @@ TEST_F(SecondChanceTest, TheDiamondsOfferWaitsThreeHundredSecondsAcrossSceneLoad
     }
     // Taking the offer elsewhere (the hat shop) starts the same interval.
     engine::Time::time = 500.0;
-    GameManager::UpdateLastRewardedAdCoinsTime();
+    PlaySession::UpdateLastRewardedAdCoinsTime();
     LoadGame();
     EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
     // Taken within the first second of the run, the offer still counts as taken.
     engine::Time::time = 0.5;
-    GameManager::UpdateLastRewardedAdCoinsTime();
+    PlaySession::UpdateLastRewardedAdCoinsTime();
     engine::Time::time = 200.0;
-    EXPECT_FALSE(GameManager::IsRewardedAdCoinsReady());
+    EXPECT_FALSE(PlaySession::IsRewardedAdCoinsReady());
     engine::Time::time = 300.5;
-    EXPECT_TRUE(GameManager::IsRewardedAdCoinsReady());
+    EXPECT_TRUE(PlaySession::IsRewardedAdCoinsReady());
 }
 
 // The diamonds offer's outcomes: only an earned reward adds 20; the control shows from saved
@@ -324,9 +325,9 @@ TEST_F(SecondChanceTest, TheDiamondsOfferAddsTwentyOnlyForAnEarnedReward) {
         EXPECT_EQ(gm->diamondCount->text(), std::to_string(coins + c.added));
         EXPECT_FALSE(IsActive("RewardedAdCoinsButton"));
         engine::Time::time = 349.9;  // the interval runs from the press whatever came of it
-        EXPECT_FALSE(GameManager::IsRewardedAdCoinsReady());
+        EXPECT_FALSE(PlaySession::IsRewardedAdCoinsReady());
         engine::Time::time = 350.0;  // 300 s after it: offered again
-        EXPECT_EQ(GameManager::IsRewardedAdCoinsReady(), c.adLoads);
+        EXPECT_EQ(PlaySession::IsRewardedAdCoinsReady(), c.adLoads);
     }
 }
 
@@ -416,12 +417,12 @@ TEST_F(SecondChanceTest, AfterALoadTheReadyReviewOrElseTheInterstitialRules) {
         StartSession();
         SetSavedLevel(20);
         if (c.reviewReady) {
-            GameManager::SetSessionCountsForTests(2, 0);  // the third completion of the run asks
+            PlaySession::SetCountsForTests(2, 0);  // the third completion of the run asks
             DorvPlatform::AppReviewManager::RequestReviewDialog();
             StepSeconds(0.5f);
             ASSERT_TRUE(DorvPlatform::AppReviewManager::IsReviewDialogReady());
         }
-        GameManager::SetSessionCountsForTests(3, c.failures);
+        PlaySession::SetCountsForTests(3, c.failures);
         LoadGame();
         StepSeconds(0.4f);
         size_t launches = 0;

@@ -15,9 +15,11 @@
 #include "engine/device/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/data/PlaySession.h"
 #include "game/level/CameraController.h"
 #include "game/scenes/GameTuning.h"
 #include "game/level/LevelGenerator.h"
+#include "game/level/LevelSettings.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/Platform.h"
 #include "tests/game/scenes/GameSceneTest.h"
@@ -38,30 +40,16 @@ std::ostream& operator<<(std::ostream& out, const SettingsRow& row) {
     return out << "level " << row.level << " F=" << row.failed << " A=" << row.ads;
 }
 
-class LevelSettingsTest : public gametest::GameSceneTest, public ::testing::WithParamInterface<SettingsRow> {};
+class LevelSettingsTest : public ::testing::TestWithParam<SettingsRow> {};
 
 TEST_P(LevelSettingsTest, FollowTheTable) {
     const SettingsRow& row = GetParam();
-    SetSavedLevel(row.level);
-    GameManager::SetSessionCountsForTests(0, row.failed);
-    if (row.ads > 0) engine::PlayerPrefs::SetInt("DORV_AdsManager_AdsCount", row.ads);
-    // The scene's own values of the derived settings never matter: every row writes all of them.
-    engine::Random::InitState(1);
-    engine().LoadSceneNow(kGameSceneBuildIndex);
-    auto* generator = Find<LevelGenerator>();
-    generator->rotationMin = generator->rotationMax = generator->diamondChance = generator->bouncePadChance = 77;
-    Step();
-
-    auto built = Events("level_built");
-    ASSERT_EQ(built.size(), 1u);
-    EXPECT_EQ(built[0]["level"], row.level);
-    EXPECT_EQ(built[0]["levelSize"], row.levelSize);
-    EXPECT_EQ(built[0]["rotationMin"], row.rotationMin);
-    EXPECT_EQ(built[0]["rotationMax"], row.rotationMax);
-    EXPECT_EQ(built[0]["diamondChance"], row.diamondChance);
-    EXPECT_EQ(built[0]["bouncePadChance"], row.bouncePadChance);
-    EXPECT_EQ(built[0]["platforms"].size(), static_cast<size_t>(row.levelSize));
-    EXPECT_EQ(Find<GameManager>()->totalHeight, row.levelSize);
+    LevelSettings settings = LevelSettings::For(row.level, row.failed, row.ads);
+    EXPECT_EQ(settings.levelSize, row.levelSize);
+    EXPECT_EQ(settings.rotationMin, row.rotationMin);
+    EXPECT_EQ(settings.rotationMax, row.rotationMax);
+    EXPECT_EQ(settings.diamondChance, row.diamondChance);
+    EXPECT_EQ(settings.bouncePadChance, row.bouncePadChance);
 }
 
 // level, F, A -> levelSize, rotationMin, rotationMax, diamondChance, bouncePadChance
@@ -133,7 +121,37 @@ TEST(LevelSizeTest, FollowsTheTableUpToFiftyThousandStoreys) {
                                         {1000, 2045},    {1001, 2047},     {20000, 40045},    {24977, 49999},
                                         {24978, 50000},  {24979, 50000},   {1073741802, 50000},
                                         {2147483647, 50000}};
-    for (auto [level, size] : rows) EXPECT_EQ(LevelGenerator::LevelSizeOf(level), size) << "level " << level;
+    for (auto [level, size] : rows) EXPECT_EQ(LevelSettings::LevelSizeOf(level), size) << "level " << level;
+}
+
+// The generator builds the saved level's row, eased by the run's failures and the installation's
+// ads, over whatever the scene held in the derived settings, and tells the controller its size.
+using LevelGeneratorSettingsTest = gametest::GameSceneTest;
+
+TEST_F(LevelGeneratorSettingsTest, BuildsTheSavedLevelsRowWithTheRunsRelief) {
+    const SettingsRow rows[] = {{20, 7, 10, 85, 10, 95, 2, 1}, {34, 0, 0, 113, 10, 110, 3, 3}, {31, 12, 20, 107, 10, 100, 3, 7}};
+    for (const SettingsRow& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row));
+        SetSavedLevel(row.level);
+        PlaySession::SetCountsForTests(0, row.failed);
+        engine::PlayerPrefs::SetInt("DORV_AdsManager_AdsCount", row.ads);
+        events.clear();
+        engine().LoadSceneNow(kGameSceneBuildIndex);
+        auto* generator = Find<LevelGenerator>();
+        generator->rotationMin = generator->rotationMax = generator->diamondChance = generator->bouncePadChance = 77;
+        Step();
+
+        auto built = Events("level_built");
+        ASSERT_EQ(built.size(), 1u);
+        EXPECT_EQ(built[0]["level"], row.level);
+        EXPECT_EQ(built[0]["levelSize"], row.levelSize);
+        EXPECT_EQ(built[0]["rotationMin"], row.rotationMin);
+        EXPECT_EQ(built[0]["rotationMax"], row.rotationMax);
+        EXPECT_EQ(built[0]["diamondChance"], row.diamondChance);
+        EXPECT_EQ(built[0]["bouncePadChance"], row.bouncePadChance);
+        EXPECT_EQ(built[0]["platforms"].size(), static_cast<size_t>(row.levelSize));
+        EXPECT_EQ(Find<GameManager>()->GetAttempt().totalHeight, row.levelSize);
+    }
 }
 
 // The relief lasts only until the next completed level clears the failure count.
@@ -141,7 +159,7 @@ using LevelReliefTest = gametest::GameSceneTest;
 
 TEST_F(LevelReliefTest, EndsWithTheNextCompletedLevel) {
     SetSavedLevel(29);
-    GameManager::SetSessionCountsForTests(0, 12);
+    PlaySession::SetCountsForTests(0, 12);
     engine::PlayerPrefs::SetInt("DORV_AdsManager_AdsCount", 20);
     LoadGame();
     auto* player = Object("Player");

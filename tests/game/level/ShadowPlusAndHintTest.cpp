@@ -202,7 +202,7 @@ TEST_F(PlusNumberTest, EachNewBestsPlusDrawsTheClimbInBarDigits) {
         for (PlusNumber* number : engine().FindObjectsOfType<PlusNumber>())
             if (std::find(before.begin(), before.end(), number) == before.end()) plus = number;
         ASSERT_NE(plus, nullptr);
-        EXPECT_EQ(plus->shown(), best - previous);
+        EXPECT_EQ(plus->GetShown(), best - previous);
         EXPECT_EQ(Read(*plus), Expected(best - previous));
         // The viewer's right, where the digits run, is the plus's own -x.
         EXPECT_GT(glm::dot(-plus->transform().right(), engine::Camera::main()->transform().right()), 0.9f);
@@ -213,7 +213,8 @@ TEST_F(PlusNumberTest, EachNewBestsPlusDrawsTheClimbInBarDigits) {
 // The hint's hand -----------------------------------------------------------------------------
 
 // A cycle: appears on the right (the first 15 %), drags to the left (to 60 %), fades out there (to
-// 75 %), then waits unseen; without a jump anywhere, the end of one cycle meeting the next.
+// 75 %), then waits unseen, and begins again; without a jump anywhere, the end of one cycle
+// meeting the next.
 TEST(SwipeHint, TheHandAppearsDragsAcrossAndFadesWithoutAJump) {
     SwipeHint hint;
     hint.distance = 200.0f;
@@ -223,7 +224,7 @@ TEST(SwipeHint, TheHandAppearsDragsAcrossAndFadesWithoutAJump) {
     };
     const Case cases[] = {{0.0f, 100.0f, 0.0f},   {0.075f, 100.0f, 0.5f}, {0.15f, 100.0f, 1.0f},
                           {0.375f, 0.0f, 1.0f},   {0.6f, -100.0f, 1.0f},  {0.675f, -100.0f, 0.5f},
-                          {0.75f, 100.0f, 0.0f},  {0.9f, 100.0f, 0.0f}};
+                          {0.75f, 100.0f, 0.0f},  {0.9f, 100.0f, 0.0f},   {1.375f, 0.0f, 1.0f}};
     for (const Case& c : cases) {
         SwipeHint::Pose pose = hint.PoseAt(c.share * hint.period);
         EXPECT_NEAR(pose.x, c.x, 1e-3f) << c.share;

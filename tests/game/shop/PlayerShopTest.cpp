@@ -224,10 +224,12 @@ TEST_F(PlayerShopTest, BuyingNeedsTheCoinsAndThenHidesTheBuyControl) {
     EXPECT_TRUE(Events("hat_bought").empty());
 
     GameData::SetCoins(25);
+    const std::string shown = shop->diamonds->text();
     shop->Unlock();
     EXPECT_EQ(GameData::GetCoins(), 5);
     // The purchase shows once its save is on the disk, frames later.
     EXPECT_TRUE(shop->unlockButton->activeSelf());
+    EXPECT_EQ(shop->diamonds->text(), shown);
     EXPECT_TRUE(Events("hat_bought").empty());
     Step(3);
     EXPECT_EQ(Events("hat_bought").size(), 1u);

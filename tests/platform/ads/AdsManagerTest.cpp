@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/device/PlayerPrefs.h"
+#include "game/data/PlaySession.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/ConsentManager.h"
 #include "tests/platform/ads/AdsTest.h"
@@ -22,7 +23,7 @@ protected:
     // afterwards the clock runs on until a shown interstitial has closed and the next has loaded.
     bool RequestAt(double t, int C, int F) {
         FrameAt(t);
-        GameManager::SetSessionCountsForTests(C, F);
+        PlaySession::SetCountsForTests(C, F);
         size_t before = Lines("ad_show").size();
         Ads().ShowInterstitialAd();
         bool shown = Lines("ad_show").size() > before;
@@ -166,7 +167,7 @@ TEST_F(AdsManagerTest, TheSpacingCountsOnTheGameClockThatStandsUnderALongAd) {
     Start();
     StandIn().SetNextShow(sdk::ads::AdKind::Interstitial, {100.0, std::nullopt, std::nullopt});
     FrameAt(10);
-    GameManager::SetSessionCountsForTests(1, 0);
+    PlaySession::SetCountsForTests(1, 0);
     Ads().ShowInterstitialAd();
     ASSERT_EQ(Lines("ad_show").size(), 1u);
     const double shownAt = Now(), appClockAtShow = engine::Time::unscaledTime;
@@ -232,7 +233,7 @@ TEST_F(AdsManagerTest, EachPhaseSetsItsOwnIntervals) {
         EXPECT_EQ(Ads().nextAdLevel, row.nextAdLevel) << "at " << row.t;
     }
     FrameAt(90);
-    GameManager::SetSessionCountsForTests(15, 0);
+    PlaySession::SetCountsForTests(15, 0);
     Ads().ShowRewardedAd([](bool) {});
     EXPECT_FLOAT_EQ(Ads().nextAdTime, 290);
     EXPECT_EQ(Ads().nextAdLevel, 20);
@@ -243,7 +244,7 @@ TEST_F(AdsManagerTest, ARewardedAdRestartsTheClockButIsNoInterstitial) {
     SetSavedLevel(5);
     Start();
     FrameAt(40);
-    GameManager::SetSessionCountsForTests(3, 0);
+    PlaySession::SetCountsForTests(3, 0);
     int calls = 0;
     Ads().ShowRewardedAd([&](bool) { ++calls; });
     EXPECT_EQ(calls, 0);  // later, after the ad

@@ -16,7 +16,6 @@
 
 #include "engine/core/Debug.h"
 #include "engine/device/Application.h"
-#include "platform/data/IDataStore.h"
 #include "platform/data/SaveCrypto.h"
 #include "platform/data/SaveSalt.h"
 
@@ -126,10 +125,8 @@ inline void WriteEncryptedText(const std::string& path, const std::string& text)
 }
 
 // The smallest record: its save text is {"note":"..."}, 11 bytes plus the note.
-struct NoteRecord final : DorvPlatform::Data::IDataStore {
+struct NoteRecord final {
     std::string note;
-    void PreSave() override {}
-    void PostLoad() override {}
     friend void to_json(nlohmann::ordered_json& json, const NoteRecord& record) { json = {{"note", record.note}}; }
     friend void from_json(const nlohmann::ordered_json& json, NoteRecord& record) {
         record.note = json.at("note").get<std::string>();

@@ -8,6 +8,7 @@
 #include "engine/app/ScriptCommands.h"
 #include "engine/device/PlayerPrefs.h"
 #include "game/data/GameData.h"
+#include "game/data/PlaySession.h"
 #include "game/flow/GameManager.h"
 #include "platform/services/AnalyticsManager.h"
 #include "platform/services/AppReviewManager.h"
@@ -30,7 +31,7 @@ protected:
     void Complete(int newLevel) {
         SetSavedLevel(newLevel);
         AppReviewManager::RequestReviewDialog();
-        GameManager::SetSessionCountsForTests(GameManager::GetLevelsCompletedSessionCount() + 1, 0);
+        PlaySession::SetCountsForTests(PlaySession::GetLevelsCompletedSessionCount() + 1, 0);
         StepSeconds(0.5f);  // the request's latency
     }
     size_t Requests() const { return StepsNamed("request"); }
@@ -44,7 +45,7 @@ protected:
         int last = engine::PlayerPrefs::GetInt(AppReviewManager::k_lastReviewLevel);
         EndServices();
         DorvPlatform::ResetForTests();
-        GameManager::ResetSessionForTests();
+        PlaySession::ResetForTests();
         ComposeServices(TestServiceSettings(engine::Application::persistentDataPath()));
         engine::PlayerPrefs::SetInt(AppReviewManager::k_lastReviewLevel, last);
         events.clear();
