@@ -10,7 +10,6 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
-#include "game/bot/AutoplayBot.h"
 #include "game/flow/GameManager.h"
 #include "platform/ads/AdmobController.h"
 #include "platform/ads/AdsManager.h"
@@ -26,7 +25,7 @@ int demoStep = -1;
 // looks: at each game time, an interstitial or a rewarded ad whatever the pacing says, a test
 // banner at the bottom, or, from the first new best bounce on platform 5 on, the end of the attempt
 // in failure (a second chance may be offered; the bot stops, so it does not take it).
-void StartDemo(const std::string& plan) {
+void StartDemo(const std::string& plan, std::function<void()> stopBot) {
     auto items = std::make_shared<std::vector<std::pair<std::string, double>>>();
     for (size_t start = 0; start < plan.size();) {
         size_t end = std::min(plan.find(',', start), plan.size());
@@ -35,7 +34,7 @@ void StartDemo(const std::string& plan) {
         if (at != std::string::npos) items->emplace_back(item.substr(0, at), std::atof(item.c_str() + at + 1));
         start = end + 1;
     }
-    demoStep = engine::MainThread::AddFrameStep([items] {
+    demoStep = engine::MainThread::AddFrameStep([items, stopBot] {
         for (auto it = items->begin(); it != items->end();) {
             GameManager* gm = engine::FindObjectOfType<GameManager>();
             bool offerable = gm && !gm->isGameOver() && gm->GetLastPlatformIndex() >= 5;
@@ -51,7 +50,7 @@ void StartDemo(const std::string& plan) {
                 ads.controller()->ShowBanner(DorvPlatform::BannerPosition::BOTTOM, DorvPlatform::BannerType::Adaptive);
             }
             if (it->first == "fail") {
-                AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);  // the offer stays up for the picture
+                if (stopBot) stopBot();  // the offer stays up for the picture
                 gm->EndAttempt(false);
             }
             it = items->erase(it);
@@ -187,7 +186,7 @@ void ComposeAds(const sdk::Host& host, const ServiceSettings& settings) {
     if (settings.adPresenter) standIn->SetPresenter(settings.adPresenter);
     DorvPlatform::AdmobController::SetMobileAds(standIn.get());
     if (settings.adsDebug) DorvPlatform::AdsManager::Instance().debug = true;
-    if (const char* demo = std::getenv("EGGSCEND_ADS_DEMO"); demo && settings.windowed) StartDemo(demo);
+    if (const char* demo = std::getenv("EGGSCEND_ADS_DEMO"); demo && settings.windowed) StartDemo(demo, settings.stopBot);
 }
 
 void EndAds() {

@@ -4,20 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AdsComposition.h"
-#include "app/CommandLine.h"
 #include "app/AndroidComposition.h"
+#include "app/CommandLine.h"
 #include "app/Composition.h"
 #include "app/DebugOverlays.h"
 #include "app/Replays.h"
 #include "app/presenters/AdCardPresenter.h"
 #include "app/presenters/RatingDialogPresenter.h"
 #include "engine/app/HeadlessRunner.h"
-#include "engine/window/WindowDriver.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HandOver.h"
@@ -32,9 +32,9 @@
 #include "engine/replay/Recorder.h"
 #include "engine/replay/Replayer.h"
 #include "engine/window/ModalOverlay.h"
-#include "game/bot/AutoplayBot.h"
+#include "engine/window/WindowDriver.h"
+#include "game/bot/Bots.h"
 #include "game/data/GameData.h"
-#include "game/bot/HumanBot.h"
 #include "game/determinism/GameStateHash.h"
 #include "game/scripting/BotCommands.h"
 #include "game/scripting/RecordCommands.h"
@@ -42,11 +42,11 @@
 
 namespace {
 
-void RegisterEverything() {
+void RegisterEverything(Bots& bots) {
     RegisterStartScene();
     RegisterGameScenes();
     RegisterRecordCommands();
-    RegisterBotCommands();
+    RegisterBotCommands(bots);
     RegisterActivateCommand();
     RegisterServiceCommands();
     RegisterAdsCommands();
@@ -89,7 +89,12 @@ struct LevelTally {
 };
 
 // Checks what the run will need before anything is written.
-bool Prepare(const CommandLine& cl, std::optional<engine::Script>& script, std::string& error) {
+bool Prepare(const CommandLine& cl, const engine::Engine& engine, std::optional<engine::Script>& script,
+             std::string& error) {
+    if (!cl.scene.empty() && engine.BuildIndexOf(cl.scene) < 0) {
+        error = "no scene named " + cl.scene;
+        return false;
+    }
     if (!cl.scriptPath.empty()) {
         script = engine::Script::Load(cl.scriptPath, error);
         if (!script) return false;
@@ -111,14 +116,6 @@ bool Prepare(const CommandLine& cl, std::optional<engine::Script>& script, std::
     }
     return true;
 }
-
-// Both bots look before every frame; at most one of them plays.
-void BotsBeforeFrame() {
-    AutoplayBot::Instance().BeforeFrame();
-    HumanBot::Instance().BeforeFrame();
-}
-
-std::string StartScene(const CommandLine& cl) { return cl.scene.empty() ? "Start" : cl.scene; }
 
 void PrintSummary(const LevelTally& tally, std::chrono::steady_clock::time_point started) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -159,7 +156,7 @@ void ReportFailedSave(const std::string& why) {
                  CompletedLevels(reached).c_str(), holds.c_str(), why.c_str());
 }
 
-int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
+int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script, Bots& bots) {
     auto started = std::chrono::steady_clock::now();
     LevelTally tally;
 
@@ -167,7 +164,7 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     options.seconds = cl.seconds;
     options.frames = cl.frames;
     options.script = std::move(script);
-    options.beforeFrame = BotsBeforeFrame;
+    options.beforeFrame = [&bots] { bots.BeforeFrame(); };
     bool unlimited = options.seconds <= 0.0 && options.frames <= 0 && !options.script;
     if (cl.levels > 0) {
         bool guard = unlimited;
@@ -194,7 +191,7 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
 
 // In a window a script runs before each frame as headless, beside the player's own input; a timed
 // out `until` is logged and the play goes on.
-int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script) {
+int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script, Bots& bots) {
     engine::WindowOptions options;
     options.width = cl.windowWidth;
     options.height = cl.windowHeight;
@@ -210,7 +207,7 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     // uneven frames and all, and the replay plays them as they came.
     if (script && options.fixedStep <= 0.0f && cl.recordPath.empty()) options.fixedStep = 1.0f / 60.0f;
     auto shared = std::make_shared<std::optional<engine::Script>>(std::move(script));
-    return engine::RunWindowed(engine, options, [shared] {
+    return engine::RunWindowed(engine, options, [shared, &bots] {
         auto& running = *shared;
         if (running && running->Advance() == engine::Script::Status::TimedOut) {
             engine::Debug::LogError("script: " + running->failure());
@@ -221,7 +218,7 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<eng
             running->ClearQuitRequest();
             engine::Application::Quit();
         }
-        BotsBeforeFrame();
+        bots.BeforeFrame();
     });
 }
 
@@ -251,6 +248,114 @@ int RunReplay(engine::Engine& engine, const CommandLine& cl, engine::replay::Rep
     return ReportReplay(replayer.differs(), replayer.difference(), replayer.hashesChecked(), replayer.frames());
 }
 
+
+// Says why the run cannot start; the exit code of bad input.
+int Refuse(const std::string& why) {
+    std::fprintf(stderr, "eggscend: %s\n", why.c_str());
+    return 2;
+}
+
+// A folder the run made for itself, removed when the run ends, however it ends.
+struct MadeFolder {
+    std::string path;
+    MadeFolder() = default;
+    MadeFolder(const MadeFolder&) = delete;
+    MadeFolder& operator=(const MadeFolder&) = delete;
+    ~MadeFolder() {
+        if (!path.empty()) std::filesystem::remove_all(path);
+    }
+};
+
+// False, saying so, when another game holds the data folder; a folder that cannot be locked
+// is only warned about.
+bool Holds(const engine::DataFolderLock& lock, const std::string& folder) {
+    if (lock.status() == engine::DataFolderLock::Status::InUse) {
+        std::string holder = lock.holder().empty() ? "" : " (" + lock.holder() + ")";
+        std::fprintf(stderr,
+                     "eggscend: the game is already running with the data folder %s%s; close it first, or start "
+                     "this one with another --data-dir\n",
+                     folder.c_str(), holder.c_str());
+        return false;
+    }
+    if (lock.status() == engine::DataFolderLock::Status::Unavailable) {
+        engine::Debug::LogWarning("The data folder is not locked against a second game: " + lock.why());
+    }
+    return true;
+}
+
+// The human-model bot plays with the run's seed, also when a script chooses it later.
+void StartBots(Bots& bots, const CommandLine& cl) {
+    HumanBot::Settings human;
+    human.seed = cl.seed.value_or(1);
+    bots.SetHumanSettings(human);
+    if (cl.autoplay) bots.Choose(cl.humanBot ? Bots::Choice::Human : Bots::Choice::Win);
+}
+
+void HandleQuit(const CommandLine& cl) {
+    // The quit request waits for the preferences' writes, as GameData's handler waits for the saves.
+    engine::Application::AddQuitHandler([] {
+        engine::PlayerPrefs::Save();
+        return true;
+    });
+    // A signal ends the run through the quit request, which keeps what the game holds.
+    engine::Application::QuitOnSignals();
+    // Headless, the writers' outcomes land at moments fixed on the game clock, so a run repeats; in
+    // the window they land as soon as they are done, and no frame waits for the disk. A window at a
+    // fixed step (--step, a page's ?step=) repeats as headless does.
+    engine::HandOver::SetRealTime(!cl.headless && cl.step <= 0.0f);
+}
+
+bool RecordedInAWindow(const engine::replay::Recording& recording) {
+    return recording.header.options.value("windowed", false);
+}
+
+// The services as this run composes them. A recording (`recorder`) notes its cards' outcomes; a
+// replay composes them as its recording did (a window's card presenter, its ads demo), and both
+// land their fetches at fixed points of the clock.
+ServiceSettings ServicesFor(const CommandLine& cl, const std::string& dataFolder, engine::replay::Recorder* recorder,
+                            const engine::replay::Recording* recording, std::optional<engine::replay::Replayer>& replayer,
+                            Bots& bots) {
+    ServiceSettings services;
+    services.dataFolder = dataFolder;
+    services.windowed = !cl.headless || (recording && RecordedInAWindow(*recording));
+    services.recording = recorder || recording;
+    services.fixedStep = cl.step > 0.0f;
+    services.remoteConfigUrl = cl.remoteConfigUrl;
+    if (!cl.headless) services.ratingPresenter = std::make_shared<RatingDialogPresenter>();
+    // The bot cannot press a card's close control, so with it a card closes itself.
+    if (!cl.headless) services.adPresenter = std::make_shared<AdCardPresenter>(cl.autoplay);
+    if (recorder && services.adPresenter) {
+        services.adPresenter = std::make_shared<RecordedAdCards>(
+            services.adPresenter, [recorder](const std::string& outcome) { recorder->Note(outcome); });
+    }
+    if (recorder && services.ratingPresenter) {
+        services.ratingPresenter = std::make_shared<RecordedRatingDialog>(
+            services.ratingPresenter, [recorder](const std::string& outcome) { recorder->Note(outcome); });
+    }
+    if (recorder) RecordRemoteAnswers(services, *recorder);
+    if (replayer) ReplayRemoteAnswers(services, *replayer);
+    // A window's recording took its cards' and its rating dialog's decisions in its frames: the
+    // replay takes them there.
+    if (recording && RecordedInAWindow(*recording)) {
+        auto outcomes = [&replayer]() -> const std::vector<std::string>& { return replayer->outcomes(); };
+        services.adPresenter = std::make_shared<ReplayedAdCards>(outcomes);
+        services.ratingPresenter = std::make_shared<ReplayedRatingDialog>(outcomes);
+    }
+    services.adsDebug = cl.adsDebug;
+    services.stopBot = [&bots] { bots.Choose(Bots::Choice::Off); };
+    return services;
+}
+
+// Closes the trace; a trace that could not be written to its end fails a run that did not fail.
+int CloseTrace(int code) {
+    engine::Trace::Close();
+    if (std::string failure = engine::Trace::WriteFailure(); !failure.empty()) {
+        std::fprintf(stderr, "eggscend: cannot write the trace %s; it stops there\n", failure.c_str());
+        if (code == 0) code = kTraceNotWrittenExitCode;
+    }
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,125 +372,52 @@ int main(int argc, char** argv) {
         std::fputs(Usage().c_str(), stdout);
         return 0;
     }
-    std::string madeFolder;  // a replay's own data folder, removed at the end
+    MadeFolder madeFolder;  // a replay's own data folder
     std::optional<engine::replay::Recording> recording;
-    if (!cl->replayPath.empty()) {
-        recording = PrepareReplay(*cl, madeFolder, error);
-        if (!recording) {
-            std::fprintf(stderr, "eggscend: %s\n", error.c_str());
-            if (!madeFolder.empty()) std::filesystem::remove_all(madeFolder);
-            return 2;
-        }
-    }
+    if (!cl->replayPath.empty() && !(recording = PrepareReplay(*cl, madeFolder.path, error))) return Refuse(error);
     engine::Engine engine;
-    RegisterEverything();  // script commands must be known before the script is checked
+    Bots bots;
+    RegisterEverything(bots);  // script commands must be known before the script is checked
     std::optional<engine::Script> script;
-    if (!Prepare(*cl, script, error)) {
-        std::fprintf(stderr, "eggscend: %s\n", error.c_str());
-        return 2;
-    }
-    if (!cl->scene.empty() && engine.BuildIndexOf(cl->scene) < 0) {
-        std::fprintf(stderr, "eggscend: no scene named %s\n", cl->scene.c_str());
-        return 2;
-    }
+    if (!Prepare(*cl, engine, script, error)) return Refuse(error);
     if (!cl->dataDir.empty()) engine::Application::SetDataPath(cl->dataDir);
     // Held until the process ends; taken before anything of the folder (or the trace) is touched.
     std::string dataFolder = engine::Application::persistentDataPath();
     engine::DataFolderLock folderLock(dataFolder);
-    if (folderLock.status() == engine::DataFolderLock::Status::InUse) {
-        std::string holder = folderLock.holder().empty() ? "" : " (" + folderLock.holder() + ")";
-        std::fprintf(stderr,
-                     "eggscend: the game is already running with the data folder %s%s; close it first, or start "
-                     "this one with another --data-dir\n",
-                     dataFolder.c_str(), holder.c_str());
-        return kDataFolderInUseExitCode;
-    }
-    if (folderLock.status() == engine::DataFolderLock::Status::Unavailable) {
-        engine::Debug::LogWarning("The data folder is not locked against a second game: " + folderLock.why());
-    }
+    if (!Holds(folderLock, dataFolder)) return kDataFolderInUseExitCode;
     std::optional<engine::replay::Header> header;
-    if (!cl->recordPath.empty()) {
-        header = RecordingHeader(*cl, dataFolder, error);
-        if (!header) {
-            std::fprintf(stderr, "eggscend: %s\n", error.c_str());
-            return 2;
-        }
-    }
+    if (!cl->recordPath.empty() && !(header = RecordingHeader(*cl, dataFolder, error))) return Refuse(error);
     if (cl->seed) engine::Random::InitState(*cl->seed);
     if (cl->hashEvery >= 0) engine::StateHashTrace::SetInterval(cl->hashEvery);
-    HumanBot::Settings human;
-    human.seed = cl->seed.value_or(1);
-    HumanBot::Instance().SetPlaying(cl->humanBot, human);
-    if (cl->autoplay && !cl->humanBot) AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
-    if (!cl->tracePath.empty() && !engine::Trace::Open(cl->tracePath)) {
-        std::fprintf(stderr, "eggscend: cannot write the trace %s\n", cl->tracePath.c_str());
-        return 2;
-    }
-    // The quit request waits for the preferences' writes, as GameData's handler waits for the saves.
-    engine::Application::AddQuitHandler([] {
-        engine::PlayerPrefs::Save();
-        return true;
-    });
-    // A signal ends the run through the quit request, which keeps what the game holds.
-    engine::Application::QuitOnSignals();
+    StartBots(bots, *cl);
+    if (!cl->tracePath.empty() && !engine::Trace::Open(cl->tracePath)) return Refuse("cannot write the trace " + cl->tracePath);
+    HandleQuit(*cl);
 
-    // Headless, the writers' outcomes land at moments fixed on the game clock, so a run repeats; in
-    // the window they land as soon as they are done, and no frame waits for the disk.
-    engine::HandOver::SetRealTime(!cl->headless);
-
-    ServiceSettings services;
-    services.dataFolder = dataFolder;
-    // A replay composes the services as its recording did (a window's card presenter, its ads
-    // demo), and both land their fetches at fixed points of the clock.
-    bool recordedWindowed = recording && recording->header.options.value("windowed", false);
-    services.windowed = !cl->headless || recordedWindowed;
-    services.recording = header.has_value() || recording.has_value();
-    services.remoteConfigUrl = cl->remoteConfigUrl;
-    if (!cl->headless) services.ratingPresenter = std::make_shared<RatingDialogPresenter>();
-    // The bot cannot press a card's close control, so with it a card closes itself.
-    if (!cl->headless) services.adPresenter = std::make_shared<AdCardPresenter>(cl->autoplay);
     engine::replay::Recorder recorder;
-    if (header && services.adPresenter) {
-        services.adPresenter = std::make_shared<RecordedAdCards>(
-            services.adPresenter, [&recorder](const std::string& outcome) { recorder.Note(outcome); });
-    }
-    // A window's recording took its cards' decisions in its frames: the replay takes them there.
     std::optional<engine::replay::Replayer> replayer;
     if (recording) replayer.emplace(*recording);
-    if (recording && recording->header.options.value("windowed", false)) {
-        services.adPresenter = std::make_shared<ReplayedAdCards>([&replayer]() -> const std::vector<std::string>& {
-            return replayer->outcomes();
-        });
-        if (cl->headless) engine.endDraw = [] { engine::ModalOverlays::DrawAll(); };
-    }
-    services.adsDebug = cl->adsDebug;
-    ComposeServices(services);
+    ComposeServices(ServicesFor(*cl, dataFolder, header ? &recorder : nullptr, recording ? &*recording : nullptr, replayer, bots));
+    // A window's recording took its cards' decisions in its frames: a headless replay draws them too.
+    if (replayer && RecordedInAWindow(*recording) && cl->headless) engine.endDraw = [] { engine::ModalOverlays::DrawAll(); };
 
     int code = 0;
     if (cl->headless) engine::Screen::SetSize(cl->screenWidth, cl->screenHeight);
-    engine.LoadSceneNow(engine.BuildIndexOf(StartScene(*cl)));
+    engine.LoadSceneNow(engine.BuildIndexOf(cl->scene.empty() ? "Start" : cl->scene));
     if (cl->debugOverlays) AddDebugOverlays();
     // The bots' commands only start and steer input, which is recorded as it comes.
     if (header && !recorder.Start(engine, cl->recordPath, *header, {"autoplay", "human_bot"}, error)) {
-        std::fprintf(stderr, "eggscend: %s\n", error.c_str());
-        code = 2;
-    } else if (recording) {
+        code = Refuse(error);
+    } else if (replayer) {
         code = RunReplay(engine, *cl, *replayer);
     } else if (cl->headless) {
-        code = RunHeadless(engine, *cl, std::move(script));
+        code = RunHeadless(engine, *cl, std::move(script), bots);
     } else {
-        code = RunWindowed(engine, *cl, std::move(script));
+        code = RunWindowed(engine, *cl, std::move(script), bots);
     }
     if (header && !recorder.Finish(error)) {
         std::fprintf(stderr, "eggscend: %s\n", error.c_str());
         if (code == 0) code = kTraceNotWrittenExitCode;
     }
     EndServices();
-    if (!madeFolder.empty()) std::filesystem::remove_all(madeFolder);
-    engine::Trace::Close();
-    if (std::string failure = engine::Trace::WriteFailure(); !failure.empty()) {
-        std::fprintf(stderr, "eggscend: cannot write the trace %s; it stops there\n", failure.c_str());
-        if (code == 0) code = kTraceNotWrittenExitCode;
-    }
-    return code;
+    return CloseTrace(code);
 }

@@ -10,6 +10,7 @@
 #ifdef EGGSCEND_FUZZ_GAME_COMMANDS
 #include "app/AdsComposition.h"
 #include "app/Composition.h"
+#include "game/bot/Bots.h"
 #include "game/scripting/BotCommands.h"
 #include "game/scripting/RecordCommands.h"
 #endif
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::DataFolder();
 #ifdef EGGSCEND_FUZZ_GAME_COMMANDS
         RegisterRecordCommands();
-        RegisterBotCommands();
+        static Bots bots;  // the commands' checks only: nothing here plays
+        RegisterBotCommands(bots);
         RegisterServiceCommands();
         RegisterAdsCommands();
 #endif

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,7 @@
 #include "engine/window/WindowDriver.h"
 #include "engine/window/WindowedGame.h"
 #include "game/GameReset.h"
-#include "game/bot/AutoplayBot.h"
-#include "game/bot/HumanBot.h"
+#include "game/bot/Bots.h"
 #include "game/data/GameData.h"
 #include "game/scenes/GameScenes.h"
 #include "platform/PlatformReset.h"
@@ -41,12 +41,7 @@ struct Shot {
     double at;
 };
 
-void Bots() {
-    AutoplayBot::Instance().BeforeFrame();
-    HumanBot::Instance().BeforeFrame();
-}
-
-bool DrawFrame(engine::Engine& engine, const std::string& path, int width, int height) {
+bool DrawFrame(engine::Engine& engine, Bots& bots, const std::string& path, int width, int height) {
     engine::WindowOptions options;
     options.width = width;
     options.height = height;
@@ -61,7 +56,7 @@ bool DrawFrame(engine::Engine& engine, const std::string& path, int width, int h
         std::fprintf(stderr, "capture: no window: %s\n", error.c_str());
         return false;
     }
-    while (game.Frame(Bots)) {
+    while (game.Frame([&bots] { bots.BeforeFrame(); })) {
     }
     return game.exitCode() == 0;
 }
@@ -123,11 +118,11 @@ int main(int argc, char** argv) {
     DorvPlatform::ResetForTests();
     engine::Debug::SetEcho(false);
     double failedAt = -1.0;
+    std::optional<Bots> bots;  // while the engine stands
     int listener = engine::Trace::AddListener([&](const engine::Trace::Fields& line) {
         if (line["event"] == "level_end" && line["success"] == false && failedAt < 0.0 && !failureName.empty()) {
             failedAt = engine::Time::time;
-            HumanBot::Instance().SetPlaying(false);
-            AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);
+            if (bots) bots->Choose(Bots::Choice::Off);
             shots.push_back({failureName, failedAt + failureDelay});
         }
     });
@@ -140,8 +135,10 @@ int main(int argc, char** argv) {
         engine::Random::InitState(seed);
         HumanBot::Settings settings;
         settings.seed = seed;
-        HumanBot::Instance().SetPlaying(bot == "human", settings);
-        if (bot == "win") AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
+        bots.emplace();
+        bots->SetHumanSettings(settings);
+        if (bot == "human") bots->Choose(Bots::Choice::Human);
+        if (bot == "win") bots->Choose(Bots::Choice::Win);
         GameData::gameDataStore().level = level;
         engine.LoadSceneNow(kGameSceneBuildIndex);
         size_t taken = 0;
@@ -150,7 +147,7 @@ int main(int argc, char** argv) {
             for (const Shot& shot : shots) {
                 if (shot.at < 0.0 || engine::Time::time + 1e-6 < shot.at) continue;
                 std::string path = out + "/" + shot.name + ".png";
-                if (!DrawFrame(engine, path, width, height)) code = 1;
+                if (!DrawFrame(engine, *bots, path, width, height)) code = 1;
                 std::printf("%s at %.2f s\n", path.c_str(), engine::Time::time);
                 const_cast<Shot&>(shot).at = -1.0;
                 ++taken;
@@ -159,10 +156,11 @@ int main(int argc, char** argv) {
             }
             if (taken == shots.size() && (failureName.empty() || failedAt >= 0.0)) break;
             if (!drew) {
-                Bots();
+                bots->BeforeFrame();
                 engine.Frame(kStep);
             }
         }
+        bots.reset();
         EndServices();
     }
     engine::Trace::RemoveListener(listener);

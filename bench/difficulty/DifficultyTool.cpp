@@ -35,7 +35,7 @@
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
 #include "game/GameReset.h"
-#include "game/bot/HumanBot.h"
+#include "game/bot/Bots.h"
 #include "game/data/GameData.h"
 #include "game/level/RotateLevel.h"
 #include "game/scenes/GameScenes.h"
@@ -100,7 +100,9 @@ int PlayLevel(const Options& options, int level, int seed) {
         engine::Random::InitState(runSeed);
         HumanBot::Settings settings;
         settings.seed = runSeed;
-        HumanBot::Instance().SetPlaying(true, settings);
+        Bots bots;
+        bots.SetHumanSettings(settings);
+        bots.Choose(Bots::Choice::Human);
         for (int attempt = 0; attempt < options.attempts; ++attempt) {
             GameData::gameDataStore().level = level;
             engine.LoadSceneNow(kGameSceneBuildIndex);
@@ -108,13 +110,13 @@ int PlayLevel(const Options& options, int level, int seed) {
             double started = engine::Time::time;
             int endsBefore = ends;
             while (engine::Time::time - started < kAttemptLimitSeconds) {
-                HumanBot::Instance().BeforeFrame();
+                bots.BeforeFrame();
                 engine.Frame(kStep);
                 if (ends == endsBefore) continue;
                 if (!lastSuccess || engine::Time::time - endedAt >= kSaveSeconds) break;
             }
         }
-        HumanBot::Instance().SetPlaying(false);
+        bots.Choose(Bots::Choice::Off);
         EndServices();
     }
     engine::Trace::RemoveListener(listener);

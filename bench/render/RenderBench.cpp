@@ -38,7 +38,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/window/WindowedGame.h"
 #include "game/GameReset.h"
-#include "game/bot/AutoplayBot.h"
+#include "game/bot/Bots.h"
 #include "game/data/GameData.h"
 #include "game/level/Platform.h"
 #include "game/scenes/GameScenes.h"
@@ -63,6 +63,7 @@ struct Rig {
     int level;
     std::string folder;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<Bots> bots;
     std::unique_ptr<WindowedGame> game;
     bool ok = false;
     std::string error;
@@ -79,7 +80,8 @@ struct Rig {
         ComposeServices(TestServiceSettings(folder));
         RegisterGameScenes();
         GameData::gameDataStore().level = level;
-        AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
+        bots = std::make_unique<Bots>();
+        bots->Choose(Bots::Choice::Win);
         Random::InitState(1);
         Screen::SetSize(kWidth, kHeight);
         engine->LoadSceneNow(kGameSceneBuildIndex);
@@ -105,6 +107,7 @@ struct Rig {
     }
     ~Rig() {
         game.reset();
+        bots.reset();
         engine.reset();
         EndServices();
         ResetGameForTests();
@@ -114,7 +117,7 @@ struct Rig {
         std::filesystem::remove_all(folder);
     }
     bool Frame() {
-        return game->Frame([] { AutoplayBot::Instance().BeforeFrame(); });
+        return game->Frame([this] { bots->BeforeFrame(); });
     }
 };
 
@@ -260,6 +263,7 @@ void BM_GameFrame(benchmark::State& state, bool gles, int level) {
     state.counters["draws"] = stats.drawCalls;
     state.counters["culled"] = stats.culled;
     state.counters["regroups"] = stats.regroups;
+    state.counters["storey_updates"] = stats.storeyUpdates;
     state.counters["particles"] = stats.particles;
 }
 

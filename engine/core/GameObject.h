@@ -72,6 +72,9 @@ public:
     // moved under it, a part added): a part that keeps what lies below an object (its renderers)
     // looks again only when this moved (main thread).
     static unsigned long long structureChanges() { return structureChanges_; }
+    // Moves on whenever an object is moved under another parent (Transform::SetParent): what
+    // lies below an object changes without anything being made (main thread).
+    static unsigned long long reparents() { return reparents_; }
 
 private:
     friend class Transform;
@@ -93,6 +96,7 @@ private:
     bool created_ = false;  // the build that made it has finished: hooks may run
     PartList components_;
     static inline unsigned long long structureChanges_ = 0;
+    static inline unsigned long long reparents_ = 0;
 };
 
 template <class T>

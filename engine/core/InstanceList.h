@@ -28,15 +28,29 @@ public:
         std::size_t size() const { return List().size(); }
     };
     static Range All() { return {}; }
+    // Each instance's join number, beside it in All(): unique for the process and rising, so a
+    // driver that keeps what it learnt about the instances tells a new one from one that left
+    // and whose address a newcomer took, without touching any instance.
+    static const std::vector<unsigned long long>& JoinNumbers() { return Joins(); }
+    // The join number of the last instance to join (0 before the first).
+    static unsigned long long lastJoin() { return JoinCount(); }
+    // This instance's place in All() now (it changes when another leaves).
+    std::size_t placeInAll() const { return index_; }
 
 protected:
-    InstanceList() : index_(List().size()) { List().push_back(this); }
+    InstanceList() : index_(List().size()) {
+        List().push_back(this);
+        Joins().push_back(++JoinCount());
+    }
     ~InstanceList() {
         std::vector<InstanceList*>& list = List();
+        std::vector<unsigned long long>& joins = Joins();
         InstanceList* last = list.back();
         list[index_] = last;
+        joins[index_] = joins.back();
         last->index_ = index_;
         list.pop_back();
+        joins.pop_back();
     }
     InstanceList(const InstanceList&) = delete;
     InstanceList& operator=(const InstanceList&) = delete;
@@ -45,6 +59,14 @@ private:
     static std::vector<InstanceList*>& List() {
         static std::vector<InstanceList*> list;
         return list;
+    }
+    static std::vector<unsigned long long>& Joins() {
+        static std::vector<unsigned long long> joins;
+        return joins;
+    }
+    static unsigned long long& JoinCount() {
+        static unsigned long long count = 0;
+        return count;
     }
     std::size_t index_;
 };

@@ -110,6 +110,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     ++GameObject::structureChanges_;
+    ++GameObject::reparents_;
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

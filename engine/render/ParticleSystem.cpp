@@ -24,6 +24,21 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop() { playing_ = false; }
 
+ParticleSystem::~ParticleSystem() { Listed(false); }
+
+std::vector<ParticleSystem*>& ParticleSystem::WithParticlesList() {
+    static std::vector<ParticleSystem*> list;
+    return list;
+}
+
+void ParticleSystem::Listed(bool listed) {
+    if (listed == listed_) return;
+    listed_ = listed;
+    std::vector<ParticleSystem*>& list = WithParticlesList();
+    if (listed) list.push_back(this);
+    else list.erase(std::find(list.begin(), list.end(), this));
+}
+
 // Particles use their own random stream so effects never shift the game's random draws.
 namespace {
 constexpr uint32_t kParticleSeed = 0x9e3779b9u;
@@ -46,6 +61,7 @@ void ParticleSystem::Emit(int count) {
         glm::vec3 offset = glm::vec3(next(), next(), next()) * emitBoxSize * 0.5f;
         particles_.push_back({origin + offset, glm::normalize(dir) * startSpeed, 0.0f, startLifetime});
     }
+    Listed(!particles_.empty());
 }
 
 void ParticleSystem::Update() {
@@ -56,6 +72,7 @@ void ParticleSystem::Update() {
         p.position += p.velocity * dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    Listed(!particles_.empty());
     if (playing_ && emissionRateOverTime > 0.0f) {
         emitDebt_ += emissionRateOverTime * dt;
         int whole = static_cast<int>(emitDebt_);

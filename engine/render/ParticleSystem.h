@@ -42,6 +42,11 @@ public:
 
     void Awake() override;
     void Update() override;
+    ~ParticleSystem() override;
+
+    // The systems that hold particles now, in no order (sort by placeInAll() for creation
+    // order): the renderer visits these, not the thousands of idle bursts of a tower.
+    static const std::vector<ParticleSystem*>& WithParticles() { return WithParticlesList(); }
 
     // Tests: the particles' random stream back to where a process starts it.
     static void ResetRandomForTests();
@@ -50,12 +55,15 @@ public:
 
 private:
     void Emit(int count);
+    void Listed(bool listed);
+    static std::vector<ParticleSystem*>& WithParticlesList();
 
     std::vector<Particle> particles_;
     bool playing_ = false;
     int playCount_ = 0;
     float emitDebt_ = 0.0f;
     float playTime_ = 0.0f;
+    bool listed_ = false;  // in WithParticles()
 };
 
 }  // namespace engine

@@ -295,6 +295,7 @@ void SceneRenderer::DrawWorld(int width, int height) {
     api.Disable(GL_BLEND);
     stats_.meshesUploaded = static_cast<int>(meshes_.size());
     stats_.regroups = cull_.regroups();
+    stats_.storeyUpdates = cull_.updates();
 }
 
 void SceneRenderer::DrawItem(const Item& item) {
@@ -316,7 +317,12 @@ void SceneRenderer::DrawItem(const Item& item) {
 // All particles of all systems in one blended batch, sized and coloured by their age.
 void SceneRenderer::DrawParticles(const glm::mat4& viewProjection, glm::vec3 right, glm::vec3 up) {
     particleVertices_.clear();
-    for (ParticleSystem* system : ParticleSystem::All()) {
+    // Only the systems that hold particles, in the order of ParticleSystem::All() (the order
+    // their quads blend in).
+    particleSystems_.assign(ParticleSystem::WithParticles().begin(), ParticleSystem::WithParticles().end());
+    std::sort(particleSystems_.begin(), particleSystems_.end(),
+              [](const ParticleSystem* a, const ParticleSystem* b) { return a->placeInAll() < b->placeInAll(); });
+    for (ParticleSystem* system : particleSystems_) {
         if (system->particles().empty() || !Running(*system)) continue;
         for (const ParticleSystem::Particle& p : system->particles()) {
             float t = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;

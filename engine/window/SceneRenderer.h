@@ -22,6 +22,7 @@ namespace engine {
 class Camera;
 class Material;
 class MeshRenderer;
+class ParticleSystem;
 
 class SceneRenderer {
 public:
@@ -30,7 +31,8 @@ public:
         int culled = 0;         // renderers outside the view (alone, or with their storey)
         int particles = 0;
         int meshesUploaded = 0; // meshes held on the GPU
-        int regroups = 0;       // times the tower's storeys were grouped again, since the start
+        int regroups = 0;       // times every renderer was grouped afresh into storeys, since the start
+        int storeyUpdates = 0;  // times only the storeys that changed were, since the start
     };
 
     SceneRenderer() = default;
@@ -122,6 +124,7 @@ private:
     // Reused every frame so steady play allocates nothing.
     std::vector<Item> opaque_, blended_, onTop_;
     std::vector<ParticleVertex> particleVertices_;
+    std::vector<ParticleSystem*> particleSystems_;
     std::vector<uint32_t> particleIndices_;
     Stats stats_;
     long long frames_ = 0;

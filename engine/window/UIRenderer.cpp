@@ -223,21 +223,36 @@ void UIRenderer::Draw(ImDrawList* front, ImDrawList* behindWorld, ClearTint* cle
     if (clearTint_) *clearTint_ = ClearTint{};
     flat_ = flat;
     if (flat_) flat_->quads.clear();
-    // Only the objects that carry a graphic, in the scenes' order. The tower's thousands of
-    // parts are never touched: a walk through their parts each frame costs more in cache misses
-    // than all of the UI's drawing, so the scenes' lists are only searched for these pointers.
+    for (const GameObject* object : InOrder()) {
+        if (!object->destroyed() && object->activeInHierarchy()) DrawObject(front, behindWorld, *object);
+    }
+}
+
+// Only the objects that carry a graphic, in the scenes' order. The tower's thousands of parts are
+// never touched, and the scenes' lists are searched for these objects only when a graphic came or
+// went or a scene's list changed: a walk through them costs more in cache misses than all of the
+// UI's drawing. Objects keep their order in a list, so one that neither came nor went keeps its
+// place among the others.
+const std::vector<const GameObject*>& UIRenderer::InOrder() {
+    Engine& engine = Engine::Current();
+    Scene& active = engine.activeScene();
+    Scene& kept = engine.persistentScene();
+    const Seen seen{Graphic::All().size(), Graphic::lastJoin(), &active, &kept, active.objects().size(), kept.objects().size()};
+    if (seen == seen_) return inOrder_;
+    seen_ = seen;
     withGraphics_.clear();
     for (Graphic* graphic : Graphic::All()) withGraphics_.push_back(&graphic->gameObject());
     const std::less<const GameObject*> byAddress;
     std::sort(withGraphics_.begin(), withGraphics_.end(), byAddress);
     withGraphics_.erase(std::unique(withGraphics_.begin(), withGraphics_.end()), withGraphics_.end());
-    Engine& engine = Engine::Current();
-    for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()}) {
+    inOrder_.clear();
+    for (Scene* scene : {&active, &kept}) {
         for (const auto& object : scene->objects()) {
-            if (!std::binary_search(withGraphics_.begin(), withGraphics_.end(), object.get(), byAddress)) continue;
-            if (!object->destroyed() && object->activeInHierarchy()) DrawObject(front, behindWorld, *object);
+            if (std::binary_search(withGraphics_.begin(), withGraphics_.end(), object.get(), byAddress))
+                inOrder_.push_back(object.get());
         }
     }
+    return inOrder_;
 }
 
 void UIRenderer::DrawObject(ImDrawList* front, ImDrawList* behindWorld, const GameObject& object) {

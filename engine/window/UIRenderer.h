@@ -12,6 +12,7 @@
 // rectangles at the start of the front list go to FlatLayers instead, drawn by a cheaper shader.
 // Texts: DejaVu Sans (bold when asked) at the layout's size, wrapped to the rect's width,
 // aligned left, centre or right and centred vertically.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,25 @@ private:
     void DrawImage(ImDrawList* list, const Image& image, const Rect& rect, float tint, float fade);
     void DrawObject(ImDrawList* front, ImDrawList* behindWorld, const GameObject& object);
 
+    const std::vector<const GameObject*>& InOrder();
+
+    // What the objects' order was gathered from: the graphics and the scenes' lists.
+    struct Seen {
+        size_t graphics = 0;
+        unsigned long long lastJoin = 0;
+        const void* active = nullptr;
+        const void* kept = nullptr;
+        size_t activeObjects = 0, keptObjects = 0;
+        bool operator==(const Seen&) const = default;
+    };
+
     const UIFonts& fonts_;
     ClearTint* clearTint_ = nullptr;  // during Draw
     FlatLayers* flat_ = nullptr;      // during Draw
     std::vector<TextLine> lines_;  // reused
     std::vector<const GameObject*> withGraphics_;  // reused: the objects that carry a graphic, by address
+    std::vector<const GameObject*> inOrder_;       // the same in the scenes' order, kept between frames
+    Seen seen_;
 };
 
 }  // namespace engine

@@ -11,7 +11,6 @@
 #include "engine/core/Trace.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/bot/BotGeometry.h"
@@ -40,16 +39,11 @@ bool IsActive(const engine::GameObject* object) { return object && object->activ
 
 using namespace BotGeometry;
 
-AutoplayBot& AutoplayBot::Instance() {
-    static AutoplayBot bot;
-    return bot;
-}
+AutoplayBot::AutoplayBot(BotTap& tap) : tap_(tap) {}
 
-AutoplayBot::AutoplayBot() = default;
-
-void AutoplayBot::SetMode(Mode mode) {
-    mode_ = mode;
-    if (mode_ == Mode::Off && dragging_) Release();
+void AutoplayBot::Stop() {
+    if (dragging_) Release();
+    ForgetHeights();
 }
 
 bool AutoplayBot::Look() {
@@ -59,17 +53,7 @@ bool AutoplayBot::Look() {
     return true;
 }
 
-void AutoplayBot::BeforeFrame() {
-    if (tapping_) {
-        engine::Input::InjectPointerUp(dragTo_);
-        tapping_ = false;
-        return;
-    }
-    // The bot thinks once per physics step, as it does headless: in a window frames can be far
-    // shorter than a step, and the body only moves in steps.
-    long long steps = engine::PhysicsWorld::Current().stepCount();
-    if (steps == lastStep_) return;
-    lastStep_ = steps;
+void AutoplayBot::Step() {
     if (AnswerScreen()) return;
     if (!IsActive(view_.body)) {
         ForgetHeights();
@@ -87,11 +71,11 @@ void AutoplayBot::BeforeFrame() {
 // took this step (or there is no attempt to play).
 bool AutoplayBot::AnswerScreen() {
     // A consent dialog comes first: the bot declines, as a cautious player would.
-    if (engine::GameObject* decline = mode_ != Mode::Off ? BotScreen::ShownConsentDecline() : nullptr) {
+    if (engine::GameObject* decline = BotScreen::ShownConsentDecline()) {
         Tap(engine::ScreenRectOf(*decline).center());
         return true;
     }
-    if (mode_ == Mode::Off || !Look()) {
+    if (!Look()) {
         ForgetHeights();
         return true;
     }
@@ -103,7 +87,7 @@ bool AutoplayBot::AnswerScreen() {
     }
     // The second chance: "win" takes it, "lose" lets the countdown run out.
     if (IsActive(view_.secondChanceButton)) {
-        if (mode_ == Mode::Win) {
+        if (goal_ == Goal::Win) {
             Tap(engine::ScreenRectOf(*view_.secondChanceButton).center());
         } else if (dragging_) {
             Release();
@@ -124,9 +108,7 @@ void AutoplayBot::Tap(glm::vec2 point) {
         Release();
         return;
     }
-    dragTo_ = point;
-    engine::Input::InjectPointerDown(dragTo_);
-    tapping_ = true;
+    tap_.Press(point);
 }
 
 // A new height only when physics has moved the body: in a window frames can be far shorter than
@@ -159,7 +141,7 @@ void AutoplayBot::Steer() {
     bool rising = heights_[0] < heights_[1] && heights_[1] < heights_[2];
     if (!rising || planned_) return;
     planned_ = true;
-    if (mode_ == Mode::Lose) {
+    if (goal_ == Goal::Lose) {
         PlanLoss();
     } else {
         PlanAscent();
@@ -168,7 +150,7 @@ void AutoplayBot::Steer() {
 
 // At the start the body falls: "win" keeps the highest platform below it under it.
 void AutoplayBot::PlanStart() {
-    if (mode_ == Mode::Lose) {
+    if (goal_ == Goal::Lose) {
         PlanLoss();
         return;
     }
@@ -251,17 +233,4 @@ void AutoplayBot::StepDrag() {
 void AutoplayBot::Release() {
     engine::Input::InjectPointerUp(dragTo_);
     dragging_ = false;
-}
-
-void AutoplayBot::ResetForTests() {
-    AutoplayBot& bot = Instance();
-    bot.mode_ = Mode::Off;
-    bot.tower_.Reset();
-    bot.view_ = View{};
-    bot.heights_.clear();
-    bot.sampleTimes_.clear();
-    bot.lastStep_ = -1;
-    bot.planned_ = false;
-    bot.dragging_ = false;
-    bot.tapping_ = false;
 }

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "game/bot/Bot.h"
 #include "game/bot/TowerWatch.h"
 
 namespace engine {
@@ -17,24 +18,19 @@ class GameObject;
 class Platform;
 class RotateLevel;
 
-class AutoplayBot {
+class AutoplayBot : public Bot {
 public:
-    enum class Mode { Off, Win, Lose };
+    enum class Goal { Win, Lose };
 
-    static AutoplayBot& Instance();
+    explicit AutoplayBot(BotTap& tap);
 
-    void SetMode(Mode mode);
-    Mode mode() const { return mode_; }
+    void SetGoal(Goal goal) { goal_ = goal; }
+    Goal goal() const { return goal_; }
 
-    // Looks at the scene and injects this frame's input; call before every engine frame.
-    void BeforeFrame();
-
-    // Tests: back to the state at process start (off, nothing seen).
-    static void ResetForTests();
+    void Step() override;
+    void Stop() override;
 
 private:
-    AutoplayBot();
-
     // What the bot knows of the current attempt, gathered once its tower is built.
     struct View : TowerView {
         bool fresh = true;  // nothing decided in this attempt yet
@@ -53,19 +49,18 @@ private:
     void StepDrag();
     void Release();
 
-    Mode mode_ = Mode::Off;
+    BotTap& tap_;
+    Goal goal_ = Goal::Win;
     TowerWatch tower_;
     View view_;
 
     // Observed heights of the body in the last frames, to tell rising from falling.
     std::vector<float> heights_;
     std::vector<double> sampleTimes_;  // game time of each height, for frames of any length
-    long long lastStep_ = -1;          // the physics step the bot last looked after
     bool planned_ = false;  // a turn was chosen for the current flight
 
     // The drag in progress.
     bool dragging_ = false;
-    bool tapping_ = false;
     glm::vec2 dragFrom_{0.0f};
     glm::vec2 dragTo_{0.0f};
     int dragFrame_ = 0;

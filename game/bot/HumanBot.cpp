@@ -10,7 +10,6 @@
 #include "engine/core/Trace.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/RectTransform.h"
 #include "game/bot/BotScreen.h"
 #include "game/bot/BotGeometry.h"
@@ -46,25 +45,20 @@ glm::vec2 Thumb() {
 bool IsActive(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
 }  // namespace
 
-HumanBot& HumanBot::Instance() {
-    static HumanBot bot;
-    return bot;
+HumanBot::HumanBot(BotTap& tap) : tap_(tap) {}
+
+void HumanBot::Start() {
+    random_.seed(settings_.seed);
+    swipes_ = 0;
+    corrections_ = 0;
 }
 
-HumanBot::HumanBot() = default;
+void HumanBot::Stop() { LiftSwipe(); }
 
-void HumanBot::SetPlaying(bool playing, const Settings& settings) {
-    if (!playing && swiping_) {
-        engine::Input::InjectPointerUp(swipeTo_);
-        swiping_ = false;
-    }
-    playing_ = playing;
-    settings_ = settings;
-    if (playing) {
-        random_.seed(settings.seed);
-        swipes_ = 0;
-        corrections_ = 0;
-    }
+void HumanBot::LiftSwipe() {
+    if (!swiping_) return;
+    engine::Input::InjectPointerUp(swipeTo_);
+    swiping_ = false;
 }
 
 float HumanBot::ScreenWidth() const { return static_cast<float>(engine::Screen::width()); }
@@ -107,17 +101,9 @@ bool HumanBot::Look() {
     return true;
 }
 
-void HumanBot::BeforeFrame() {
-    if (tapping_) {
-        engine::Input::InjectPointerUp(tapPoint_);
-        tapping_ = false;
-        return;
-    }
-    // Like a person's eye, the bot only sees the body move in physics steps.
-    long long steps = engine::PhysicsWorld::Current().stepCount();
-    if (steps == lastStep_) return;
-    lastStep_ = steps;
-    if (!playing_ || AnswerConsent() || !Look()) return;
+// Like a person's eye, the bot only sees the body move in physics steps.
+void HumanBot::Step() {
+    if (AnswerConsent() || !Look()) return;
     Think();
 }
 
@@ -129,10 +115,7 @@ bool HumanBot::AnswerConsent() {
         answerAt_ = -1.0;
         return false;
     }
-    if (swiping_) {
-        engine::Input::InjectPointerUp(swipeTo_);
-        swiping_ = false;
-    }
+    LiftSwipe();
     double now = engine::Time::time;
     if (answerAt_ < 0.0) {
         answerAt_ = now + ReactionTime();
@@ -141,7 +124,7 @@ bool HumanBot::AnswerConsent() {
     if (now >= answerAt_) {
         answerAt_ = -1.0;
         engine::GameObject* accept = accepting_ ? BotScreen::ShownConsentAccept() : nullptr;
-        Tap(engine::ScreenRectOf(accept ? *accept : *decline).center());
+        tap_.Press(engine::ScreenRectOf(accept ? *accept : *decline).center());
     }
     return true;
 }
@@ -160,33 +143,23 @@ bool HumanBot::TakeOffer(double now) {
     }
     if (!offer_ || offerAt_ < 0.0 || now < offerAt_) return false;
     if (swiping_) {
-        engine::Input::InjectPointerUp(swipeTo_);
-        swiping_ = false;
+        LiftSwipe();
         return true;
     }
     offerAt_ = -1.0;
-    Tap(engine::ScreenRectOf(*offer_).center());
+    tap_.Press(engine::ScreenRectOf(*offer_).center());
     return true;
-}
-
-void HumanBot::Tap(glm::vec2 point) {
-    tapPoint_ = point;
-    engine::Input::InjectPointerDown(point);
-    tapping_ = true;
 }
 
 void HumanBot::Think() {
     double now = engine::Time::time;
     if (TakeOffer(now)) return;
     if (IsActive(view_.tapToContinue) || IsActive(view_.tapToRestart)) {
-        if (swiping_) {
-            engine::Input::InjectPointerUp(swipeTo_);
-            swiping_ = false;
-        }
+        LiftSwipe();
         if (tapAt_ < 0.0) tapAt_ = now + settings_.promptSeconds + ReactionTime();
         if (now >= tapAt_) {
             tapAt_ = -1.0;
-            Tap(Thumb());
+            tap_.Press(Thumb());
         }
         return;
     }
@@ -291,36 +264,10 @@ void HumanBot::StepSwipe() {
         engine::Input::InjectPointerMove(swipeFrom_ + (swipeTo_ - swipeFrom_) * t);
         return;
     }
-    engine::Input::InjectPointerUp(swipeTo_);
-    swiping_ = false;
+    LiftSwipe();
     // The person watches where the swipe left the tower and may correct it.
     if (target_ && actAt_ < 0.0) {
         correcting_ = true;
         actAt_ = engine::Time::time + ReactionTime();
     }
-}
-
-void HumanBot::ResetForTests() {
-    HumanBot& bot = Instance();
-    bot.settings_ = Settings{};
-    bot.playing_ = false;
-    bot.random_.seed(bot.settings_.seed);
-    bot.tower_.Reset();
-    bot.view_ = View{};
-    bot.lastStep_ = -1;
-    bot.heights_.clear();
-    bot.sampleTimes_.clear();
-    bot.rising_ = false;
-    bot.target_ = nullptr;
-    bot.actAt_ = -1.0;
-    bot.correcting_ = false;
-    bot.swiping_ = false;
-    bot.tapping_ = false;
-    bot.tapAt_ = -1.0;
-    bot.answerAt_ = -1.0;
-    bot.accepting_ = false;
-    bot.offer_ = nullptr;
-    bot.offerAt_ = -1.0;
-    bot.swipes_ = 0;
-    bot.corrections_ = 0;
 }

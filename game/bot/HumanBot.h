@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "game/bot/Bot.h"
 #include "game/bot/TowerWatch.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class GameObject;
 class Platform;
 class RotateLevel;
 
-class HumanBot {
+class HumanBot : public Bot {
 public:
     // The person being modelled. Distances are shares of the screen's width, so the same person
     // plays the same on any screen.
@@ -46,32 +47,27 @@ public:
         uint64_t seed = 1;
     };
 
-    static HumanBot& Instance();
+    explicit HumanBot(BotTap& tap);
 
-    // Starts (true) or stops the bot; starting takes the settings and restarts its random stream.
-    void SetPlaying(bool playing, const Settings& settings);
-    void SetPlaying(bool playing) { SetPlaying(playing, settings_); }
-    bool playing() const { return playing_; }
+    // The person from the next start on.
+    void SetSettings(const Settings& settings) { settings_ = settings; }
     const Settings& settings() const { return settings_; }
+    // Restarts the random stream from the settings' seed and the counts below.
+    void Start();
 
-    // Looks at the scene and injects this frame's input; call before every engine frame.
-    void BeforeFrame();
+    void Step() override;
+    void Stop() override;
 
     // Counts since the bot started: swipes made, and how many of them were corrections.
     int swipes() const { return swipes_; }
     int corrections() const { return corrections_; }
 
-    // Tests: back to the state at process start (stopped, default settings, nothing seen).
-    static void ResetForTests();
-
 private:
-    HumanBot();
-
     using View = TowerView;
 
     bool AnswerConsent();  // true while a consent dialog has the screen
     bool TakeOffer(double now);  // true when it acted on a rewarded offer this step
-    void Tap(glm::vec2 point);  // down now, up before the next frame
+    void LiftSwipe();
     bool Look();
     void Think();
     void Plan();
@@ -84,12 +80,11 @@ private:
     float ReactionTime();
     float ScreenWidth() const;
 
+    BotTap& tap_;
     Settings settings_;
-    bool playing_ = false;
     std::mt19937_64 random_;
     TowerWatch tower_;
     View view_;
-    long long lastStep_ = -1;
 
     // The current flight: heights seen since the last change of direction, and the plan.
     std::vector<float> heights_;
@@ -106,9 +101,7 @@ private:
     glm::vec2 swipeTo_{0.0f};
     int swipeStep_ = 0;
     int swipeSteps_ = 0;
-    bool tapping_ = false;
     double tapAt_ = -1.0;  // a prompt was seen: the tap follows after a reaction
-    glm::vec2 tapPoint_{0.0f};
     double answerAt_ = -1.0;  // a consent dialog was seen: the answer follows after a reaction
     bool accepting_ = false;  // ...and it is an accept
     engine::GameObject* offer_ = nullptr;  // the rewarded offer in view, if any

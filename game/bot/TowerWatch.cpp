@@ -13,7 +13,7 @@
 TowerWatch::TowerWatch() {
     // A scene load makes everything seen stale; the tower's trace says when a new one stands.
     // Only these two lines: a listener of every line would have the tower's whole list traced.
-    engine::Trace::AddListener({"scene_loaded", "level_built"}, [this](const engine::Trace::Fields& line) {
+    listener_ = engine::Trace::AddListener({"scene_loaded", "level_built"}, [this](const engine::Trace::Fields& line) {
         ready_ = line["event"] == "level_built";
         current_ = false;
     });
@@ -23,6 +23,8 @@ TowerWatch::TowerWatch() {
         ready_ = generator && generator->GetLevelSize() > 0;
     }
 }
+
+TowerWatch::~TowerWatch() { engine::Trace::RemoveListener(listener_); }
 
 bool TowerWatch::Look(TowerView& view) {
     if (!ready_ || !engine::Engine::TryCurrent()) return false;

@@ -1,7 +1,6 @@
 #pragma once
 // Whether the Game scene's tower stands since the last scene load, read from the trace, and
-// what a bot sees of it, gathered once per tower. The bots live for the whole process, and so
-// does the watch's trace listener.
+// what a bot sees of it, gathered once per tower. The watch listens to the trace while it lives.
 #include <vector>
 
 namespace engine {
@@ -24,18 +23,18 @@ struct TowerView {
 class TowerWatch {
 public:
     TowerWatch();
+    ~TowerWatch();
     TowerWatch(const TowerWatch&) = delete;
     TowerWatch& operator=(const TowerWatch&) = delete;
 
     bool ready() const { return ready_; }      // a tower has been built since the last scene load
     bool current() const { return current_; }  // the bot's view describes that tower
-    void SetCurrent(bool current) { current_ = current; }
-    void Reset() { ready_ = current_ = false; }
     // True while a tower stands and `view` describes it; gathers it afresh the first time after
     // a new tower was built (the caller's view is replaced then).
     bool Look(TowerView& view);
 
 private:
+    int listener_ = 0;
     bool ready_ = false;
     bool current_ = false;
 };

@@ -1,23 +1,22 @@
 #include "game/scripting/BotCommands.h"
 
+#include <optional>
+
 #include "engine/app/ScriptCommands.h"
-#include "game/bot/AutoplayBot.h"
-#include "game/bot/HumanBot.h"
+#include "game/bot/Bots.h"
 
 namespace {
-std::string CheckMode(const nlohmann::json& value) {
-    if (value == "win" || value == "lose" || value == "human" || value == "off") return "";
-    return "autoplay takes \"win\", \"lose\", \"human\" or \"off\", not " + value.dump();
+std::optional<Bots::Choice> ChoiceOf(const nlohmann::json& value) {
+    if (value == "win") return Bots::Choice::Win;
+    if (value == "lose") return Bots::Choice::Lose;
+    if (value == "human") return Bots::Choice::Human;
+    if (value == "off") return Bots::Choice::Off;
+    return std::nullopt;
 }
 
-std::string SetMode(const nlohmann::json& value) {
-    if (std::string problem = CheckMode(value); !problem.empty()) return problem;
-    AutoplayBot::Mode mode = value == "win" ? AutoplayBot::Mode::Win
-                             : value == "lose" ? AutoplayBot::Mode::Lose
-                                               : AutoplayBot::Mode::Off;
-    AutoplayBot::Instance().SetMode(mode);
-    HumanBot::Instance().SetPlaying(value == "human");
-    return "";
+std::string CheckChoice(const nlohmann::json& value) {
+    if (ChoiceOf(value)) return "";
+    return "autoplay takes \"win\", \"lose\", \"human\" or \"off\", not " + value.dump();
 }
 
 // The human-model bot's settings by name, so a script can model a slower or a steadier player.
@@ -54,17 +53,19 @@ std::string CheckHumanSettings(const nlohmann::json& value) {
     HumanBot::Settings scratch;
     return ApplyHumanSettings(value, scratch);
 }
-
-std::string SetHumanSettings(const nlohmann::json& value) {
-    HumanBot& bot = HumanBot::Instance();
-    HumanBot::Settings settings = bot.settings();
-    if (std::string problem = ApplyHumanSettings(value, settings); !problem.empty()) return problem;
-    bot.SetPlaying(bot.playing(), settings);
-    return "";
-}
 }  // namespace
 
-void RegisterBotCommands() {
-    engine::ScriptCommands::Register("autoplay", &CheckMode, &SetMode);
-    engine::ScriptCommands::Register("human_bot", &CheckHumanSettings, &SetHumanSettings);
+void RegisterBotCommands(Bots& bots) {
+    engine::ScriptCommands::Register("autoplay", &CheckChoice, [&bots](const nlohmann::json& value) {
+        std::optional<Bots::Choice> choice = ChoiceOf(value);
+        if (!choice) return CheckChoice(value);
+        bots.Choose(*choice);
+        return std::string();
+    });
+    engine::ScriptCommands::Register("human_bot", &CheckHumanSettings, [&bots](const nlohmann::json& value) {
+        HumanBot::Settings settings = bots.human().settings();
+        if (std::string problem = ApplyHumanSettings(value, settings); !problem.empty()) return problem;
+        bots.SetHumanSettings(settings);
+        return std::string();
+    });
 }

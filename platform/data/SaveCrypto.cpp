@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <optional>
@@ -87,52 +88,53 @@ std::optional<Bytes> CheckOfGoodFile(const std::string& path, std::span<const st
     }
 }
 
+// The whole content of an encrypted save file: a fresh vector, then the text encrypted under it.
+std::string EncryptedFileBytes(std::string_view text, std::span<const std::uint8_t> key) {
+    std::array<std::uint8_t, kSaveIvLength> iv{};
+    if (RAND_bytes(iv.data(), static_cast<int>(iv.size())) != 1) {
+        RaiseCryptoError("No random bytes for the initialisation vector");
+    }
+    CipherContext cipher = NewCipher(key, iv.data(), true);
+    std::string bytes(kSaveIvLength + text.size() + EVP_MAX_BLOCK_LENGTH, '\0');
+    std::copy(iv.begin(), iv.end(), bytes.begin());
+    auto* out = reinterpret_cast<unsigned char*>(bytes.data() + kSaveIvLength);
+    int length = 0;
+    int last = 0;
+    if (EVP_EncryptUpdate(cipher.get(), out, &length, reinterpret_cast<const unsigned char*>(text.data()),
+                          CheckedLength(text.size())) != 1) {
+        RaiseCryptoError("Cannot encrypt the save text");
+    }
+    if (EVP_EncryptFinal_ex(cipher.get(), out + length, &last) != 1) {
+        RaiseCryptoError("Cannot finish the encrypted save text");
+    }
+    bytes.resize(kSaveIvLength + static_cast<std::size_t>(length + last));
+    return bytes;
+}
+
+// The check file first (the new content's check, then that of the good content it replaces), the
+// file second, each replaced atomically.
+void ReplaceCheckedFile(const std::string& path, const std::string& bytes, std::span<const std::uint8_t> key) {
+    Bytes checks = FileCheck(key, bytes);
+    if (auto previous = CheckOfGoodFile(path, key); previous && *previous != checks) {
+        checks.insert(checks.end(), previous->begin(), previous->end());
+    }
+    ReplaceSaveFile(CheckFilePath(path), {reinterpret_cast<const char*>(checks.data()), checks.size()});
+    ReplaceSaveFile(path, bytes);
+}
+
+// The text is encrypted and stored, with its check, when the writer is closed.
 class EncryptingFileWriter final : public TextWriter {
 public:
     EncryptingFileWriter(const std::string& path, std::span<const std::uint8_t> key)
-        : m_path(path), m_key(key.begin(), key.end()) {
-        std::array<std::uint8_t, kSaveIvLength> iv{};
-        if (RAND_bytes(iv.data(), static_cast<int>(iv.size())) != 1) {
-            RaiseCryptoError("No random bytes for the initialisation vector");
-        }
-        m_cipher = NewCipher(key, iv.data(), true);
-        m_bytes.assign(reinterpret_cast<const char*>(iv.data()), iv.size());
-    }
+        : m_path(path), m_key(key.begin(), key.end()) {}
 
-    void Write(std::string_view text) override {
-        std::string out(text.size() + EVP_MAX_BLOCK_LENGTH, '\0');
-        int length = 0;
-        if (EVP_EncryptUpdate(m_cipher.get(), reinterpret_cast<unsigned char*>(out.data()), &length,
-                              reinterpret_cast<const unsigned char*>(text.data()), CheckedLength(text.size())) != 1) {
-            RaiseCryptoError("Cannot encrypt the save text");
-        }
-        m_bytes.append(out.data(), static_cast<std::size_t>(length));
-    }
-
-    void Close() override {
-        std::array<char, EVP_MAX_BLOCK_LENGTH> last{};
-        int length = 0;
-        if (EVP_EncryptFinal_ex(m_cipher.get(), reinterpret_cast<unsigned char*>(last.data()), &length) != 1) {
-            RaiseCryptoError("Cannot finish the encrypted save text");
-        }
-        m_bytes.append(last.data(), static_cast<std::size_t>(length));
-        Bytes checks = FileCheck(m_key, m_bytes);
-        if (auto previous = CheckOfGoodFile(m_path, m_key); previous && *previous != checks) {
-            checks.insert(checks.end(), previous->begin(), previous->end());
-        }
-        SaveFileWriter checkFile(CheckFilePath(m_path));
-        checkFile.Write({reinterpret_cast<const char*>(checks.data()), checks.size()});
-        checkFile.Commit();
-        SaveFileWriter file(m_path);
-        file.Write(m_bytes);
-        file.Commit();
-    }
+    void Write(std::string_view text) override { m_text.append(text); }
+    void Close() override { ReplaceCheckedFile(m_path, EncryptedFileBytes(m_text, m_key), m_key); }
 
 private:
     std::string m_path;
     Bytes m_key;
-    std::string m_bytes;  // the vector and the ciphertext so far
-    CipherContext m_cipher;
+    std::string m_text;
 };
 
 class DecryptingFileReader final : public TextReader {
@@ -240,9 +242,7 @@ Bytes DeviceSaveKey() {
 }
 
 void SaveEncryptedText(const std::string& path, const std::string& text, std::span<const std::uint8_t> key) {
-    auto writer = OpenEncryptedFileWriter(path, key);
-    writer->Write(text);
-    writer->Close();
+    ReplaceCheckedFile(path, EncryptedFileBytes(text, key), key);
     if (OpenEncryptedFileReader(path, key)->ReadToEnd() != text) {
         throw SaveFileError("The new " + path + " does not read back as it was written");
     }

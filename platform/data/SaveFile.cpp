@@ -65,6 +65,11 @@ void SaveFileWriter::Commit() {
     AsSaveError([&] { m_file->Commit(); });
 }
 
+void ReplaceSaveFile(const std::string& path, std::string_view bytes) {
+    std::string why;
+    if (!engine::ReplaceFile(path, bytes, why)) throw SaveFileError(why);
+}
+
 std::unique_ptr<TextWriter> OpenTextFileWriter(const std::string& path) {
     return std::make_unique<FileTextWriter>(path);
 }

@@ -62,6 +62,9 @@ private:
     std::unique_ptr<engine::AtomicFileWriter> m_file;
 };
 
+// The whole new content of a save file (or of its check) at once, as a SaveFileWriter writes it.
+void ReplaceSaveFile(const std::string& path, std::string_view bytes);
+
 // Unencrypted UTF-8 text streams over a save file (written atomically, read whole).
 std::unique_ptr<TextWriter> OpenTextFileWriter(const std::string& path);
 std::unique_ptr<TextReader> OpenTextFileReader(const std::string& path);

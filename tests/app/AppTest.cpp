@@ -446,6 +446,28 @@ TEST_F(AppTest, TheSameSeedGivesTheSameTraceWithARemoteConfigurationServer) {
     EXPECT_TRUE(first == traceOf("two.jsonl")) << "the traces differ";
 }
 
+// A replay without --data-dir plays in a data folder of its own in the temporary folder: the
+// folder is gone after the run, also after a run refused once the folder was made.
+TEST_F(AppTest, AReplaysOwnDataFolderIsRemovedAfterTheRunAndAfterARefusal) {
+    ASSERT_EQ(Eggscend("--headless --seconds 1 --record " + Path("run.replay") + " --data-dir " + Path("data")).exitCode, 0);
+    struct Case {
+        std::string arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {" --trace " + Path("no/such/folder/t.jsonl"), 2},  // refused before the engine starts
+        {" --trace " + Path("data"), 2},                    // a folder: the trace cannot be opened
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Path("tmp"));
+        fs::create_directories(Path("tmp"));
+        RunResult run = Eggscend("--replay " + Path("run.replay") + c.arguments, "TMPDIR=" + Path("tmp") + " ");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
+        EXPECT_TRUE(fs::is_empty(Path("tmp"))) << c.arguments << ": left " << fs::directory_iterator(Path("tmp"))->path();
+    }
+}
+
 TEST_F(AppTest, HelpListsTheOptions) {
     RunResult run = Eggscend("--help");
     EXPECT_EQ(run.exitCode, 0);

@@ -531,6 +531,51 @@ test('no webgl', async () => {
   check(message.includes('needs WebGL 2'), `without WebGL the page says so ("${message}")`);
 });
 
+// The page's play repeats the desktop's bit for bit: the bot at the desktop's fixed step, on a
+// seed or two, gives every state hash (place, hash, groups) of the same run on the desktop, in
+// order; the first line that differs is named. The desktop plays in a window of the canvas's size
+// (SDL's offscreen driver), so both runs are a window's, advertisement cards and all.
+const hashRuns = [{ seed: 1, seconds: 60 }, { seed: 2, seconds: 60 }];
+const stateHashes = (lines) => lines.filter((l) => l.event === 'state_hash');
+function firstDifference(desktopLines, pageLines) {
+  const n = Math.min(desktopLines.length, pageLines.length);
+  for (let i = 0; i < n; i++) {
+    const a = desktopLines[i], b = pageLines[i];
+    if (a.frame === b.frame && a.at === b.at && a.hash === b.hash && JSON.stringify(a.groups) === JSON.stringify(b.groups)) continue;
+    const groups = Object.keys(a.groups).filter((g) => a.groups[g] !== (b.groups || {})[g]);
+    return `state hash ${i + 1}: the desktop's at frame ${a.frame} (${a.at}), the page's at frame ${b.frame} (${b.at}); ` +
+      `groups that differ: ${groups.join(', ') || 'none'}`;
+  }
+  return desktopLines.length === pageLines.length ? null
+    : `the desktop traced ${desktopLines.length} state hashes, the page ${pageLines.length}`;
+}
+test('state hashes', async () => {
+  const desktopRuns = hashRuns.map(({ seed, seconds }) => {
+    const data = fs.mkdtempSync(path.join(out, `hash-data-${seed}-`));
+    const trace = path.join(out, `desktop-hashes-${seed}.jsonl`);
+    const run = spawnSync(desktop, ['--autoplay', '--seed', String(seed), '--step', step, '--seconds', String(seconds),
+      '--window', '540x960', '--mute', '--data-dir', data, '--trace', trace],
+    { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', EGGSCEND_DEVICE_ID: 'web-test' } });
+    check(run.status === 0, `the desktop's run of seed ${seed}${run.status ? ` (${run.status} ${run.stderr})` : ''}`);
+    return run.status === 0 ? fs.readFileSync(trace, 'utf8').split('\n').filter(Boolean).map(JSON.parse) : [];
+  });
+  const pages = await Promise.all(hashRuns.map(async ({ seed, seconds }) => {
+    const game = await openGame(await launch());
+    await game.page.goto(`${origin}/?seed=${seed}&autoplay&step=${step}&seconds=${seconds}&trace=console&mute`);
+    await until(`the page's ${seconds} s of seed ${seed}`,
+      () => game.lines.some((l) => l.startsWith('eggscend: the game stopped')), 60 + 4 * seconds);
+    return game;
+  }));
+  hashRuns.forEach(({ seed }, i) => {
+    const desktopHashes = stateHashes(desktopRuns[i]), pageHashes = stateHashes(pages[i].trace);
+    const levels = pageHashes.filter((l) => l.at === 'level_end').length;
+    const difference = firstDifference(desktopHashes, pageHashes);
+    check(!difference && levels > 0 && pages[i].errors.length === 0,
+      `seed ${seed}: the page's ${pageHashes.length} state hashes (${levels} at a level's end) are the desktop's` +
+      `${difference ? `; ${difference}` : ''}${pages[i].errors.length ? `; page errors ${pages[i].errors.join('; ')}` : ''}`);
+  });
+});
+
 // --- the run -------------------------------------------------------------------------------------
 try {
   for (const { name, run } of cases) {

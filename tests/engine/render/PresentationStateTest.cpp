@@ -1,7 +1,10 @@
 // The presentation parts keep their state headless: materials, animators, particles, the main camera.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -88,6 +91,39 @@ TEST_F(PresentationStateTest, ParticleBurstsAndEmissionRate) {
     EXPECT_EQ(particles->particles().size(), 11u);
     for (int i = 0; i < 60; ++i) engine.Frame(kStep);
     EXPECT_LE(particles->particles().size(), 3u);  // the burst has died away
+}
+
+// The list the renderer walks holds exactly the systems that hold particles: a burst joins it,
+// an idle system never does, a burst that died away or a destroyed system leaves it.
+TEST_F(PresentationStateTest, OnlySystemsHoldingParticlesAreListed) {
+    auto make = [](const char* name) {
+        auto* system = GameObject::Create(name)->AddComponent<ParticleSystem>();
+        system->startLifetime = 0.5f;
+        return system;
+    };
+    ParticleSystem* first = make("First");
+    ParticleSystem* idle = make("Idle");
+    ParticleSystem* last = make("Last");
+    auto listed = [] {
+        std::set<ParticleSystem*> out(ParticleSystem::WithParticles().begin(), ParticleSystem::WithParticles().end());
+        EXPECT_EQ(out.size(), ParticleSystem::WithParticles().size()) << "listed twice";
+        return out;
+    };
+    engine.Frame(kStep);
+    EXPECT_TRUE(listed().empty());
+    first->Play();
+    last->Play();
+    engine.Frame(kStep);
+    EXPECT_EQ(listed(), (std::set<ParticleSystem*>{first, last}));
+    Destroy(&last->gameObject());
+    engine.Frame(kStep);
+    EXPECT_EQ(listed(), (std::set<ParticleSystem*>{first}));
+    for (int i = 0; i < 40; ++i) engine.Frame(kStep);
+    EXPECT_TRUE(first->particles().empty());
+    EXPECT_TRUE(listed().empty());
+    first->Play();
+    EXPECT_EQ(listed(), (std::set<ParticleSystem*>{first}));
+    EXPECT_TRUE(idle->particles().empty());
 }
 
 TEST_F(PresentationStateTest, MainCameraIsTheTaggedOne) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/window/WindowedGame.h"
-#include "game/bot/AutoplayBot.h"
+#include "game/bot/Bots.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
 
@@ -131,7 +131,7 @@ protected:
         StartSession();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         engine::Screen::SetSize(kWidth, kHeight);  // as the window's frames will set it
-        AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
+        bots().Choose(Bots::Choice::Win);
         LoadGame(7);
         auto built = Events("level_built");
         EXPECT_EQ(built.size(), 1u);
@@ -162,7 +162,7 @@ protected:
                                : shots.size() == 2 && due(completeAt)        ? "level-complete"
                                                                              : nullptr;
             if (!name) {
-                AutoplayBot::Instance().BeforeFrame();
+                bots().BeforeFrame();
                 engine().Frame(kFrame);
                 continue;
             }
@@ -197,7 +197,7 @@ protected:
             return {};
         }
         EXPECT_EQ(game.window().gles(), gles);
-        while (game.Frame([] { AutoplayBot::Instance().BeforeFrame(); })) {
+        while (game.Frame([this] { bots().BeforeFrame(); })) {
         }
         EXPECT_EQ(game.exitCode(), 0);
         Picture picture = LoadPng(path);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/window/WindowedGame.h"
-#include "game/bot/AutoplayBot.h"
+#include "game/bot/Bots.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
 
@@ -37,7 +37,7 @@ TEST_F(OffscreenMemoryTest, TenSecondsOfPlayInTheOffscreenWindowStayUnder250MiB)
     GTEST_SKIP() << "the budget is for builds without the address sanitizer's redzones and quarantine";
 #endif
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
+    bots().Choose(Bots::Choice::Win);
     LoadGame(3);
 
     const std::string shot = (std::filesystem::temp_directory_path() /
@@ -54,7 +54,7 @@ TEST_F(OffscreenMemoryTest, TenSecondsOfPlayInTheOffscreenWindowStayUnder250MiB)
     std::string error;
     if (!game.Open(options, error)) GTEST_SKIP() << "no offscreen OpenGL window here (" << error << ")";
     int frames = 0;
-    while (game.Frame([] { AutoplayBot::Instance().BeforeFrame(); })) ++frames;
+    while (game.Frame([this] { bots().BeforeFrame(); })) ++frames;
     EXPECT_EQ(game.exitCode(), 0);
     EXPECT_TRUE(std::filesystem::exists(shot));
     std::filesystem::remove(shot);

@@ -1,6 +1,7 @@
 // The tower's storeys out of view are passed over whole: what is left holds every renderer that
 // the frame's own test of each renderer keeps, and nothing of the storeys far from the view; a
-// storey that moves, a renderer made later and a pole along the whole tower are still seen.
+// storey that moves, a renderer made later or moved under another parent, one that took a
+// destroyed one's address and a pole along the whole tower are still seen, in the draw order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/window/StoreyCull.h"
@@ -68,6 +70,11 @@ protected:
         const auto& list = cull.Candidates(view.planes);
         for (const StoreyCull::Candidate& c : list) candidates.insert(c.renderer);
         EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.order < b.order; }));
+        std::vector<MeshRenderer*> all;
+        for (MeshRenderer* r : MeshRenderer::All()) all.push_back(r);
+        for (const StoreyCull::Candidate& c : list) {
+            EXPECT_TRUE(c.order < all.size() && all[c.order] == c.renderer) << "a candidate out of its place in the draw order";
+        }
         size_t kept = 0;
         for (MeshRenderer* r : MeshRenderer::All()) {
             if (!view.Keeps(*r)) continue;
@@ -107,7 +114,61 @@ TEST_F(StoreyCullTest, AMovedStoreyAndAPieceMadeLaterAreSeen) {
     gem->AddComponent<MeshRenderer>()->mesh = Meshes::Box({0.3f, 0.3f, 0.3f});
     gem->transform().localPosition = {0.0f, 1.0f, 1.5f};
     ExpectCoversView(ViewAt(375.0f));
-    EXPECT_EQ(cull.regroups(), 3);
+    EXPECT_EQ(cull.regroups(), 1);  // each storey measured again alone
+    EXPECT_EQ(cull.updates(), 2);
+}
+
+TEST_F(StoreyCullTest, RenderersThatComeGoOrChangeParentAreSeenWhereTheyAre) {
+    auto piece = [&](int storey) { return storeys[storey]->transform().GetChild(0); };
+    auto destroy = [&](GameObject* object) {
+        Destroy(object);
+        engine.Frame(0.0f);
+    };
+    ExpectCoversView(ViewAt(100.0f));
+
+    // A piece far below goes: the last renderer takes its slot in the draw order.
+    destroy(&piece(3)->gameObject());
+    ExpectCoversView(ViewAt(100.0f));
+
+    // The last renderer, in a storey far above, goes and a renderer in view is made at once: it
+    // may well take the same address and the same slot, and must not be taken for the old one.
+    GameObject* gem = GameObject::Create("Gem", &storeys[190]->transform());
+    MeshPtr box = Meshes::Box({0.3f, 0.3f, 0.3f});
+    gem->AddComponent<MeshRenderer>()->mesh = box;
+    ExpectCoversView(ViewAt(100.0f));
+    destroy(gem);
+    GameObject* spark = GameObject::Create("Spark");
+    spark->transform().localPosition = {0.0f, 100.0f, 0.0f};
+    spark->AddComponent<MeshRenderer>()->mesh = box;
+    ExpectCoversView(ViewAt(100.0f));
+    // And is kept when the next renderer comes, which moves nothing.
+    GameObject::Create("Gem", &storeys[120]->transform())->AddComponent<MeshRenderer>()->mesh = box;
+    ExpectCoversView(ViewAt(100.0f));
+
+    // A whole storey in view goes, pieces and all.
+    destroy(storeys[40]);
+    ExpectCoversView(ViewAt(100.0f));
+    EXPECT_EQ(cull.regroups(), 1);
+
+    // A second tower is built beside the first between two frames: a stack never seen before.
+    GameObject* second = GameObject::Create("Second");
+    second->transform().localPosition = {1.5f, 80.0f, 0.0f};
+    for (int i = 0; i < 40; ++i) {
+        GameObject* storey = GameObject::Create("Storey", &second->transform());
+        storey->transform().localPosition = {0.0f, static_cast<float>(i), 0.0f};
+        storey->AddComponent<MeshRenderer>()->mesh = box;
+    }
+    ExpectCoversView(ViewAt(100.0f));
+    EXPECT_EQ(cull.stacks(), 2);
+    EXPECT_EQ(cull.regroups(), 2);
+
+    // A piece from far below moved to the top of the scene, into the view.
+    Transform* moved = piece(6);
+    moved->SetParent(nullptr);
+    moved->localPosition = {0.0f, 100.0f, 0.0f};
+    ExpectCoversView(ViewAt(100.0f));
+    ExpectCoversView(ViewAt(250.0f));
+    EXPECT_EQ(cull.regroups(), 3);  // once for the move
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/device/Screen.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -209,6 +210,52 @@ TEST(UIRendererClip, RectanglesAreCutToTheClipBeforeTheyAreDrawn) {
             EXPECT_FLOAT_EQ(right, band.right);
             o->SetActive(false);
         }
+    }
+    ImGui::DestroyContext();
+}
+
+// One renderer kept from frame to frame draws the graphics in the scenes' order as they come
+// and go: a graphic made later, one added to an older object, one destroyed.
+TEST(UIRendererOrder, KeptFromFrameToFrameItDrawsWhatIsThereNowInTheScenesOrder) {
+    Engine engine;
+    Screen::SetSize(1080, 1920);
+    ImGui::CreateContext();
+    {
+        UIFonts fonts;
+        UIRenderer renderer(fonts);
+        // The red channel of each drawn rectangle, in the order drawn.
+        auto drawn = [&] {
+            ImDrawList list(ImGui::GetDrawListSharedData());
+            list._ResetForNewFrame();
+            list.PushClipRect(ImVec2(0, 0), ImVec2(1080, 1920));
+            renderer.Draw(&list);
+            std::vector<int> reds;
+            for (int i = 0; i < list.VtxBuffer.Size; i += 4) reds.push_back(static_cast<int>(list.VtxBuffer[i].col & 0xFF));
+            return reds;
+        };
+        auto withImage = [](GameObject* o, int red) {
+            o->AddComponent<Image>()->color = Rgb(static_cast<unsigned char>(red), 0, 0);
+        };
+        auto make = [](const char* name) {
+            GameObject* o = GameObject::Create(name);
+            o->AddComponent<RectTransform>()->sizeDelta = {100, 100};
+            return o;
+        };
+        GameObject* early = make("Early");  // no graphic yet
+        GameObject* a = make("A");
+        withImage(a, 10);
+        withImage(make("B"), 20);
+        EXPECT_EQ(drawn(), (std::vector<int>{10, 20}));
+        withImage(make("C"), 30);
+        EXPECT_EQ(drawn(), (std::vector<int>{10, 20, 30}));
+        withImage(early, 5);
+        EXPECT_EQ(drawn(), (std::vector<int>{5, 10, 20, 30}));
+        Destroy(a);
+        engine.Frame(0.0f);
+        EXPECT_EQ(drawn(), (std::vector<int>{5, 20, 30}));
+        early->SetActive(false);
+        withImage(make("D"), 40);
+        EXPECT_EQ(drawn(), (std::vector<int>{20, 30, 40}));
     }
     ImGui::DestroyContext();
 }

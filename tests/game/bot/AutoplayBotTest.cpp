@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/ScriptCommands.h"
-#include "game/bot/AutoplayBot.h"
+#include "game/bot/Bots.h"
 #include "game/data/PlaySession.h"
 #include "game/scripting/BotCommands.h"
 #include "tests/game/scenes/GameSceneTest.h"
@@ -15,14 +15,14 @@ using gametest::GameSceneTest;
 class AutoplayBotTest : public GameSceneTest {
 protected:
     // Plays with the bot until `levels` levels end in success or `seconds` of game time pass.
-    void Play(AutoplayBot::Mode mode, int levels, float seconds) {
-        AutoplayBot::Instance().SetMode(mode);
+    void Play(Bots::Choice choice, int levels, float seconds) {
+        bots().Choose(choice);
         LoadGame(seed);
         long long frames = static_cast<long long>(seconds / gametest::kFrame);
         int completed = 0;
         size_t seen = 0;
         for (long long i = 0; i < frames && completed < levels; ++i) {
-            AutoplayBot::Instance().BeforeFrame();
+            bots().BeforeFrame();
             engine().Frame(gametest::kFrame);
             for (; seen < events.size(); ++seen) {
                 completed += events[seen]["event"] == "level_end" && events[seen]["success"] == true;
@@ -52,7 +52,7 @@ class AutoplayWinTest : public AutoplayBotTest, public ::testing::WithParamInter
 TEST_P(AutoplayWinTest, CompletesLevelsInOrderWithoutAFailure) {
     seed = GetParam().seed;
     int levels = GetParam().levels;
-    Play(AutoplayBot::Mode::Win, levels, 4000.0f);
+    Play(Bots::Choice::Win, levels, 4000.0f);
 
     auto ends = Events("level_end");
     ASSERT_EQ(static_cast<int>(ends.size()), levels) << "seed " << seed;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, AutoplayWinTest,
 
 TEST_F(AutoplayBotTest, LoseFailsEveryAttemptAndRestartsItByATap) {
     SetSavedLevel(6);
-    Play(AutoplayBot::Mode::Lose, 1, 30.0f);
+    Play(Bots::Choice::Lose, 1, 30.0f);
 
     EXPECT_EQ(Count(true), 0);
     int failures = Count(false);
@@ -81,20 +81,20 @@ TEST_F(AutoplayBotTest, LoseFailsEveryAttemptAndRestartsItByATap) {
     EXPECT_GE(PlaySession::GetLevelsFailedSessionCount(), failures - 1);
 }
 
-TEST_F(AutoplayBotTest, ScriptCommandSetsTheModeAndRejectsOthers) {
-    RegisterBotCommands();
+TEST_F(AutoplayBotTest, ScriptCommandChoosesTheBotAndRejectsOthers) {
+    RegisterBotCommands(bots());
     const auto* autoplay = engine::ScriptCommands::Find("autoplay");
     ASSERT_NE(autoplay, nullptr);
     EXPECT_EQ(autoplay->run("lose"), "");
-    EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Lose);
+    EXPECT_EQ(bots().choice(), Bots::Choice::Lose);
     EXPECT_EQ(autoplay->run("win"), "");
-    EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Win);
+    EXPECT_EQ(bots().choice(), Bots::Choice::Win);
     EXPECT_EQ(autoplay->run("off"), "");
-    EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Off);
+    EXPECT_EQ(bots().choice(), Bots::Choice::Off);
     EXPECT_NE(autoplay->check("fast"), "");
     EXPECT_NE(autoplay->check(3), "");
     EXPECT_NE(autoplay->run("fast"), "");
-    EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Off);
+    EXPECT_EQ(bots().choice(), Bots::Choice::Off);
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 #include "engine/app/ScriptCommands.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/bot/AutoplayBot.h"
-#include "game/bot/HumanBot.h"
+#include "game/bot/Bots.h"
 #include "game/scripting/BotCommands.h"
 #include "tests/game/scenes/GameSceneTest.h"
 
@@ -29,16 +28,21 @@ struct Play {
 
 class HumanBotTest : public GameSceneTest {
 protected:
+    void PlayAsHuman(const HumanBot::Settings& settings) {
+        bots().SetHumanSettings(settings);
+        bots().Choose(Bots::Choice::Human);
+    }
+
     // Plays `seconds` of the level with the human-model bot.
     Play PlayFor(int level, uint64_t seed, float seconds, HumanBot::Settings settings = {}) {
         SetSavedLevel(level);
         settings.seed = seed;
-        HumanBot::Instance().SetPlaying(true, settings);
+        PlayAsHuman(settings);
         LoadGame(seed);
         Play play;
         size_t seen = events.size();
         for (int frame = 0; frame < static_cast<int>(seconds / gametest::kFrame); ++frame) {
-            HumanBot::Instance().BeforeFrame();
+            bots().BeforeFrame();
             engine().Frame(gametest::kFrame);
             if (play.firstPress < 0.0 && engine::Input::GetMouseButton(0)) play.firstPress = engine::Time::time;
             for (; seen < events.size(); ++seen) {
@@ -47,7 +51,7 @@ protected:
                 if (line["event"] == "level_end") (line["success"] == true ? play.successes : play.failures) += 1;
             }
         }
-        play.swipes = HumanBot::Instance().swipes();
+        play.swipes = bots().human().swipes();
         return play;
     }
 };
@@ -114,11 +118,11 @@ TEST_F(HumanBotTest, AnswersTheConsentDialogAReactionAfterItShows) {
         settings.reactionSpread = 0.0f;
         settings.acceptConsent = c.acceptConsent;
         settings.seed = c.seed;
-        HumanBot::Instance().SetPlaying(true, settings);
+        PlayAsHuman(settings);
         RegisterStartScene();
         engine().LoadSceneNow(kStartSceneBuildIndex);
         for (int frame = 0; frame < 600 && Events("level_built").empty(); ++frame) {
-            HumanBot::Instance().BeforeFrame();
+            bots().BeforeFrame();
             engine().Frame(gametest::kFrame);
         }
         ASSERT_EQ(Events("consent_dialog").size(), 1u);
@@ -164,10 +168,10 @@ TEST_F(HumanBotTest, TakesTheRewardedOffersItsChancesSay) {
         LoadGame();
         StepSeconds(1.2f);  // the ad SDK starts and a rewarded ad loads
         LoadGame();         // the diamonds are offered when the scene starts with one loaded
-        HumanBot::Instance().SetPlaying(true, settings);
+        PlayAsHuman(settings);
         double shownAt = engine::Time::time;
         if (c.secondChance) {
-            HumanBot::Instance().BeforeFrame();  // it sees the tower while the body is in play
+            bots().BeforeFrame();  // it sees the tower while the body is in play
             Step();
             auto* gm = Find<GameManager>();
             gm->SetTotalHeight(30);
@@ -183,7 +187,7 @@ TEST_F(HumanBotTest, TakesTheRewardedOffersItsChancesSay) {
         }
         double pressedAt = -1.0;
         for (int frame = 0; frame < 240 && Events("ad_show").empty(); ++frame) {
-            HumanBot::Instance().BeforeFrame();
+            bots().BeforeFrame();
             Step();
             if (pressedAt < 0.0 && engine::Input::GetMouseButton(0)) pressedAt = engine::Time::time;
         }
@@ -192,33 +196,32 @@ TEST_F(HumanBotTest, TakesTheRewardedOffersItsChancesSay) {
         if (c.rewardedShows > 0) {
             EXPECT_GE(pressedAt - shownAt, 0.5 + 0.25 - gametest::kFrame);
         }
-        HumanBot::Instance().SetPlaying(false);
+        bots().Choose(Bots::Choice::Off);
         EndSession();
         StartSession();
     }
 }
 
 TEST_F(HumanBotTest, ScriptCommandsChooseTheHumanAndSetItsSettings) {
-    RegisterBotCommands();
+    RegisterBotCommands(bots());
     const auto* autoplay = engine::ScriptCommands::Find("autoplay");
     const auto* settings = engine::ScriptCommands::Find("human_bot");
     ASSERT_NE(autoplay, nullptr);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(autoplay->run("win"), "");
     EXPECT_EQ(autoplay->run("human"), "");
-    EXPECT_TRUE(HumanBot::Instance().playing());
-    EXPECT_EQ(AutoplayBot::Instance().mode(), AutoplayBot::Mode::Off);
+    EXPECT_EQ(bots().choice(), Bots::Choice::Human);
 
     EXPECT_EQ(settings->run(nlohmann::json{{"reactionSeconds", 0.4}, {"correctionChance", 0}}), "");
-    EXPECT_FLOAT_EQ(HumanBot::Instance().settings().reactionSeconds, 0.4f);
-    EXPECT_FLOAT_EQ(HumanBot::Instance().settings().correctionChance, 0.0f);
-    EXPECT_TRUE(HumanBot::Instance().playing());
+    EXPECT_FLOAT_EQ(bots().human().settings().reactionSeconds, 0.4f);
+    EXPECT_FLOAT_EQ(bots().human().settings().correctionChance, 0.0f);
+    EXPECT_EQ(bots().choice(), Bots::Choice::Human);
     EXPECT_NE(settings->check(nlohmann::json{{"patience", 1}}), "");
     EXPECT_NE(settings->check(nlohmann::json{{"turnError", "big"}}), "");
     EXPECT_NE(settings->check(0.3), "");
 
     EXPECT_EQ(autoplay->run("off"), "");
-    EXPECT_FALSE(HumanBot::Instance().playing());
+    EXPECT_EQ(bots().choice(), Bots::Choice::Off);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameReset.h"
-#include "game/bot/AutoplayBot.h"
+#include "game/bot/Bots.h"
 #include "game/data/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/scenes/GameScenes.h"
@@ -57,11 +57,13 @@ protected:
         DorvPlatform::ResetForTests();
         listener_ = engine::Trace::AddListener([this](const engine::Trace::Fields& line) { events.push_back(line); });
         engine_ = std::make_unique<engine::Engine>();
+        bots_ = std::make_unique<Bots>();
         ComposeServices(TestServiceSettings(folder_));
         RegisterGameScenes();
     }
 
     void EndSession() {
+        bots_.reset();
         engine_.reset();
         EndServices();
         engine::Trace::RemoveListener(listener_);
@@ -91,12 +93,12 @@ protected:
     // it is off again.
     template <class Done>
     void WinUntil(Done done, float seconds) {
-        AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Win);
+        bots_->Choose(Bots::Choice::Win);
         for (int i = 0; i < static_cast<int>(seconds / kFrame) && !done(); ++i) {
-            AutoplayBot::Instance().BeforeFrame();
+            bots_->BeforeFrame();
             Step();
         }
-        AutoplayBot::Instance().SetMode(AutoplayBot::Mode::Off);
+        bots_->Choose(Bots::Choice::Off);
     }
 
     // A press and release at a screen point, one frame each.
@@ -149,6 +151,7 @@ protected:
     }
 
     engine::Engine& engine() { return *engine_; }
+    Bots& bots() { return *bots_; }  // this session's, nobody playing at its start
     // The fixture's own listener of every line goes (`events` stays as it is): for a test of
     // what the game traces when no one reads every line.
     void StopCapture() {
@@ -162,6 +165,7 @@ private:
     std::string folder_;
     int listener_ = 0;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<Bots> bots_;
 };
 
 }  // namespace gametest
