@@ -141,6 +141,9 @@ TEST_F(StoreyCullTest, RenderersThatComeGoOrChangeParentAreSeenWhereTheyAre) {
     spark->transform().localPosition = {0.0f, 100.0f, 0.0f};
     spark->AddComponent<MeshRenderer>()->mesh = box;
     ExpectCoversView(ViewAt(100.0f));
+    // And is kept when the next renderer comes, which moves nothing.
+    GameObject::Create("Gem", &storeys[120]->transform())->AddComponent<MeshRenderer>()->mesh = box;
+    ExpectCoversView(ViewAt(100.0f));
 
     // A whole storey in view goes, pieces and all.
     destroy(storeys[40]);
@@ -164,7 +167,8 @@ TEST_F(StoreyCullTest, RenderersThatComeGoOrChangeParentAreSeenWhereTheyAre) {
     moved->SetParent(nullptr);
     moved->localPosition = {0.0f, 100.0f, 0.0f};
     ExpectCoversView(ViewAt(100.0f));
-    EXPECT_EQ(cull.regroups(), 3);
+    ExpectCoversView(ViewAt(250.0f));
+    EXPECT_EQ(cull.regroups(), 3);  // once for the move
 }
 
 }  // namespace
