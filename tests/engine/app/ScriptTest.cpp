@@ -36,6 +36,7 @@ TEST(ScriptParseTest, MalformedLinesAndUnknownCommandsNameTheirLine) {
         {"{\"drag\": {\"from\": [0, 0], \"to\": [1, 1]}}\n", "script line 1: drag needs"},
         {"{\"set_pref\": {\"key\": \"K\", \"value\": 1.5}}\n", "script line 1: set_pref needs"},
         {"{\"wait\": 1, \"timeout\": 3}\n", "script line 1: timeout belongs to until"},
+        {"{\"until\": {\"event\": \"level_end\"}, \"timeout\": 0}\n", "script line 1: timeout belongs to until"},
         {"{\"until\": {\"event\": \"level_end\"}, \"timeout\": 5}\n", ""},
         {"{\"quit\": true}\n", ""},
         {"{\"wait\": 1}\n{\"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 1, \"speed\": 2}}\n",
