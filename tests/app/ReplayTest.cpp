@@ -28,14 +28,17 @@ struct RunResult {
     std::string output;
 };
 
-RunResult Game(const std::string& arguments, const std::string& prefix = "") {
-    std::string command = prefix + "timeout -s KILL 120 " + std::string(EGGSCEND_BINARY) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
+RunResult Shell(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     std::string output;
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+RunResult Game(const std::string& arguments, const std::string& prefix = "") {
+    return Shell(prefix + "timeout -s KILL 120 " + std::string(EGGSCEND_BINARY) + " " + arguments);
 }
 
 std::vector<std::string> Lines(const std::string& path) {
@@ -182,6 +185,48 @@ TEST_F(ReplayTest, AWindowedSessionUnderXvfbReplaysHeadlessAndInAWindow) {
     RunResult drawn = Game("--replay " + Path("w.replay") + " --window 270x480 --mute", "ALSOFT_DRIVERS=null xvfb-run -a ");
     EXPECT_EQ(drawn.exitCode, 0) << drawn.output;
     EXPECT_NE(drawn.output.find("replay matched"), std::string::npos) << drawn.output;
+}
+
+// The rating dialog answered by a click in a real window (under Xvfb, xdotool's pointer): its stars
+// reach the game through no input event, so the recording keeps them, and the replay gives them
+// again in their frame: the review finishes on the recorded frame (the review is in no hash).
+TEST_F(ReplayTest, ARatingGivenInAWindowIsGivenAgainInItsFrame) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run or xdotool here";
+    // From level 15 the third completed level of a run asks for the review, shown at the next level.
+    std::ofstream script(Path("s.jsonl"));
+    script << "{\"set_record\": {\"level\": 15}}\n{\"until\": {\"event\": \"save_written\"}}\n{\"load_scene\": \"Game\"}\n";
+    for (int level = 0; level < 3; ++level) {
+        script << "{\"wait\": 1}\n{\"end_attempt\": \"success\"}\n";
+        if (level < 2) script << "{\"until\": {\"event\": \"scene_loaded\", \"name\": \"Game\"}, \"timeout\": 30}\n";
+    }
+    script << "{\"until\": {\"event\": \"review\", \"step\": \"finished\"}, \"timeout\": 60}\n{\"wait\": 0.5}\n{\"quit\": true}\n";
+    script.close();
+    // The fourth star of the dialog in a 540 x 960 window, pressed once the dialog is up.
+    std::ofstream(Path("click.sh"))
+        << EGGSCEND_BINARY << " --scene Game --seed 1 --mute --autoplay --data-dir " << Path("data")
+        << " --script " << Path("s.jsonl") << " --trace " << Path("t.jsonl") << " --record " << Path("r.replay") << " &\n"
+        << "for i in $(seq 1 600); do grep -q '\"step\":\"launch\"' " << Path("t.jsonl") << " 2>/dev/null && break; sleep 0.1; done\n"
+        << "sleep 0.5; id=$(xdotool search --name Eggscend | head -1)\n"
+        << "xdotool mousemove --window \"$id\" 345 525; sleep 0.3; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1\nwait $!\n";
+    RunResult recorded = Shell("ALSOFT_DRIVERS=null timeout -s KILL 120 xvfb-run -a sh " + Path("click.sh"));
+    if (recorded.exitCode == 3) GTEST_SKIP() << "no OpenGL window under Xvfb: " << recorded.output;
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    auto finished = [](const std::string& trace) {
+        for (const std::string& text : Lines(trace)) {
+            if (text.find("\"review\"") != std::string::npos && text.find("\"finished\"") != std::string::npos)
+                return nlohmann::json::parse(text)["frame"].get<long long>();
+        }
+        return -1LL;
+    };
+    auto lines = Lines(Path("r.replay"));
+    size_t answered = LineWith(lines, "\"rating_4\"");
+    ASSERT_LT(answered, lines.size()) << "the answer was not recorded";
+    const long long recordedFinish = finished(Path("t.jsonl"));
+    ASSERT_GT(recordedFinish, 0);
+    RunResult replayed = Game("--replay " + Path("r.replay") + " --trace " + Path("replayed.jsonl"));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_EQ(finished(Path("replayed.jsonl")), recordedFinish);
 }
 
 // A window at a fixed step is on the game clock as a headless run is: on a slow disk its saves land
