@@ -53,6 +53,10 @@ TEST(OverlayDecisionsTest, AReplayedDialogTakesOnlyAWellFormedRatingOfItsFrameAn
     given = -1;
     engine::ModalOverlays::DrawAll();
     EXPECT_EQ(given, -1) << "the answer was given twice";
+    dialog.Show([&](int s) { given = s; });
+    frame = {"rating_0"};  // "Not now"
+    engine::ModalOverlays::DrawAll();
+    EXPECT_EQ(given, 0);
 }
 
 // A rewarded card's reward and its close are two decisions, each taken in its own frame; a rating
