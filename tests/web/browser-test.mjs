@@ -181,11 +181,58 @@ test('sizes', async () => {
   await session.send('Network.enable');
   await session.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
     downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+  // Every share the loading bar shows on the way.
+  await game.page.evaluateOnNewDocument(() => {
+    window.eggscendBar = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const fill = document.getElementById('fill');
+      new MutationObserver(() => window.eggscendBar.push(parseFloat(fill.style.width))).observe(fill, { attributes: true });
+    });
+  });
   await game.page.goto(gameQuery());
   const first = await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 240);
   console.log(`navigation to the first frame at 1.6 Mbit/s and 150 ms: ${(first / 1000).toFixed(1)} s`);
+  // The WebAssembly is nearly all of the bytes: the bar moves with it, share by share, to the end.
+  const bar = await game.page.evaluate(() => window.eggscendBar);
+  const between = new Set(bar.filter((share) => share > 10 && share < 85));
+  check(between.size >= 10 && Math.max(...bar) === 100,
+    `the loading bar follows the download (${between.size} shares between 10 and 85 %, up to ${Math.max(...bar)} %)`);
   check(['eggscend.wasm', 'eggscend.data', 'eggscend.js'].every((f) => sent[f] === 'gzip' || sent[f] === 'br'),
     `the large files are sent compressed (${JSON.stringify(sent)})`);
+});
+
+// Frame rate side by side: the same 20 game seconds of the bot at a fixed step (seed 3, 540 x 960,
+// density 1, no sound), every frame drawn without a cap, in the page (WebGL 2 on SwiftShader) and
+// in the native build on its ES context (Mesa's llvmpipe, offscreen). Each side's figure is the
+// frames between its first frame and its end over the wall time they took; the start-up is left
+// out (the native one as the difference of a 2 s and a 22 s run). A measurement, not a check of speed.
+test('frame rate', async () => {
+  const seconds = 20, frames = Math.round(seconds / Number(step));
+  const nativeRun = (length) => {
+    const data = fs.mkdtempSync(path.join(out, 'frames-data-'));
+    const start = process.hrtime.bigint();
+    const run = spawnSync(desktop, ['--gles', '--window', '540x960', '--scene', 'Game', '--seed', '3', '--step', step,
+      '--seconds', String(length), '--autoplay', 'win', '--mute', '--data-dir', data],
+    { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', EGGSCEND_DEVICE_ID: 'web-test' } });
+    check(run.status === 0, `the native ES run of ${length} s (${run.status} ${run.stderr})`);
+    return Number(process.hrtime.bigint() - start) / 1e9;
+  };
+  const native = nativeRun(seconds + 2) - nativeRun(2);
+  const game = await openGame(await launch(['--disable-frame-rate-limit', '--disable-gpu-vsync']));
+  await game.page.evaluateOnNewDocument(() => {
+    const log = console.log;
+    console.log = (text, ...rest) => {
+      if (String(text).startsWith('eggscend: the game stopped')) window.eggscendStopped = performance.now();
+      log(text, ...rest);
+    };
+  });
+  await game.page.goto(`${origin}/?scene=Game&seed=3&step=${step}&seconds=${seconds}&autoplay=win&mute`);
+  const stopped = await until('the game to stop', () => game.page.evaluate(() => window.eggscendStopped), 600);
+  const page = (stopped - await game.page.evaluate(() => window.eggscendFirstFrame)) / 1000;
+  const rate = (wall) => (frames / wall).toFixed(1);
+  console.log(`frame rate, ${frames} frames: page ${rate(page)} per s (${page.toFixed(2)} s), ` +
+    `native ES ${rate(native)} per s (${native.toFixed(2)} s): the page at ${(native / page).toFixed(2)} of native`);
+  check(page > 0 && native > 0, 'both sides drew their frames');
 });
 
 // The drawing buffer follows the screen's density up to 2.
