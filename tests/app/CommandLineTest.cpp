@@ -100,7 +100,7 @@ TEST_F(CommandLineTest, BadValuesAndClashesAreRefusedSayingWhy) {
         {{"--screen", "10x20x"}, "--screen needs WxH, such as 1080x1920, not 10x20x"},
         {{"--window", "10x"}, "--window needs WxH, such as 1080x1920, not 10x"},
         {{"--data-dir", ""}, "--data-dir needs a folder, not an empty name"},
-        {{"--frames", "5"}, "--frames needs --headless"},
+        {{"--frames", "1"}, "--frames needs --headless"},
         {{"--headless", "--step", "0.5"}, "--step is for a window; headless runs take 1/60 s"},
         {{"--headless", "--gles"}, "--gles needs a window, not --headless"},
         {{"--screenshot", "p.png"}, "--screenshot needs --seconds S"},
