@@ -302,8 +302,11 @@ TEST_F(TowerPiecesTest, AreMadeAsTheViewClimbsAndShowWhatWasDecided) {
         for (Platform* storey : storeys) {
             float y = storey->transform().position().y;
             SCOPED_TRACE("storey at " + std::to_string(y) + ", reach up to " + std::to_string(top));
-            if (y <= top) EXPECT_TRUE(storey->hasPieces());
-            if (y > top + generator->pieceBatch) EXPECT_FALSE(storey->hasPieces());
+            if (y <= top) {
+                EXPECT_TRUE(storey->hasPieces());
+            } else if (y > top + generator->pieceBatch) {
+                EXPECT_FALSE(storey->hasPieces());
+            }
             batch += y > top && storey->hasPieces();
             if (!storey->hasPieces()) continue;
             ++made;
