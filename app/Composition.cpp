@@ -37,6 +37,8 @@ void ComposePlayerServices(const sdk::Host& host, const ServiceSettings& setting
     config.url = settings.remoteConfigUrl;
     config.timeoutSeconds = settings.remoteConfigTimeoutSeconds;
     config.caCertPath = settings.remoteConfigCaCertPath;
+    config.answered = settings.remoteConfigAnswered;
+    config.replayed = settings.remoteConfigReplayed;
     playerSdks.remoteConfig = std::make_unique<sdk::remoteconfig::DesktopConfigManager>(host, config);
     playerSdks.remoteConfig->SetLog([](const std::string& message) { engine::Debug::LogWarning(message); });
     DorvPlatform::RemoteConfigManager::SetClient(playerSdks.remoteConfig.get());
@@ -121,8 +123,8 @@ void ComposeServices(const ServiceSettings& settings) {
     // A window plays at a person's pace: a fetch's answer lands when it comes, never holding a
     // frame. Headless, every hand-over lands at a fixed point of the clock, so runs repeat.
     // A recording keeps each frame's input but not a server's moment: its fetches land at their
-    // fixed point too, so that the replay finds them there.
-    host.realTime = settings.windowed && !settings.recording;
+    // fixed point too, so that the replay finds them there; and a window at a fixed step repeats.
+    host.realTime = settings.windowed && !settings.recording && !settings.fixedStep;
     DorvPlatform::GameStats::SetProgress(&PlaySession::Progress());
     ComposeAds(host, settings);
     ComposePlayerServices(host, settings);

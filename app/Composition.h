@@ -4,16 +4,19 @@
 // loads; tests call it with their own settings, and EndServices in their tear-down.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "sdk/Host.h"
 #include "sdk/ads/AdPresenter.h"
+#include "sdk/remoteconfig/DesktopConfigManager.h"
 #include "sdk/review/ReviewManager.h"
 
 struct ServiceSettings {
     std::string dataFolder;  // the stand-ins' own files
     bool recording = false;  // --record, --replay: a fetch lands at its fixed point, as headless, not when it comes
     bool windowed = false;   // a window: its looks (advertisement card, rating dialog), real-time hand-overs
+    bool fixedStep = false;  // a window at a fixed step (--step): its fetches land at their fixed point, as headless
     bool adsDebug = false;   // the ads manager's debug switch (--ads-debug, EGGSCEND_ADS_DEBUG=1)
     // The window's look of a shown advertisement and of banners; none headless.
     std::shared_ptr<sdk::ads::AdPresenter> adPresenter;
@@ -22,6 +25,10 @@ struct ServiceSettings {
     std::string remoteConfigUrl;
     double remoteConfigTimeoutSeconds = 5.0;
     std::string remoteConfigCaCertPath;
+    // A recording's and a replay's hold on the remote configuration's answers (see
+    // sdk::remoteconfig::DesktopConfigSettings); unset, the server answers and nothing sees it.
+    std::function<void(const sdk::remoteconfig::FetchOutcome&)> remoteConfigAnswered;
+    std::function<std::optional<sdk::remoteconfig::FetchOutcome>()> remoteConfigReplayed;
     // The window's rating dialog; none headless (the review launch then ends after a second).
     std::shared_ptr<sdk::review::RatingDialogPresenter> ratingPresenter;
     // Stops the bot that plays, if any: the ads demo's failure leaves its offer up for the picture.

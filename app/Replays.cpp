@@ -1,9 +1,12 @@
 #include "app/Replays.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <string_view>
+#include <utility>
 
 #include "engine/core/Debug.h"
 #include "engine/core/StateHash.h"
@@ -71,6 +74,32 @@ std::optional<engine::replay::Recording> PrepareReplay(CommandLine& cl, std::str
     return recording;
 }
 
+engine::replay::Fetched FetchedOf(const sdk::remoteconfig::FetchOutcome& outcome) {
+    if (!outcome.ok) return {false, outcome.error};
+    return {true, nlohmann::json{{"assignmentId", outcome.assignmentId}, {"settings", outcome.settings}}.dump()};
+}
+
+sdk::remoteconfig::FetchOutcome OutcomeOf(const engine::replay::Fetched& fetched) {
+    if (fetched.ok) return sdk::remoteconfig::DesktopConfigManager::Parse(fetched.text);
+    sdk::remoteconfig::FetchOutcome failed;
+    failed.error = fetched.text;
+    return failed;
+}
+
+void RecordRemoteAnswers(ServiceSettings& services, engine::replay::Recorder& recorder) {
+    services.remoteConfigAnswered = [&recorder](const sdk::remoteconfig::FetchOutcome& outcome) {
+        recorder.NoteFetched(FetchedOf(outcome));
+    };
+}
+
+void ReplayRemoteAnswers(ServiceSettings& services, engine::replay::Replayer& replayer) {
+    services.remoteConfigReplayed = [&replayer]() -> std::optional<sdk::remoteconfig::FetchOutcome> {
+        std::optional<engine::replay::Fetched> next = replayer.NextFetched();
+        if (!next) return std::nullopt;
+        return OutcomeOf(*next);
+    };
+}
+
 void RecordedAdCards::Present(const sdk::ads::AdCard& card, sdk::ads::AdCardResult result) {
     auto wrap = [this](std::function<void()> taken, const char* outcome) -> std::function<void()> {
         if (!taken) return nullptr;
@@ -91,6 +120,7 @@ ReplayedAdCards::~ReplayedAdCards() { engine::ModalOverlays::Remove(overlay_); }
 
 bool ReplayedAdCards::TakeOutcomes() {
     for (const std::string& outcome : outcomes_()) {
+        if (outcome.rfind("card_", 0) != 0) continue;  // another overlay's
         if (!shown_) {
             engine::Debug::LogError("replay: the recording took " + outcome + " where no card is shown");
             continue;
@@ -101,6 +131,43 @@ bool ReplayedAdCards::TakeOutcomes() {
             shown_.reset();
             if (closed) closed();
         }
+    }
+    return false;  // nothing drawn: the game's input stays the recording's
+}
+
+namespace {
+constexpr std::string_view kRatingOutcome = "rating_";
+}
+
+void RecordedRatingDialog::Show(std::function<void(int stars)> closed) {
+    shown_->Show([note = note_, closed = std::move(closed)](int stars) {
+        note(std::string(kRatingOutcome) + std::to_string(stars));
+        if (closed) closed(stars);
+    });
+}
+
+ReplayedRatingDialog::ReplayedRatingDialog(std::function<const std::vector<std::string>&()> outcomes)
+    : outcomes_(std::move(outcomes)) {
+    overlay_ = engine::ModalOverlays::Add([this] { return TakeOutcomes(); });
+}
+
+ReplayedRatingDialog::~ReplayedRatingDialog() { engine::ModalOverlays::Remove(overlay_); }
+
+bool ReplayedRatingDialog::TakeOutcomes() {
+    for (const std::string& outcome : outcomes_()) {
+        if (outcome.rfind(kRatingOutcome, 0) != 0) continue;  // another overlay's
+        int stars = -1;
+        std::string_view digits = std::string_view(outcome).substr(kRatingOutcome.size());
+        auto [end, failed] = std::from_chars(digits.data(), digits.data() + digits.size(), stars);
+        if (failed != std::errc() || end != digits.data() + digits.size() || stars < 0 || stars > 5) {
+            engine::Debug::LogError("replay: the recording gave the rating dialog " + outcome);
+            continue;
+        }
+        if (!closed_) {
+            engine::Debug::LogError("replay: the recording took " + outcome + " where no rating dialog is shown");
+            continue;
+        }
+        std::exchange(closed_, nullptr)(stars);
     }
     return false;  // nothing drawn: the game's input stays the recording's
 }

@@ -300,8 +300,9 @@ void HandleQuit(const CommandLine& cl) {
     // A signal ends the run through the quit request, which keeps what the game holds.
     engine::Application::QuitOnSignals();
     // Headless, the writers' outcomes land at moments fixed on the game clock, so a run repeats; in
-    // the window they land as soon as they are done, and no frame waits for the disk.
-    engine::HandOver::SetRealTime(!cl.headless);
+    // the window they land as soon as they are done, and no frame waits for the disk. A window at a
+    // fixed step (--step, a page's ?step=) repeats as headless does.
+    engine::HandOver::SetRealTime(!cl.headless && cl.step <= 0.0f);
 }
 
 bool RecordedInAWindow(const engine::replay::Recording& recording) {
@@ -318,6 +319,7 @@ ServiceSettings ServicesFor(const CommandLine& cl, const std::string& dataFolder
     services.dataFolder = dataFolder;
     services.windowed = !cl.headless || (recording && RecordedInAWindow(*recording));
     services.recording = recorder || recording;
+    services.fixedStep = cl.step > 0.0f;
     services.remoteConfigUrl = cl.remoteConfigUrl;
     if (!cl.headless) services.ratingPresenter = std::make_shared<RatingDialogPresenter>();
     // The bot cannot press a card's close control, so with it a card closes itself.
@@ -326,11 +328,18 @@ ServiceSettings ServicesFor(const CommandLine& cl, const std::string& dataFolder
         services.adPresenter = std::make_shared<RecordedAdCards>(
             services.adPresenter, [recorder](const std::string& outcome) { recorder->Note(outcome); });
     }
-    // A window's recording took its cards' decisions in its frames: the replay takes them there.
+    if (recorder && services.ratingPresenter) {
+        services.ratingPresenter = std::make_shared<RecordedRatingDialog>(
+            services.ratingPresenter, [recorder](const std::string& outcome) { recorder->Note(outcome); });
+    }
+    if (recorder) RecordRemoteAnswers(services, *recorder);
+    if (replayer) ReplayRemoteAnswers(services, *replayer);
+    // A window's recording took its cards' and its rating dialog's decisions in its frames: the
+    // replay takes them there.
     if (recording && RecordedInAWindow(*recording)) {
-        services.adPresenter = std::make_shared<ReplayedAdCards>([&replayer]() -> const std::vector<std::string>& {
-            return replayer->outcomes();
-        });
+        auto outcomes = [&replayer]() -> const std::vector<std::string>& { return replayer->outcomes(); };
+        services.adPresenter = std::make_shared<ReplayedAdCards>(outcomes);
+        services.ratingPresenter = std::make_shared<ReplayedRatingDialog>(outcomes);
     }
     services.adsDebug = cl.adsDebug;
     services.stopBot = [&bots] { bots.Choose(Bots::Choice::Off); };

@@ -26,11 +26,13 @@ void EventWorker::Schedule(double dueAt, Event event) {
 void EventWorker::Advance(double now) {
     std::unique_lock lock(mutex_);
 #ifdef __EMSCRIPTEN__
-    // A browser page's main thread may never wait: what fell due runs alongside the next frames.
-    now_ = now;
-    advancing_ = true;
-    if (HasDue()) wake_.notify_all();
-    return;
+    // A person's page may never hold its thread: what fell due runs alongside the next frames.
+    if (!waitsInPage_) {
+        now_ = now;
+        advancing_ = true;
+        if (HasDue()) wake_.notify_all();
+        return;
+    }
 #endif
     // What fell due by the last call is done before the clock moves on. Synchronous delivery
     // waited for it then; asynchronous delivery ran it alongside the frame since, and without
@@ -50,6 +52,11 @@ void EventWorker::SetAsynchronous(bool asynchronous, int maxJitterMicroseconds) 
     std::lock_guard lock(mutex_);
     asynchronous_ = asynchronous;
     maxJitter_ = maxJitterMicroseconds > 0 ? maxJitterMicroseconds : 0;
+}
+
+void EventWorker::SetWaitsInPage(bool waits) {
+    std::lock_guard lock(mutex_);
+    waitsInPage_ = waits;
 }
 
 size_t EventWorker::pending() const {

@@ -31,8 +31,12 @@ public:
     void Schedule(double dueAt, Event event);
     // Main thread, once a frame: the clock now. Unless asynchronous, returns once every
     // event due by `now` has run (events they schedule for `now` or earlier included). In the
-    // browser it never waits (the page's thread may not block): events run a frame or so late.
+    // browser it waits only when told to (SetWaitsInPage); else events run a frame or so late.
     void Advance(double now);
+    // A browser page's play on the game clock (a fixed step, not a person's real time): Advance
+    // waits there as on the desktop, so the page repeats the desktop's run. The events' own work
+    // never needs the page's event loop. No effect outside a browser.
+    void SetWaitsInPage(bool waits);
     // Asynchronous delivery: Advance waits only for the events due by the clock of the call
     // before (they run while the main thread plays that frame), and each event starts after a
     // jitter of up to `maxJitterMicroseconds` of real time.
@@ -57,6 +61,7 @@ private:
     bool delivering_ = false;
     bool advancing_ = false;  // synchronous delivery: the main thread waits in Advance
     bool asynchronous_ = false;
+    bool waitsInPage_ = false;
     int maxJitter_ = 500;
     uint64_t jitterState_ = 0x9E3779B97F4A7C15ull;
     bool stopping_ = false;

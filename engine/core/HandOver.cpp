@@ -151,6 +151,17 @@ void HandOver::SetQuota(std::optional<std::size_t> count) {
     q.quota = count;
 }
 
+bool HandOver::WouldWaitAt(double unscaledTime) {
+    Queue& q = TheQueue();
+    std::lock_guard lock(q.mutex);
+    if (q.realTime) return false;
+    for (const Expected& each : q.expected) {
+        if (unscaledTime + kDueSlack < each.dueAt) return false;  // in order of dueAt: the rest are later
+        if (!each.finished) return true;
+    }
+    return false;
+}
+
 std::size_t HandOver::pending() {
     Queue& q = TheQueue();
     std::lock_guard lock(q.mutex);

@@ -58,6 +58,10 @@ public:
     static void SetQuota(std::optional<std::size_t> count);
     // Tickets taken whose outcome has not run yet.
     static std::size_t pending();
+    // On the game clock: a frame whose unscaled clock reads `unscaledTime` would wait for work that
+    // has not finished yet. A browser page, whose thread may not wait, holds that frame back
+    // instead until the work is done. Always false in real time.
+    static bool WouldWaitAt(double unscaledTime);
 };
 
 }  // namespace engine

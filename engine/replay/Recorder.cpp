@@ -37,6 +37,8 @@ void Recorder::FrameBegins(float dt) {
     current_ = Frame{};
     current_.hashes = std::move(hashesBefore_);
     hashesBefore_.clear();
+    current_.fetched = std::move(fetchedBefore_);
+    fetchedBefore_.clear();
     current_.dt = dt;
     current_.input = Input::pendingEvents();
     current_.focused = Application::isFocused();
@@ -51,6 +53,8 @@ void Recorder::FrameBegins(float dt) {
 void Recorder::Note(const std::string& outcome) {
     if (inFrame_) current_.outcomes.push_back(outcome);
 }
+
+void Recorder::NoteFetched(Fetched answer) { (inFrame_ ? current_.fetched : fetchedBefore_).push_back(std::move(answer)); }
 
 void Recorder::EndFrame() {
     if (!inFrame_) return;

@@ -21,6 +21,8 @@ public:
     bool Finish(std::string& error);
     // An outcome decided outside the game's input in the frame under way (a card's close).
     void Note(const std::string& outcome);
+    // A server's answer, as a fetch completes in the frame under way (main thread).
+    void NoteFetched(Fetched answer);
     ~Recorder();
 
 private:
@@ -35,6 +37,7 @@ private:
     std::vector<std::pair<std::string, nlohmann::json>> commands_;  // since the last frame
     std::vector<std::string> inputSources_;
     std::vector<Hash> hashesBefore_;  // traced since the last frame ended
+    std::vector<Fetched> fetchedBefore_;  // completed between frames: the next frame's
     int listener_ = 0;
 };
 

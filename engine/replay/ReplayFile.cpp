@@ -109,7 +109,8 @@ std::optional<InputEvent> EventFrom(const json& v) {
 
 bool NothingNew(const Frame& f, const Frame& last) {
     return f.dt == last.dt && f.input.empty() && f.focused == last.focused && f.width == last.width &&
-           f.height == last.height && f.landed == 0 && f.commands.empty() && f.hashes.empty() && f.outcomes.empty();
+           f.height == last.height && f.landed == 0 && f.commands.empty() && f.hashes.empty() && f.outcomes.empty() &&
+           f.fetched.empty();
 }
 
 // A frame line against the frame before it (an absent member: as before, or nothing).
@@ -128,6 +129,10 @@ nlohmann::ordered_json FrameJson(const Frame& f, const Frame& last) {
         for (auto& [name, value] : f.commands) cmd.push_back({name, nlohmann::ordered_json(value)});
     }
     if (!f.outcomes.empty()) line["out"] = f.outcomes;
+    if (!f.fetched.empty()) {
+        auto& fetched = line["fetch"] = nlohmann::ordered_json::array();
+        for (const Fetched& answer : f.fetched) fetched.push_back({answer.ok, answer.text});
+    }
     if (!f.hashes.empty()) {
         auto& hashes = line["hash"] = nlohmann::ordered_json::array();
         for (const Hash& h : f.hashes) {
@@ -145,6 +150,7 @@ bool ReadFrame(const json& line, Frame& f, long long frame, std::string& error) 
     f.commands.clear();
     f.hashes.clear();
     f.outcomes.clear();
+    f.fetched.clear();
     f.landed = 0;
     for (auto& [key, v] : line.items()) {
         if (key == "dt") {
@@ -174,6 +180,12 @@ bool ReadFrame(const json& line, Frame& f, long long frame, std::string& error) 
             for (const json& o : v) {
                 if (!o.is_string()) return error = "an outcome is not a name", false;
                 f.outcomes.push_back(o.get<std::string>());
+            }
+        } else if (key == "fetch" && v.is_array()) {
+            for (const json& a : v) {
+                if (!a.is_array() || a.size() != 2 || !a[0].is_boolean() || !a[1].is_string())
+                    return error = "a fetch's answer is not [succeeded, text]", false;
+                f.fetched.push_back({a[0].get<bool>(), a[1].get<std::string>()});
             }
         } else if (key == "hash" && v.is_array()) {
             for (const json& h : v) {
@@ -342,6 +354,7 @@ std::optional<Recording> Read(const std::string& path, std::string& error) {
             same.commands.clear();
             same.hashes.clear();
             same.outcomes.clear();
+            same.fetched.clear();
             same.landed = 0;
             for (long long n = line["n"].get<long long>(); n > 0; --n) recording.frames.push_back(same);
             continue;

@@ -13,7 +13,7 @@
 
 namespace engine::replay {
 
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 struct Header {
     std::string build;       // the recording build's identity
@@ -30,6 +30,12 @@ struct Hash {
     std::vector<std::pair<std::string, std::string>> groups;
 };
 
+struct Fetched {
+    bool ok = false;
+    std::string text;
+    bool operator==(const Fetched&) const = default;
+};
+
 struct Frame {
     float dt = 1.0f / 60.0f;
     std::vector<InputEvent> input;
@@ -41,6 +47,9 @@ struct Frame {
     // What a person decided on a window's own cards in the frame ("card_earned", "card_closed"):
     // outcomes that reach the game through no input event.
     std::vector<std::string> outcomes;
+    // What servers answered, as each fetch completed in the frame: whether it succeeded, and the
+    // answer's text (or why it failed). A replay hands them to its fetches in their order.
+    std::vector<Fetched> fetched;
 };
 
 // Writes line by line, each frame against the one before it, so a run cut short keeps its frames.

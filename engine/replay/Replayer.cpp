@@ -12,6 +12,7 @@
 namespace engine::replay {
 
 Replayer::Replayer(const Recording& recording) : recording_(recording) {
+    for (const Frame& frame : recording.frames) fetched_.insert(fetched_.end(), frame.fetched.begin(), frame.fetched.end());
     listener_ = Trace::AddListener({"state_hash"}, [this](const Trace::Fields& line) { Compare(HashFromTrace(line)); });
 }
 
@@ -36,6 +37,14 @@ float Replayer::BeforeFrame(size_t index) {
     Screen::SetSize(f.width, f.height);
     HandOver::SetQuota(f.landed);
     return f.dt;
+}
+
+std::optional<Fetched> Replayer::NextFetched() {
+    std::lock_guard lock(fetchedMutex_);
+    if (fetched_.empty()) return std::nullopt;
+    Fetched next = std::move(fetched_.front());
+    fetched_.pop_front();
+    return next;
 }
 
 void Replayer::Compare(const Hash& replayed) {

@@ -3,6 +3,8 @@
 // time, and after it a check of every state hash against the recorded one; the first difference
 // stops the run and names the frame and the group it begins in.
 #include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "engine/replay/ReplayFile.h"
@@ -32,6 +34,10 @@ public:
         return frame_ < recording_.frames.size() ? recording_.frames[frame_].outcomes : none;
     }
 
+    // The next server answer of the recording, in the order the fetches completed; nullopt when
+    // none is left. Any thread (a fetch's own).
+    std::optional<Fetched> NextFetched();
+
     bool differs() const { return !difference_.empty(); }
     // Where the run parted from the recording: the frame, the place in it and the group.
     const std::string& difference() const { return difference_; }
@@ -46,6 +52,8 @@ private:
     size_t checked_ = 0;
     std::string difference_;
     int listener_ = 0;
+    std::mutex fetchedMutex_;
+    std::deque<Fetched> fetched_;  // not handed out yet
 };
 
 // Runs the whole recording headless; the Replayer says whether it matched.

@@ -185,12 +185,15 @@ bool StoreyCull::Add(const Candidate& candidate) {
 // A storey that moved is measured again where it stands now and takes its place by height.
 void StoreyCull::CheckMoves() {
     for (Stack& stack : stacks_) {
+        // Every storey's transform lies elsewhere in memory: asked for a few storeys ahead, they
+        // arrive while the ones before are compared.
+        constexpr size_t kAhead = 8;
+        const size_t count = stack.storeys.size();
         bool moved = false;
-        for (const Storey& storey : stack.storeys) {
-            if (storey.transform->localPosition != storey.position || storey.transform->localRotation != storey.rotation) {
-                moved = true;
-                break;
-            }
+        for (size_t i = 0; i < count && !moved; ++i) {
+            if (i + kAhead < count) __builtin_prefetch(&stack.storeys[i + kAhead].transform->localPosition);
+            const Storey& storey = stack.storeys[i];
+            moved = storey.transform->localPosition != storey.position || storey.transform->localRotation != storey.rotation;
         }
         if (!moved) continue;
         ++updates_;

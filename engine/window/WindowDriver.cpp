@@ -8,6 +8,8 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "engine/core/HandOver.h"
+#include "engine/core/Time.h"
 #include "engine/device/Application.h"
 #include "engine/device/PageStorage.h"
 #endif
@@ -31,12 +33,17 @@ struct PageLoop {
     WindowedGame game;
     std::function<void()> beforeFrame;
     double seconds;
+    float fixedStep;
     bool stopped = false;
 };
 PageLoop* loop = nullptr;
 
 void PageFrame() {
     if (loop->stopped) return;
+    // At a fixed step the writers' outcomes land at fixed moments of the clock, as headless; the
+    // page's thread may not wait for them (a save is done once IndexedDB has it, which needs this
+    // thread's event loop), so the frame that would wait is held back to a later animation frame.
+    if (loop->fixedStep > 0.0f && HandOver::WouldWaitAt(Time::unscaledTime + loop->fixedStep)) return;
     // A tab is closed without a quit: the preferences are written as they change (PlayerPrefs).
     bool playing = loop->game.Frame(loop->beforeFrame);
     if (playing && (loop->seconds <= 0.0 || loop->game.elapsed() + 1e-6 < loop->seconds)) return;
@@ -58,7 +65,7 @@ int RunWindowed(Engine& engine, const WindowOptions& asked, std::function<void()
     WindowOptions options = asked;
     options.gles = true;
     options.seconds = 0.0f;
-    loop = new PageLoop{WindowedGame(engine), std::move(beforeFrame), asked.seconds};
+    loop = new PageLoop{WindowedGame(engine), std::move(beforeFrame), asked.seconds, asked.fixedStep};
     if (!OpenOrSay(loop->game, options)) return kNoWindowExitCode;
     emscripten_set_main_loop(PageFrame, 0, true);
     return 0;  // not reached: the loop above never returns to main

@@ -175,9 +175,24 @@ void WindowedGame::NoteTheFirstFrame() {
     Trace::Emit("first_frame_drawn");
 }
 
+// WebGL answers glGetError only once the browser's GPU process has run every command before it:
+// asked every frame, the page would wait for each frame's drawing instead of going on with the
+// next. An error stays set until it is read, so asking once a second there still tells of it.
+bool WindowedGame::GlErrorDue() {
+#ifdef __EMSCRIPTEN__
+    constexpr int kFramesPerGlErrorCheck = 60;
+#else
+    constexpr int kFramesPerGlErrorCheck = 1;
+#endif
+    if (++framesSinceGlErrorCheck_ < kFramesPerGlErrorCheck) return false;
+    framesSinceGlErrorCheck_ = 0;
+    return true;
+}
+
 // A call outside what the context offers (a desktop-only enum on ES, say) leaves an error
 // behind: said once per window.
 void WindowedGame::LogAGlError() {
+    if (!GlErrorDue()) return;
     GLenum glError = gl::api.GetError();
     if (glError == GL_NO_ERROR || glErrorLogged_) return;
     glErrorLogged_ = true;

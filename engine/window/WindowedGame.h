@@ -51,6 +51,7 @@ private:
     void LogAGlError();
     bool ShowTheFrame();
     void Close();
+    bool GlErrorDue();
     // Closes a run that ends before its time; a screenshot run then fails, saying why.
     void EndBeforeTheScreenshot(const std::string& why);
 
@@ -71,6 +72,7 @@ private:
     bool open_ = false;
     bool overlayUp_ = false;  // a modal overlay was up in the last frame: it has the input
     bool glErrorLogged_ = false;
+    int framesSinceGlErrorCheck_ = 0;
     WindowPause pause_;  // fed by an SDL event watch while open
 };
 

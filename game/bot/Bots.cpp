@@ -32,9 +32,7 @@ void Bots::Choose(Choice choice) {
     Bot* before = Playing();
     choice_ = choice;
     if (before && before != Playing()) before->Stop();
-    if (choice == Choice::Win || choice == Choice::Lose) {
-        autoplay_.SetGoal(choice == Choice::Win ? AutoplayBot::Goal::Win : AutoplayBot::Goal::Lose);
-    }
+    autoplay_.SetGoal(choice == Choice::Lose ? AutoplayBot::Goal::Lose : AutoplayBot::Goal::Win);
     if (choice == Choice::Human) human_.Start();
 }
 

@@ -13,18 +13,18 @@
 
 void FailureFeedback::Update() {
     if (body->activeSelf()) {
-        lastBodyPosition_ = body->transform().position();
+        lastBodyPosition = body->transform().position();
         return;
     }
     // The body is put away at once on a fall, and 1.5 s after it rose above the finish line.
-    bool fell = attempt->gameOver && lastBodyPosition_.y <= finishLine->transform().position().y;
-    if (fell && !broke_) Break();
-    if (broke_ && !cardShown_ && tapToRestart->activeInHierarchy()) ShowCard();
+    bool fell = attempt->gameOver && lastBodyPosition.y <= finishLine->transform().position().y;
+    if (fell && !broke) Break();
+    if (broke && !cardShown && tapToRestart->activeInHierarchy()) ShowCard();
 }
 
 void FailureFeedback::Break() {
-    broke_ = true;
-    effect->transform().SetPosition(lastBodyPosition_);
+    broke = true;
+    effect->transform().SetPosition(lastBodyPosition);
     shellBurst->Play();
     puff->Play();
     crackSound->Play();
@@ -40,7 +40,7 @@ const char* FailureFeedback::Verdict(int percent) {
 
 // The card: how far the climb got (the progress bar's share and the platforms), over the prompt.
 void FailureFeedback::ShowCard() {
-    cardShown_ = true;
+    cardShown = true;
     int climbed = attempt->lastPlatformIndex;
     int total = attempt->totalHeight;
     int percent = total > 0 ? static_cast<int>(std::lround(100.0 * climbed / total)) : 0;

@@ -44,14 +44,14 @@ public:
     static const char* Verdict(int percent);
 
     // Tests: whether the egg was seen breaking, and the card filled in.
-    bool broke() const { return broke_; }
-    bool cardShown() const { return cardShown_; }
+    bool hasBroken() const { return broke; }
+    bool isCardShown() const { return cardShown; }
 
 private:
     void Break();
     void ShowCard();
 
-    glm::vec3 lastBodyPosition_{0.0f};
-    bool broke_ = false;
-    bool cardShown_ = false;
+    glm::vec3 lastBodyPosition{0.0f};
+    bool broke = false;
+    bool cardShown = false;
 };

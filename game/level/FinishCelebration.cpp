@@ -26,13 +26,13 @@ void FinishCelebration::LateUpdate() {
     // The facing is one constant: made once, not from its angles every frame.
     static const glm::quat kGapFacing = engine::Transform::EulerToQuat({0.0f, kGapTurn, 0.0f});
     disc->transform().SetRotation(kGapFacing);
-    if (!lit_ && attempt->levelComplete) Light();
-    if (!lit_) return;
-    glow_ += engine::Time::deltaTime;
-    float pulse = 1.0f + 0.12f * std::sin(glow_ * 7.0f);
+    if (!lit && attempt->levelComplete) Light();
+    if (!lit) return;
+    glow += engine::Time::deltaTime;
+    float pulse = 1.0f + 0.12f * std::sin(glow * 7.0f);
     halo->transform().localScale = {pulse, 1.0f, pulse};
 
-    if (caught_ || !body->activeSelf()) return;
+    if (caught || !body->activeSelf()) return;
     auto* player = body->GetComponent<Player>();
     float bottom = body->transform().position().y - eggHalfHeight;
     float top = transform().position().y + discTop;
@@ -41,7 +41,7 @@ void FinishCelebration::LateUpdate() {
 }
 
 void FinishCelebration::Light() {
-    lit_ = true;
+    lit = true;
     gate->SetActive(true);
     halo->SetActive(true);
     face->material().SetColor("_Color", kLitColor);
@@ -50,7 +50,7 @@ void FinishCelebration::Light() {
 }
 
 void FinishCelebration::Catch(Player& player) {
-    caught_ = true;
+    caught = true;
     engine::Transform& body = player.transform();
     player.rb->SetKinematic(true);
     glm::vec3 at = body.position();
@@ -69,9 +69,9 @@ int CompleteCard::DiamondsOnTower() {
 
 void CompleteCard::Update() {
     // The tower is built at the scene's first frame, before any part's first Update.
-    if (offered_ < 0) offered_ = DiamondsOnTower();
-    if (filled_ || !attempt->levelComplete) return;
-    filled_ = true;
-    diamondsText->SetText("+" + std::to_string(offered_ - DiamondsOnTower()));
+    if (offered < 0) offered = DiamondsOnTower();
+    if (filled || !attempt->levelComplete) return;
+    filled = true;
+    diamondsText->SetText("+" + std::to_string(offered - DiamondsOnTower()));
     nextLevelText->SetText("NEXT: LEVEL " + nextLevelNumber->text());
 }

@@ -33,16 +33,16 @@ public:
     // Keeps the disc square to the view; on completion, lights it and catches the egg.
     void LateUpdate() override;
 
-    bool lit() const { return lit_; }
-    bool caught() const { return caught_; }
+    bool isLit() const { return lit; }
+    bool hasCaught() const { return caught; }
 
 private:
     void Light();
     void Catch(Player& player);
 
-    bool lit_ = false;
-    bool caught_ = false;
-    float glow_ = 0.0f;
+    bool lit = false;
+    bool caught = false;
+    float glow = 0.0f;
 };
 
 namespace engine {
@@ -65,6 +65,6 @@ public:
     static int DiamondsOnTower();
 
 private:
-    int offered_ = -1;
-    bool filled_ = false;
+    int offered = -1;
+    bool filled = false;
 };

@@ -33,7 +33,7 @@ void LevelGenerator::Update() { MakePiecesNear(); }
 // The storeys from the lowest without pieces up to the reach above the body and a batch beyond
 // (all of them when there is no body to follow).
 void LevelGenerator::MakePiecesNear() {
-    if (withPieces_ == platforms_.size()) return;
+    if (storeysWithPieces == storeys.size()) return;
     // The body for its collider and what it lands on, the camera for what it shows.
     float top = std::numeric_limits<float>::infinity();
     if (body) {
@@ -41,12 +41,12 @@ void LevelGenerator::MakePiecesNear() {
         if (engine::Camera* camera = engine::Camera::main()) top = std::max(top, camera->transform().position().y);
         top += pieceReach;
     }
-    if (platforms_[withPieces_]->transform().position().y > top) return;
+    if (storeys[storeysWithPieces]->transform().position().y > top) return;
     top += pieceBatch;
     engine::Engine& world = engine::Engine::Current();
     world.BeginBuild(parent->scene());
-    while (withPieces_ < platforms_.size() && platforms_[withPieces_]->transform().position().y <= top)
-        platforms_[withPieces_++]->MakePieces();
+    while (storeysWithPieces < storeys.size() && storeys[storeysWithPieces]->transform().position().y <= top)
+        storeys[storeysWithPieces++]->MakePieces();
     world.EndBuild();
 }
 
@@ -68,9 +68,9 @@ void LevelGenerator::MakeLevel() {
     float height = startHeight;
     float angle = static_cast<float>(startRotation);
     bool belowHasDiamond = false;
-    platforms_.clear();
-    withPieces_ = 0;
-    platforms_.reserve(static_cast<size_t>(std::max(levelSize, 0)));
+    storeys.clear();
+    storeysWithPieces = 0;
+    storeys.reserve(static_cast<size_t>(std::max(levelSize, 0)));
     // One build for the whole tower: the copies wake, and their colliders join the holder's
     // compound, only once each sits in its final place under the holder.
     engine::Engine& world = engine::Engine::Current();
@@ -98,7 +98,7 @@ void LevelGenerator::MakeLevel() {
         angle += direction == 0 ? -static_cast<float>(turn) : static_cast<float>(turn);
         height += yOffset;
         belowHasDiamond = hasDiamond;
-        platforms_.push_back(piece);
+        storeys.push_back(piece);
     }
 
     finishLine->transform().SetPosition({0.0f, height, 0.0f});
@@ -121,7 +121,7 @@ void LevelGenerator::TraceLevel() const {
     // script's wait on a line), not to a listener that only counts towers.
     if (engine::Trace::Enabled()) {
         engine::Trace::Fields platformList = engine::Trace::Fields::array();
-        for (const Platform* piece : platforms_) {
+        for (const Platform* piece : storeys) {
             const engine::Transform& t = piece->transform();
             platformList.push_back({{"index", piece->platformIndex},
                                     {"y", t.position().y},

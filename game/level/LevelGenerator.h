@@ -63,6 +63,6 @@ private:
     void TraceLevel() const;
     void MakePiecesNear();
 
-    std::vector<Platform*> platforms_;  // bottom to top
-    size_t withPieces_ = 0;             // the storeys below this index have their pieces
+    std::vector<Platform*> storeys;  // bottom to top
+    size_t storeysWithPieces = 0;    // the storeys below this index have their pieces
 };

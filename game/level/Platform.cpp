@@ -9,12 +9,12 @@
 #include "game/data/GameData.h"
 
 void Platform::Start() {
-    if (!held_) MakePieces();
+    if (!held) MakePieces();
 }
 
 void Platform::MakePieces() {
-    if (piecesMade_ || !pieceBuilder) return;
-    piecesMade_ = true;
+    if (piecesMade || !pieceBuilder) return;
+    piecesMade = true;
     engine::Engine& engine = engine::Engine::Current();
     engine.BeginBuild(gameObject().scene());
     pieceBuilder(*this);
@@ -25,31 +25,31 @@ void Platform::MakePieces() {
 // The pieces as the template makes them show a diamond and a pad; what was decided before they
 // were made is put on them here, before they wake.
 void Platform::ShowDecisions() {
-    if (coloured_) connectionPart->material().SetColor("_Color", connectionColor_);
-    if (!decided_) return;
+    if (coloured) connectionPart->material().SetColor("_Color", connectionColor);
+    if (!decided) return;
     bouncePad->SetActive(hasBouncePad && !diamond);
     diamondHolder->SetActive(diamond);
     if (hasBouncePad) circleImage->material().SetColor("_Color", engine::Colors::red);
 }
 
 void Platform::SetColor(engine::Color connectionPartColor) {
-    coloured_ = true;
-    connectionColor_ = connectionPartColor;
-    if (piecesMade_) connectionPart->material().SetColor("_Color", connectionPartColor);
+    coloured = true;
+    connectionColor = connectionPartColor;
+    if (piecesMade) connectionPart->material().SetColor("_Color", connectionPartColor);
 }
 
 void Platform::SetDiamond(bool hasDiamond, bool canHaveBouncePad) {
-    decided_ = true;
+    decided = true;
     diamond = hasDiamond;
-    if (piecesMade_) bouncePad->SetActive(false);
+    if (piecesMade) bouncePad->SetActive(false);
     if (hasDiamond) return;
-    if (piecesMade_) diamondHolder->SetActive(false);
+    if (piecesMade) diamondHolder->SetActive(false);
     // Drawn for every platform without a diamond, so the random sequence does not depend on
     // whether a pad is allowed here (an empty range is fine: its result is never used then).
     int n = engine::Random::Range(0, bouncePadChance);
     if (n != 0 || !canHaveBouncePad) return;
     hasBouncePad = true;
-    if (!piecesMade_) return;
+    if (!piecesMade) return;
     bouncePad->SetActive(true);
     circleImage->material().SetColor("_Color", engine::Colors::red);
 }

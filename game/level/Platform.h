@@ -53,10 +53,10 @@ public:
 
     // The generator makes the pieces itself, as the body nears; without this a copy makes them
     // at its first frame.
-    void HoldPieces() { held_ = true; }
+    void HoldPieces() { held = true; }
     // Makes the pieces (once) and shows on them what was decided so far.
     void MakePieces();
-    bool hasPieces() const { return piecesMade_; }
+    bool hasPieces() const { return piecesMade; }
 
     // Colours this platform's own connection part.
     void SetColor(engine::Color connectionPartColor);
@@ -72,9 +72,9 @@ private:
     void PickupDiamond();
     void ShowDecisions();
 
-    bool held_ = false;
-    bool piecesMade_ = false;
-    bool decided_ = false;  // SetDiamond was called: the pieces show its decision
-    bool coloured_ = false;
-    engine::Color connectionColor_{};
+    bool held = false;
+    bool piecesMade = false;
+    bool decided = false;  // SetDiamond was called: the pieces show its decision
+    bool coloured = false;
+    engine::Color connectionColor{};
 };

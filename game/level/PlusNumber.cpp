@@ -26,12 +26,12 @@ int PlusNumber::ClimbGain(int bestPlatformIndex, engine::GameObject& controllerO
 }
 
 void PlusNumber::Count(int bestPlatformIndex, engine::GameObject& controllerObject) {
-    shown_ = ClimbGain(bestPlatformIndex, controllerObject);
+    shown = ClimbGain(bestPlatformIndex, controllerObject);
 }
 
 void PlusNumber::Start() {
-    if (shown_ == 0) return;
-    std::string digits = std::to_string(shown_);
+    if (shown == 0) return;
+    std::string digits = std::to_string(shown);
     for (size_t i = 0; i < digits.size(); ++i)
         BuildDigit(digits[i], firstDigitX + static_cast<float>(i) * (digitWidth + digitGap));
 }

@@ -21,7 +21,7 @@ public:
     // Draws the number (none when nothing was counted).
     void Start() override;
 
-    int shown() const { return shown_; }  // the number drawn, for tests
+    int GetShown() const { return shown; }  // the number drawn, for tests
 
     // Platforms climbed since the last new best of this attempt (at least 1).
     static int ClimbGain(int bestPlatformIndex, engine::GameObject& controllerObject);
@@ -29,5 +29,5 @@ public:
 private:
     void BuildDigit(char digit, float x);
 
-    int shown_ = 0;
+    int shown = 0;
 };

@@ -353,6 +353,7 @@ DesktopMobileAds::DesktopMobileAds(Host host, DesktopAdsSettings settings)
     if (core_->host.gameTime) core_->now = core_->host.gameTime();
     core_->worker = std::make_unique<EventWorker>();
     core_->worker->SetAsynchronous(core_->settings.asynchronous, core_->settings.maxJitterMicroseconds);
+    core_->worker->SetWaitsInPage(!core_->host.realTime);
     if (core_->host.everyFrame) {
         // Main thread, once a frame: the clock moves on once the worker has delivered what fell
         // due by the last frame, and (unless asynchronous) the frame waits for what falls due now.

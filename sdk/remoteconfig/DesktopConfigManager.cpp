@@ -229,6 +229,14 @@ std::optional<HttpAddress> DesktopConfigManager::ParseHttpAddress(std::string_vi
     return address;
 }
 
+namespace {
+// A replay's answer in place of the server's.
+FetchOutcome Replayed(const DesktopConfigSettings& settings) {
+    std::optional<FetchOutcome> outcome = settings.replayed();
+    return outcome ? std::move(*outcome) : Failure("the replay holds no answer for this fetch");
+}
+}  // namespace
+
 DesktopConfigManager::DesktopConfigManager(Host host, DesktopConfigSettings settings)
     : host_(std::move(host)), settings_(std::move(settings)) {}
 
@@ -269,7 +277,7 @@ void DesktopConfigManager::FetchConfigs(const nlohmann::json& /*userAttributes*/
     // The attribute records would go to a targeting service; this one answers everyone alike.
     auto pending = host_.realTime ? nullptr : std::make_shared<PendingAnswer>();
     auto work = [this, pending, settings = settings_, cache = cachePath(), stop = stop_] {
-        Answer answer = Resolve(Fetch(settings, stop), cache);
+        Answer answer = Resolve(settings.replayed ? Replayed(settings) : Fetch(settings, stop), cache);
         if (!pending) return PostCompletion(std::move(answer));
         std::lock_guard lock(stop->mutex);
         pending->answer = std::move(answer);
@@ -343,6 +351,7 @@ FetchOutcome DesktopConfigManager::ReadCache(const std::string& path, size_t max
 void DesktopConfigManager::Complete(const FetchOutcome& outcome, ConfigOrigin origin, const RuntimeConfig& config) {
     // No address is the ordinary state of a player offline: not worth a warning.
     if (!outcome.ok && log_ && !settings_.url.empty()) log_("Remote configuration: the fetch failed: " + outcome.error);
+    if (settings_.answered) settings_.answered(outcome);
     config_ = config;
     config_.SetWarningSink(log_);
     ConfigResponse response;

@@ -11,6 +11,7 @@
 // the time-out, so a headless run lands it on the same frame whatever the server's speed.
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,14 @@
 
 namespace sdk::remoteconfig {
 
+// What one fetch came to, before it is put in force; for tests and the log.
+struct FetchOutcome {
+    bool ok = false;
+    std::string error;  // why it failed
+    std::string assignmentId;
+    nlohmann::json settings;
+};
+
 struct DesktopConfigSettings {
     std::string url;                  // empty: no address, every fetch fails (a player offline)
     double timeoutSeconds = 5.0;      // the whole fetch, connection included (wall time)
@@ -33,6 +42,12 @@ struct DesktopConfigSettings {
     size_t maxBytes = 1024 * 1024;    // the largest answer accepted
     std::string caCertPath;           // trusted certificates for https; empty: the system's
     std::string cacheFile = "remoteconfig.json";  // in the data folder
+    // A recording's and a replay's hold on the answers, so that a replay needs no server:
+    // `answered` sees each fetch's outcome on the main thread as it completes; `replayed`, when
+    // set, gives the outcomes in their order in place of the server, on the fetch's thread
+    // (nullopt: the recording holds no more, and the fetch fails).
+    std::function<void(const FetchOutcome&)> answered;
+    std::function<std::optional<FetchOutcome>()> replayed;
 };
 
 // An http or https address split for the client: the scheme with the host and port, and the
@@ -40,14 +55,6 @@ struct DesktopConfigSettings {
 struct HttpAddress {
     std::string origin;
     std::string path;
-};
-
-// What one fetch came to, before it is put in force; for tests and the log.
-struct FetchOutcome {
-    bool ok = false;
-    std::string error;  // why it failed
-    std::string assignmentId;
-    nlohmann::json settings;
 };
 
 class DesktopConfigManager : public ConfigManager {

@@ -1,6 +1,7 @@
 // --record and --replay as a user runs them: a run recorded headless or in a window under Xvfb
 // plays again headless to the same state hashes, and a recording changed anywhere that matters
-// stops the replay at that frame with exit code 8, naming the group.
+// stops the replay at that frame with exit code 8, naming the group; and a window at a fixed step
+// repeats a headless run.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -27,14 +28,17 @@ struct RunResult {
     std::string output;
 };
 
-RunResult Game(const std::string& arguments, const std::string& prefix = "") {
-    std::string command = prefix + "timeout -s KILL 120 " + std::string(EGGSCEND_BINARY) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
+RunResult Shell(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     std::string output;
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+RunResult Game(const std::string& arguments, const std::string& prefix = "") {
+    return Shell(prefix + "timeout -s KILL 120 " + std::string(EGGSCEND_BINARY) + " " + arguments);
 }
 
 std::vector<std::string> Lines(const std::string& path) {
@@ -74,7 +78,7 @@ TEST_F(ReplayTest, ARecordedRunReplaysAndEveryChangeStopsItWithEightAtItsFrameAn
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     auto lines = Lines(Path("r.replay"));
     auto header = nlohmann::json::parse(lines.at(0));
-    EXPECT_EQ(header["replay"], 1);
+    EXPECT_EQ(header["replay"], 2);
     EXPECT_EQ(header["seed"], 9);
     EXPECT_TRUE(header["data"].contains("gamedata.dat"));
     EXPECT_FALSE(header["data"].contains("eggscend.lock"));
@@ -105,6 +109,16 @@ TEST_F(ReplayTest, ARecordedRunReplaysAndEveryChangeStopsItWithEightAtItsFrameAn
              l[0] = first.dump();
          }, "differs"},
         {"a press moved", [&](auto& l) { l[press].replace(l[press].find("\"down\",") + 7, 1, "9"); }, "differs"},
+        {"a hash left out", [&](auto& l) {
+             auto line = nlohmann::ordered_json::parse(l[hash]);
+             line.erase("hash");
+             l[hash] = line.empty() ? R"({"n":1})" : line.dump();
+         }, "the replay traced a state hash that the recording did not"},
+        {"a hash too many", [&](auto& l) {
+             auto line = nlohmann::ordered_json::parse(l[hash]);
+             line["hash"].push_back(line["hash"][0]);
+             l[hash] = line.dump();
+         }, "the recording traced a state hash that the replay did not"},
     };
     for (const Case& c : cases) {
         auto changed = lines;
@@ -115,6 +129,33 @@ TEST_F(ReplayTest, ARecordedRunReplaysAndEveryChangeStopsItWithEightAtItsFrameAn
         EXPECT_NE(run.output.find("differs from its recording at frame "), std::string::npos) << c.what << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
     }
+}
+
+// The remote configuration's answer is in the recording: the replay plays it again with the server
+// gone, and a recording without it parts from the run where the answer's pacing takes effect.
+TEST_F(ReplayTest, TheServersAnswerIsRecordedSoTheReplayNeedsNoServer) {
+    std::ofstream(Path("answer.json")) << R"({"assignmentId": "t", "settings": {"adsMinimalTimeInterval": 7}})";
+    RunResult recorded = Game("--headless --autoplay --levels 1 --seed 2 --data-dir " + Path("data") +
+                                  " --remote-config file://" + Path("answer.json") + " --record " + Path("r.replay"),
+                              "EGGSCEND_DEVICE_ID=desk-0002 ");
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    fs::remove(Path("answer.json"));
+    auto lines = Lines(Path("r.replay"));
+    size_t fetched = LineWith(lines, "\"fetch\"");
+    ASSERT_LT(fetched, lines.size());
+    auto answer = nlohmann::json::parse(lines[fetched])["fetch"];
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0][0], true);
+    EXPECT_EQ(nlohmann::json::parse(answer[0][1].get<std::string>())["settings"]["adsMinimalTimeInterval"], 7);
+    RunResult replayed = Game("--replay " + Path("r.replay"));
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    auto line = nlohmann::ordered_json::parse(lines[fetched]);
+    line.erase("fetch");
+    lines[fetched] = line.dump();
+    Write(Path("unanswered.replay"), lines);
+    RunResult unanswered = Game("--replay " + Path("unanswered.replay"));
+    EXPECT_EQ(unanswered.exitCode, 8) << unanswered.output;
+    EXPECT_NE(unanswered.output.find("group pacing differs"), std::string::npos) << unanswered.output;
 }
 
 // A person's pace in a real window: held taps and drags entering through the window's own input,
@@ -156,22 +197,98 @@ TEST_F(ReplayTest, AWindowedSessionUnderXvfbReplaysHeadlessAndInAWindow) {
     EXPECT_NE(drawn.output.find("replay matched"), std::string::npos) << drawn.output;
 }
 
+// The rating dialog answered by a click in a real window (under Xvfb, xdotool's pointer): its stars
+// reach the game through no input event, so the recording keeps them, and the replay gives them
+// again in their frame: the review finishes on the recorded frame (the review is in no hash).
+TEST_F(ReplayTest, ARatingGivenInAWindowIsGivenAgainInItsFrame) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run or xdotool here";
+    // From level 15 the third completed level of a run asks for the review, shown at the next level.
+    std::ofstream script(Path("s.jsonl"));
+    script << "{\"set_record\": {\"level\": 15}}\n{\"until\": {\"event\": \"save_written\"}}\n{\"load_scene\": \"Game\"}\n";
+    for (int level = 0; level < 3; ++level) {
+        script << "{\"wait\": 1}\n{\"end_attempt\": \"success\"}\n";
+        if (level < 2) script << "{\"until\": {\"event\": \"scene_loaded\", \"name\": \"Game\"}, \"timeout\": 30}\n";
+    }
+    script << "{\"until\": {\"event\": \"review\", \"step\": \"finished\"}, \"timeout\": 60}\n{\"wait\": 0.5}\n{\"quit\": true}\n";
+    script.close();
+    // The fourth star of the dialog in a 540 x 960 window, pressed once the dialog is up.
+    std::ofstream(Path("click.sh"))
+        << EGGSCEND_BINARY << " --scene Game --seed 1 --mute --autoplay --data-dir " << Path("data")
+        << " --script " << Path("s.jsonl") << " --trace " << Path("t.jsonl") << " --record " << Path("r.replay") << " &\n"
+        << "for i in $(seq 1 600); do grep -q '\"step\":\"launch\"' " << Path("t.jsonl") << " 2>/dev/null && break; sleep 0.1; done\n"
+        << "sleep 0.5; id=$(xdotool search --name Eggscend | head -1)\n"
+        << "xdotool mousemove --window \"$id\" 345 525; sleep 0.3; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1\nwait $!\n";
+    RunResult recorded = Shell("ALSOFT_DRIVERS=null timeout -s KILL 120 xvfb-run -a sh " + Path("click.sh"));
+    if (recorded.exitCode == 3) GTEST_SKIP() << "no OpenGL window under Xvfb: " << recorded.output;
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    auto finished = [](const std::string& trace) {
+        for (const std::string& text : Lines(trace)) {
+            if (text.find("\"review\"") != std::string::npos && text.find("\"finished\"") != std::string::npos)
+                return nlohmann::json::parse(text)["frame"].get<long long>();
+        }
+        return -1LL;
+    };
+    auto lines = Lines(Path("r.replay"));
+    size_t answered = LineWith(lines, "\"rating_4\"");
+    ASSERT_LT(answered, lines.size()) << "the answer was not recorded";
+    const long long recordedFinish = finished(Path("t.jsonl"));
+    ASSERT_GT(recordedFinish, 0);
+    RunResult replayed = Game("--replay " + Path("r.replay") + " --trace " + Path("replayed.jsonl"));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_EQ(finished(Path("replayed.jsonl")), recordedFinish);
+}
+
+// A window at a fixed step is on the game clock as a headless run is: on a slow disk its saves land
+// on the headless run's frames, not when the disk is done, and its state hashes are the headless
+// run's (the browser test holds the page to the same).
+TEST_F(ReplayTest, AWindowAtAFixedStepLandsItsSavesOnTheHeadlessRunsFrames) {
+    const std::string run = "--scene Game --seed 3 --seconds 3 --autoplay --hash-every 10 ";
+    const std::string slowDisk = std::string("EGGSCEND_FSYNC_DELAY_MS=40 LD_PRELOAD=") + EGGSCEND_SLOW_FSYNC +
+                                 " ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen ";
+    RunResult headless =
+        Game(run + "--headless --screen 540x960 --data-dir " + Path("h") + " --trace " + Path("h.jsonl"), slowDisk);
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    RunResult window = Game(run + "--window 540x960 --step 0.016666667 --mute --data-dir " + Path("w") + " --trace " +
+                                Path("w.jsonl"),
+                            slowDisk);
+    if (window.exitCode == 3) GTEST_SKIP() << "no offscreen OpenGL window here: " << window.output;
+    ASSERT_EQ(window.exitCode, 0) << window.output;
+    // The landings and hashes before the runs' ends (only the headless run quits, with a last save).
+    auto landings = [](const std::string& trace) {
+        std::vector<std::string> found;
+        for (const std::string& text : Lines(trace)) {
+            auto line = nlohmann::json::parse(text);
+            const std::string event = line["event"];
+            if (line["frame"].get<long long>() >= 170) break;
+            if (event == "save_written" || event == "prefs_written" || event == "state_hash")
+                found.push_back(std::to_string(line["frame"].get<long long>()) + " " + event + " " + line.value("hash", ""));
+        }
+        return found;
+    };
+    std::vector<std::string> expected = landings(Path("h.jsonl"));
+    ASSERT_TRUE(std::any_of(expected.begin(), expected.end(),
+                            [](const std::string& l) { return l.find("save_written") != std::string::npos; }));
+    EXPECT_EQ(landings(Path("w.jsonl")), expected);
+}
+
 // Files that are no replay of this build's format, or whose data folder would reach outside its
 // folder, stop with 2 before anything runs; nothing is written where the file points.
 TEST_F(ReplayTest, FilesThatAreNoReplayStopWithTwoSayingWhy) {
-    const std::string header = R"({"replay":1,"build":"b","seed":1,"options":{"screen":[100,200]},"data":{}})";
+    const std::string header = R"({"replay":2,"build":"b","seed":1,"options":{"screen":[100,200]},"data":{}})";
     struct Case {
         std::vector<std::string> lines;
         std::string message;
     };
     const Case cases[] = {
-        {{R"({"replay":2,"seed":1,"options":{},"data":{}})", R"({"end":0})"}, "version 2"},
+        {{R"({"replay":1,"seed":1,"options":{},"data":{}})", R"({"end":0})"}, "version 1; this build reads version 2"},
+        {{header, R"({"fetch":[["yes","{}"]]})", R"({"end":1})"}, "a fetch's answer is not [succeeded, text]"},
         {{header, R"({"n":3})"}, "no end line"},
         {{header, R"({"n":3})", R"({"end":2})"}, "does not count the frames"},
         {{header, R"({"in":[["fly",1,2]]})", R"({"end":1})"}, "input event"},
         {{header, R"("3c8888")", R"({"end":1})"}, "8 hex digits"},
         {{header, R"("3c888889zzzzzzzz")", R"({"end":2})"}, "8 hex digits"},
-        {{R"({"replay":1,"seed":1,"options":{"screen":[100,200]},"data":{"../outside":"eA=="}})", R"({"end":0})"},
+        {{R"({"replay":2,"seed":1,"options":{"screen":[100,200]},"data":{"../outside":"eA=="}})", R"({"end":0})"},
          "outside its data folder"},
     };
     for (const Case& c : cases) {

@@ -181,11 +181,58 @@ test('sizes', async () => {
   await session.send('Network.enable');
   await session.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
     downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+  // Every share the loading bar shows on the way.
+  await game.page.evaluateOnNewDocument(() => {
+    window.eggscendBar = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const fill = document.getElementById('fill');
+      new MutationObserver(() => window.eggscendBar.push(parseFloat(fill.style.width))).observe(fill, { attributes: true });
+    });
+  });
   await game.page.goto(gameQuery());
   const first = await until('the first frame', () => game.page.evaluate(() => window.eggscendFirstFrame), 240);
   console.log(`navigation to the first frame at 1.6 Mbit/s and 150 ms: ${(first / 1000).toFixed(1)} s`);
+  // The WebAssembly is nearly all of the bytes: the bar moves with it, share by share, to the end.
+  const bar = await game.page.evaluate(() => window.eggscendBar);
+  const between = new Set(bar.filter((share) => share > 10 && share < 85));
+  check(between.size >= 10 && Math.max(...bar) === 100,
+    `the loading bar follows the download (${between.size} shares between 10 and 85 %, up to ${Math.max(...bar)} %)`);
   check(['eggscend.wasm', 'eggscend.data', 'eggscend.js'].every((f) => sent[f] === 'gzip' || sent[f] === 'br'),
     `the large files are sent compressed (${JSON.stringify(sent)})`);
+});
+
+// Frame rate side by side: the same 20 game seconds of the bot at a fixed step (seed 3, 540 x 960,
+// density 1, no sound), every frame drawn without a cap, in the page (WebGL 2 on SwiftShader) and
+// in the native build on its ES context (Mesa's llvmpipe, offscreen). Each side's figure is the
+// frames between its first frame and its end over the wall time they took; the start-up is left
+// out (the native one as the difference of a 2 s and a 22 s run). A measurement, not a check of speed.
+test('frame rate', async () => {
+  const seconds = 20, frames = Math.round(seconds / Number(step));
+  const nativeRun = (length) => {
+    const data = fs.mkdtempSync(path.join(out, 'frames-data-'));
+    const start = process.hrtime.bigint();
+    const run = spawnSync(desktop, ['--gles', '--window', '540x960', '--scene', 'Game', '--seed', '3', '--step', step,
+      '--seconds', String(length), '--autoplay', 'win', '--mute', '--data-dir', data],
+    { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', EGGSCEND_DEVICE_ID: 'web-test' } });
+    check(run.status === 0, `the native ES run of ${length} s (${run.status} ${run.stderr})`);
+    return Number(process.hrtime.bigint() - start) / 1e9;
+  };
+  const native = nativeRun(seconds + 2) - nativeRun(2);
+  const game = await openGame(await launch(['--disable-frame-rate-limit', '--disable-gpu-vsync']));
+  await game.page.evaluateOnNewDocument(() => {
+    const log = console.log;
+    console.log = (text, ...rest) => {
+      if (String(text).startsWith('eggscend: the game stopped')) window.eggscendStopped = performance.now();
+      log(text, ...rest);
+    };
+  });
+  await game.page.goto(`${origin}/?scene=Game&seed=3&step=${step}&seconds=${seconds}&autoplay=win&mute`);
+  const stopped = await until('the game to stop', () => game.page.evaluate(() => window.eggscendStopped), 600);
+  const page = (stopped - await game.page.evaluate(() => window.eggscendFirstFrame)) / 1000;
+  const rate = (wall) => (frames / wall).toFixed(1);
+  console.log(`frame rate, ${frames} frames: page ${rate(page)} per s (${page.toFixed(2)} s), ` +
+    `native ES ${rate(native)} per s (${native.toFixed(2)} s): the page at ${(native / page).toFixed(2)} of native`);
+  check(page > 0 && native > 0, 'both sides drew their frames');
 });
 
 // The drawing buffer follows the screen's density up to 2.
@@ -529,6 +576,51 @@ test('no webgl', async () => {
   await bare.goto(`${origin}/`);
   const message = await bare.$eval('#status', (e) => e.textContent);
   check(message.includes('needs WebGL 2'), `without WebGL the page says so ("${message}")`);
+});
+
+// The page's play repeats the desktop's bit for bit: the bot at the desktop's fixed step, on a
+// seed or two, gives every state hash (place, hash, groups) of the same run on the desktop, in
+// order; the first line that differs is named. The desktop plays in a window of the canvas's size
+// (SDL's offscreen driver), so both runs are a window's, advertisement cards and all.
+const hashRuns = [{ seed: 1, seconds: 60 }, { seed: 2, seconds: 60 }];
+const stateHashes = (lines) => lines.filter((l) => l.event === 'state_hash');
+function firstDifference(desktopLines, pageLines) {
+  const n = Math.min(desktopLines.length, pageLines.length);
+  for (let i = 0; i < n; i++) {
+    const a = desktopLines[i], b = pageLines[i];
+    if (a.frame === b.frame && a.at === b.at && a.hash === b.hash && JSON.stringify(a.groups) === JSON.stringify(b.groups)) continue;
+    const groups = Object.keys(a.groups).filter((g) => a.groups[g] !== (b.groups || {})[g]);
+    return `state hash ${i + 1}: the desktop's at frame ${a.frame} (${a.at}), the page's at frame ${b.frame} (${b.at}); ` +
+      `groups that differ: ${groups.join(', ') || 'none'}`;
+  }
+  return desktopLines.length === pageLines.length ? null
+    : `the desktop traced ${desktopLines.length} state hashes, the page ${pageLines.length}`;
+}
+test('state hashes', async () => {
+  const desktopRuns = hashRuns.map(({ seed, seconds }) => {
+    const data = fs.mkdtempSync(path.join(out, `hash-data-${seed}-`));
+    const trace = path.join(out, `desktop-hashes-${seed}.jsonl`);
+    const run = spawnSync(desktop, ['--autoplay', '--seed', String(seed), '--step', step, '--seconds', String(seconds),
+      '--window', '540x960', '--mute', '--data-dir', data, '--trace', trace],
+    { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', EGGSCEND_DEVICE_ID: 'web-test' } });
+    check(run.status === 0, `the desktop's run of seed ${seed}${run.status ? ` (${run.status} ${run.stderr})` : ''}`);
+    return run.status === 0 ? fs.readFileSync(trace, 'utf8').split('\n').filter(Boolean).map(JSON.parse) : [];
+  });
+  const pages = await Promise.all(hashRuns.map(async ({ seed, seconds }) => {
+    const game = await openGame(await launch());
+    await game.page.goto(`${origin}/?seed=${seed}&autoplay&step=${step}&seconds=${seconds}&trace=console&mute`);
+    await until(`the page's ${seconds} s of seed ${seed}`,
+      () => game.lines.some((l) => l.startsWith('eggscend: the game stopped')), 60 + 4 * seconds);
+    return game;
+  }));
+  hashRuns.forEach(({ seed }, i) => {
+    const desktopHashes = stateHashes(desktopRuns[i]), pageHashes = stateHashes(pages[i].trace);
+    const levels = pageHashes.filter((l) => l.at === 'level_end').length;
+    const difference = firstDifference(desktopHashes, pageHashes);
+    check(!difference && levels > 0 && pages[i].errors.length === 0,
+      `seed ${seed}: the page's ${pageHashes.length} state hashes (${levels} at a level's end) are the desktop's` +
+      `${difference ? `; ${difference}` : ''}${pages[i].errors.length ? `; page errors ${pages[i].errors.join('; ')}` : ''}`);
+  });
 });
 
 // --- the run -------------------------------------------------------------------------------------

@@ -80,6 +80,28 @@ TEST_F(HandOverTest, InRealTimeFramesGoOnUntilTheWorkIsDoneAndItLandsAtTheNext) 
 }
 
 // LandAll runs every outcome, due or not, finished in any order, in the order asked for.
+// A browser page may not wait, so before a frame it asks whether that frame would wait for work
+// on the game clock, and holds it back if so: yes only for unfinished work that is due by then,
+// looking past finished tickets, never in real time.
+TEST_F(HandOverTest, AFrameThatWouldWaitForUnfinishedWorkIsToldBeforeItRuns) {
+    engine_.Frame(kStep);
+    HandOver::Ticket first = HandOver::Expect();
+    const double firstDue = Time::unscaledTime + HandOver::kLatency;
+    engine_.Frame(kStep);
+    HandOver::Ticket second = HandOver::Expect();
+    const double secondDue = Time::unscaledTime + HandOver::kLatency;
+    EXPECT_FALSE(HandOver::WouldWaitAt(firstDue - 1e-6)) << "nothing is due yet";
+    EXPECT_TRUE(HandOver::WouldWaitAt(firstDue));
+    HandOver::Finish(first, nullptr);
+    EXPECT_FALSE(HandOver::WouldWaitAt(firstDue)) << "the due work is done and the next is not due";
+    EXPECT_TRUE(HandOver::WouldWaitAt(secondDue)) << "past the finished ticket, the unfinished one is due";
+    HandOver::SetRealTime(true);
+    EXPECT_FALSE(HandOver::WouldWaitAt(secondDue)) << "real time never waits";
+    HandOver::SetRealTime(false);
+    HandOver::Finish(second, nullptr);
+    EXPECT_FALSE(HandOver::WouldWaitAt(secondDue + 1.0));
+}
+
 TEST_F(HandOverTest, LandAllWaitsForEveryTicketAndRunsThemInTheOrderAskedFor) {
     std::vector<int> order;
     HandOver::Ticket first = HandOver::Expect(), second = HandOver::Expect();

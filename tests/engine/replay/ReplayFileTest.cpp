@@ -60,6 +60,8 @@ TEST(ReplayFile, EveryFrameReadsBackAsWritten) {
     for (size_t i = 7; i < frames.size(); ++i) frames[i].width = 720, frames[i].height = 1280;
     frames[8].landed = 2;
     frames[9].commands = {{"set_record", {{"coins", 5}}}, {"load_scene", "Game"}};
+    frames[9].outcomes = {"card_closed", "rating_3"};
+    frames[9].fetched = {{true, R"({"assignmentId":"a","settings":{}})"}, {false, "timed out"}};
     frames[10].hashes = {{10, "level_end", "00000000000000aa", {{"clock", "01"}, {"random", "02"}}}};
     for (float dt : {0.004f, 0.0051f, 0.05f}) {  // a window's uneven frames in a row, the last at the end
         frames.push_back(frames.back());
@@ -98,6 +100,8 @@ TEST(ReplayFile, EveryFrameReadsBackAsWritten) {
         EXPECT_EQ(a.height, b.height);
         EXPECT_EQ(a.landed, b.landed);
         EXPECT_EQ(a.commands, b.commands);
+        EXPECT_EQ(a.outcomes, b.outcomes);
+        EXPECT_EQ(a.fetched, b.fetched);
         ASSERT_EQ(a.hashes.size(), b.hashes.size());
         for (size_t k = 0; k < a.hashes.size(); ++k) {
             EXPECT_EQ(a.hashes[k].at, b.hashes[k].at);

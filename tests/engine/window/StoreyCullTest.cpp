@@ -84,6 +84,11 @@ protected:
         return candidates.size() - kept;
     }
 
+    bool Offers(const Planes& view, const MeshRenderer* renderer) {
+        const auto& list = cull.Candidates(view.planes);
+        return std::any_of(list.begin(), list.end(), [&](const StoreyCull::Candidate& c) { return c.renderer == renderer; });
+    }
+
     Engine engine;
     GameObject* holder;
     std::vector<GameObject*> storeys;
@@ -116,6 +121,11 @@ TEST_F(StoreyCullTest, AMovedStoreyAndAPieceMadeLaterAreSeen) {
     ExpectCoversView(ViewAt(375.0f));
     EXPECT_EQ(cull.regroups(), 1);  // each storey measured again alone
     EXPECT_EQ(cull.updates(), 2);
+
+    // Both stay with their storeys, passed over with them where the view is not.
+    MeshRenderer* moved = storeys[5]->transform().GetChild(0)->gameObject().GetComponent<MeshRenderer>();
+    EXPECT_FALSE(Offers(ViewAt(375.0f), moved));
+    EXPECT_FALSE(Offers(ViewAt(100.0f), gem->GetComponent<MeshRenderer>()));
 }
 
 TEST_F(StoreyCullTest, RenderersThatComeGoOrChangeParentAreSeenWhereTheyAre) {
@@ -141,6 +151,9 @@ TEST_F(StoreyCullTest, RenderersThatComeGoOrChangeParentAreSeenWhereTheyAre) {
     spark->transform().localPosition = {0.0f, 100.0f, 0.0f};
     spark->AddComponent<MeshRenderer>()->mesh = box;
     ExpectCoversView(ViewAt(100.0f));
+    // And is kept when the next renderer comes, which moves nothing.
+    GameObject::Create("Gem", &storeys[120]->transform())->AddComponent<MeshRenderer>()->mesh = box;
+    ExpectCoversView(ViewAt(100.0f));
 
     // A whole storey in view goes, pieces and all.
     destroy(storeys[40]);
@@ -159,12 +172,36 @@ TEST_F(StoreyCullTest, RenderersThatComeGoOrChangeParentAreSeenWhereTheyAre) {
     EXPECT_EQ(cull.stacks(), 2);
     EXPECT_EQ(cull.regroups(), 2);
 
+    // A storey that had nothing to show gets its first piece, between two others.
+    GameObject* bare = GameObject::Create("Storey", &holder->transform());
+    bare->transform().localPosition = {0.0f, 301.2f, 0.0f};
+    ExpectCoversView(ViewAt(300.0f));
+    GameObject* first = GameObject::Create("Piece", &bare->transform());
+    first->transform().localPosition = {0.0f, 0.0f, 1.5f};
+    first->AddComponent<MeshRenderer>()->mesh = box;
+    ExpectCoversView(ViewAt(300.0f));
+
+    // The second tower goes whole: its stack goes with it.
+    destroy(second);
+    ExpectCoversView(ViewAt(100.0f));
+    EXPECT_EQ(cull.stacks(), 1);
+
+    // A batch too large to sort one by one is grouped afresh.
+    for (int i = 0; i < 120; ++i) {
+        GameObject* bit = GameObject::Create("Bit");
+        bit->transform().localPosition = {0.0f, 95.0f + 0.1f * static_cast<float>(i), 0.0f};
+        bit->AddComponent<MeshRenderer>()->mesh = box;
+    }
+    ExpectCoversView(ViewAt(100.0f));
+    EXPECT_EQ(cull.regroups(), 3);
+
     // A piece from far below moved to the top of the scene, into the view.
     Transform* moved = piece(6);
     moved->SetParent(nullptr);
     moved->localPosition = {0.0f, 100.0f, 0.0f};
     ExpectCoversView(ViewAt(100.0f));
-    EXPECT_EQ(cull.regroups(), 3);
+    ExpectCoversView(ViewAt(250.0f));
+    EXPECT_EQ(cull.regroups(), 4);  // once for the move
 }
 
 }  // namespace

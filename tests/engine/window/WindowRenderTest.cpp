@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "TestWindow.h"
+#include "engine/window/GL.h"
 #include "engine/window/WindowDriver.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -308,6 +310,51 @@ TEST_P(WindowRenderTest, ARendererDrawnOnTopShowsOverANearerMesh) {
     // Above the ball the wall still shows: blue.
     glm::ivec3 above = p.At(cx, kHeight * 0.12f);
     EXPECT_GT(above.z, above.x + 80) << above.x << " " << above.y << " " << above.z;
+}
+
+// The GUI draws twice a frame (the layers behind the world, then the overlay) and leaves the
+// context as the engine's draws expect it: no vertex array bound, no test and no blending on, the
+// viewport and scissor box the whole drawable. On ES its renderer takes that state as known instead
+// of asking the context (in a browser each question waits for the GPU). Programs, buffers and the
+// blend function are left out: the engine sets them before each use.
+TEST_P(WindowRenderTest, AFrameLeavesTheContextAtRest) {
+    Engine engine;
+    engine.RegisterScene("Known", 0, BuildBackdropScene);
+    engine.LoadSceneNow(0);
+    WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.fixedStep = 1.0f / 60.0f;
+    options.vsync = false;
+    options.mute = true;
+    options.gles = GetParam();
+    std::string why;
+    auto game = OpenTestWindow(engine, options, why);
+    if (!game) GTEST_SKIP() << "no window can be opened here (" << why << ")";
+    for (int frame = 0; frame < 2; ++frame) ASSERT_TRUE(game->Frame());
+
+    const struct {
+        const char* what;
+        GLenum name;
+        GLint value;
+    } rest[] = {
+        {"vertex array", GL_VERTEX_ARRAY_BINDING, 0}, {"texture unit", GL_ACTIVE_TEXTURE, GL_TEXTURE0},
+        {"blend equation", GL_BLEND_EQUATION_RGB, GL_FUNC_ADD}, {"blending", GL_BLEND, GL_FALSE},
+        {"culling", GL_CULL_FACE, GL_FALSE},          {"depth test", GL_DEPTH_TEST, GL_FALSE},
+        {"stencil test", GL_STENCIL_TEST, GL_FALSE},  {"scissor test", GL_SCISSOR_TEST, GL_FALSE},
+    };
+    for (const auto& state : rest) {
+        GLint value = -1;
+        gl::api.GetIntegerv(state.name, &value);
+        EXPECT_EQ(value, state.value) << state.what;
+    }
+    for (GLenum box : {GL_VIEWPORT, GL_SCISSOR_BOX}) {
+        GLint v[4] = {-1, -1, -1, -1};
+        gl::api.GetIntegerv(box, v);
+        EXPECT_EQ(std::vector<GLint>(v, v + 4), (std::vector<GLint>{0, 0, kWidth, kHeight}))
+            << (box == GL_VIEWPORT ? "viewport" : "scissor box");
+    }
+    EXPECT_EQ(gl::api.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowRenderTest, ::testing::Values(false, true),

@@ -59,7 +59,7 @@ TEST_F(FallAndFinishTest, AFallOnTheTitleScreenCracksTheEggShakesAndClearsTheWay
     EXPECT_LE(shaken, 19);
     EXPECT_EQ(camera.localPosition, rest);
 
-    EXPECT_TRUE(feedback->broke());
+    EXPECT_TRUE(feedback->hasBroken());
     glm::vec3 crack = Object("EggCrack")->transform().position();
     for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(crack[axis], egg[axis], 1e-3f);
     EXPECT_EQ(Plays("ShellBurst"), 1);
@@ -67,7 +67,7 @@ TEST_F(FallAndFinishTest, AFallOnTheTitleScreenCracksTheEggShakesAndClearsTheWay
     EXPECT_EQ(Sounds("EggCrack"), 1);
 
     ASSERT_TRUE(IsActive("TapToRestart"));
-    EXPECT_TRUE(feedback->cardShown());
+    EXPECT_TRUE(feedback->isCardShown());
     EXPECT_EQ(TextOf("FailureTitle"), "TRY AGAIN!");
     EXPECT_EQ(TextOf("FailurePercent"), "0%");
     EXPECT_EQ(TextOf("FailurePlatforms"), "0 OF " + std::to_string(manager->GetAttempt().totalHeight) + " PLATFORMS");
@@ -88,14 +88,14 @@ TEST_F(FallAndFinishTest, TheCardWaitsForTheSecondChanceToRunOut) {
     manager->EndAttempt(false);
     Step();
     ASSERT_TRUE(IsActive("SecondChance"));
-    EXPECT_TRUE(feedback->broke());
+    EXPECT_TRUE(feedback->hasBroken());
     StepSeconds(4.0f);
     EXPECT_FALSE(IsActive("TapToRestart"));
-    EXPECT_FALSE(feedback->cardShown());
+    EXPECT_FALSE(feedback->isCardShown());
     EXPECT_EQ(TextOf("FailurePlatforms"), "");
     StepSeconds(1.5f);
     ASSERT_TRUE(IsActive("TapToRestart"));
-    EXPECT_TRUE(feedback->cardShown());
+    EXPECT_TRUE(feedback->isCardShown());
     EXPECT_EQ(TextOf("FailureTitle"), "NICE TRY!");
     EXPECT_EQ(TextOf("FailurePercent"), "20%");
     EXPECT_EQ(TextOf("FailurePlatforms"), "6 OF 30 PLATFORMS");
@@ -118,7 +118,7 @@ TEST_F(FallAndFinishTest, TheFinishLightsTheDiscCatchesTheFallingEggAndCracksNot
     engine::GameObject* body = Object("Player");
     WinUntil([&] { return manager->isLevelComplete(); }, 40.0f);
     ASSERT_TRUE(manager->isLevelComplete());
-    EXPECT_TRUE(celebration->lit());
+    EXPECT_TRUE(celebration->isLit());
     EXPECT_TRUE(IsActive("FinishGate"));
     EXPECT_TRUE(IsActive("FinishHalo"));
     EXPECT_EQ(Sounds("FinishLine"), 1);
@@ -128,7 +128,7 @@ TEST_F(FallAndFinishTest, TheFinishLightsTheDiscCatchesTheFallingEggAndCracksNot
     // Up through the gap, then down onto the disc.
     std::vector<float> heights;
     float smallest = 10.0f, largest = 0.0f;
-    for (int i = 0; i < 80 && !celebration->caught(); ++i) {
+    for (int i = 0; i < 80 && !celebration->hasCaught(); ++i) {
         heights.push_back(body->transform().position().y);
         Step();
         float pulse = Object("FinishHalo")->transform().localScale.x;
@@ -136,7 +136,7 @@ TEST_F(FallAndFinishTest, TheFinishLightsTheDiscCatchesTheFallingEggAndCracksNot
         largest = std::max(largest, pulse);
         EXPECT_EQ(Object("FinishHalo")->transform().localScale.y, 1.0f);
     }
-    ASSERT_TRUE(celebration->caught());
+    ASSERT_TRUE(celebration->hasCaught());
     ASSERT_GE(heights.size(), 3u);
     float peak = *std::max_element(heights.begin(), heights.end());
     EXPECT_GT(peak - half, discTop + 0.1f) << "the egg climbs through the gap";
@@ -155,7 +155,7 @@ TEST_F(FallAndFinishTest, TheFinishLightsTheDiscCatchesTheFallingEggAndCracksNot
 
     StepSeconds(1.0f);
     EXPECT_FALSE(body->activeSelf());
-    EXPECT_FALSE(Find<FailureFeedback>()->broke());
+    EXPECT_FALSE(Find<FailureFeedback>()->hasBroken());
     EXPECT_EQ(Sounds("EggCrack"), 0);
     EXPECT_EQ(Sounds("FinishLine"), 1);
     int gained = GameData::GetCoins() - coinsAtStart;

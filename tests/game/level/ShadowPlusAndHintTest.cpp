@@ -202,7 +202,7 @@ TEST_F(PlusNumberTest, EachNewBestsPlusDrawsTheClimbInBarDigits) {
         for (PlusNumber* number : engine().FindObjectsOfType<PlusNumber>())
             if (std::find(before.begin(), before.end(), number) == before.end()) plus = number;
         ASSERT_NE(plus, nullptr);
-        EXPECT_EQ(plus->shown(), best - previous);
+        EXPECT_EQ(plus->GetShown(), best - previous);
         EXPECT_EQ(Read(*plus), Expected(best - previous));
         // The viewer's right, where the digits run, is the plus's own -x.
         EXPECT_GT(glm::dot(-plus->transform().right(), engine::Camera::main()->transform().right()), 0.9f);

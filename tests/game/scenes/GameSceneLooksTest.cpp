@@ -159,7 +159,7 @@ TEST_F(GameSceneLooksTest, ThePlusOneDrawsAOneWithAFlagAndAFoot) {
     ASSERT_NE(number, nullptr);
     number->Count(1, Find<GameManager>()->gameObject());  // one platform up from the start
     Step();
-    ASSERT_EQ(number->shown(), 1);
+    ASSERT_EQ(number->GetShown(), 1);
     int upright = 0, across = 0, leaning = 0;
     for (engine::Transform* child : plus->transform().children()) {
         if (child->gameObject().name != "DigitBar") continue;
@@ -181,13 +181,13 @@ TEST_F(GameSceneLooksTest, AFallCracksTheEggAndTheCardSaysHowFarTheClimbGot) {
     ASSERT_GE(climbed, 4);
     Object("LevelHolder")->transform().SetEulerAngles({0.0f, 0.0f, 0.0f});  // nothing under the egg
     auto* feedback = Find<FailureFeedback>();
-    EXPECT_FALSE(feedback->broke());
+    EXPECT_FALSE(feedback->hasBroken());
     StepSeconds(3.0f);
     ASSERT_TRUE(Find<GameManager>()->isGameOver());
-    EXPECT_TRUE(feedback->broke());
+    EXPECT_TRUE(feedback->hasBroken());
     EXPECT_EQ(Object("EggCrack")->GetComponent<engine::AudioSource>()->playCount(), 1);
     ASSERT_TRUE(IsActive("TapToRestart"));
-    EXPECT_TRUE(feedback->cardShown());
+    EXPECT_TRUE(feedback->isCardShown());
     int total = Find<GameManager>()->GetAttempt().totalHeight;
     EXPECT_EQ(TextOf("FailurePercent")->text(), std::to_string(static_cast<int>(std::lround(100.0 * climbed / total))) + "%");
     EXPECT_EQ(TextOf("FailurePlatforms")->text(), std::to_string(climbed) + " OF " + std::to_string(total) + " PLATFORMS");
@@ -208,7 +208,7 @@ TEST_F(GameSceneLooksTest, TheEggLandsOnTheLitFinishDiscAndTheCardGivesTheLevels
     engine::GameObject* body = Object("Player");
     WinUntil([&] { return manager->isLevelComplete(); }, 40.0f);
     ASSERT_TRUE(manager->isLevelComplete());
-    EXPECT_TRUE(celebration->lit());  // in the frame of the finish
+    EXPECT_TRUE(celebration->isLit());  // in the frame of the finish
     EXPECT_TRUE(IsActive("FinishGate"));
     EXPECT_EQ(Object("FinishLine")->GetComponent<engine::AudioSource>()->playCount(), 1);
 
@@ -216,9 +216,9 @@ TEST_F(GameSceneLooksTest, TheEggLandsOnTheLitFinishDiscAndTheCardGivesTheLevels
     float lowestAfterCatch = 1e9f;
     for (int i = 0; i < 80; ++i) {
         Step();
-        if (celebration->caught()) lowestAfterCatch = std::min(lowestAfterCatch, body->transform().position().y);
+        if (celebration->hasCaught()) lowestAfterCatch = std::min(lowestAfterCatch, body->transform().position().y);
     }
-    ASSERT_TRUE(celebration->caught());
+    ASSERT_TRUE(celebration->hasCaught());
     EXPECT_NEAR(lowestAfterCatch - GameTuning::kEggHeight * 0.5f, discTop, 1e-3f);
     StepSeconds(1.0f);
     EXPECT_FALSE(body->activeSelf());  // put away 1.5 s after the finish, as always
