@@ -321,8 +321,8 @@ static bool PlacementBelow(const Transform& t, const GameObject& above, glm::mat
 // The pose of a collider's child relative to the body's object, as it stands now.
 static btTransform ChildPose(const GameObject& object, const Collider& collider) {
     const Transform& t = collider.gameObject().transform();
-    glm::mat4 placement;
-    glm::quat turn;
+    glm::mat4 placement(1.0f);
+    glm::quat turn(1.0f, 0.0f, 0.0f, 0.0f);  // both set when PlacementBelow finds the chain
     if (PlacementBelow(t, object, placement, turn)) {
         glm::vec3 centre = glm::vec3(placement * glm::vec4(collider.center, 1.0f));
         return btTransform(ToBt(glm::normalize(turn)), ToBt(centre));

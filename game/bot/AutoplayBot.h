@@ -25,7 +25,6 @@ public:
     explicit AutoplayBot(BotTap& tap);
 
     void SetGoal(Goal goal) { goal_ = goal; }
-    Goal goal() const { return goal_; }
 
     void Step() override;
     void Stop() override;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,9 @@ RunResult Eggscend(const std::string& arguments, const std::string& prefix = "")
 pid_t StartEggscend(const std::string& log, std::vector<std::string> arguments) {
     pid_t pid = fork();
     if (pid != 0) return pid;
+    // A test that is killed or times out takes its game with it (no game left playing for ever).
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1) _exit(127);
     int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, 1);
     dup2(fd, 2);

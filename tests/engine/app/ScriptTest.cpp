@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/app/HeadlessRunner.h"
@@ -36,6 +39,7 @@ TEST(ScriptParseTest, MalformedLinesAndUnknownCommandsNameTheirLine) {
         {"{\"drag\": {\"from\": [0, 0], \"to\": [1, 1]}}\n", "script line 1: drag needs"},
         {"{\"set_pref\": {\"key\": \"K\", \"value\": 1.5}}\n", "script line 1: set_pref needs"},
         {"{\"wait\": 1, \"timeout\": 3}\n", "script line 1: timeout belongs to until"},
+        {"{\"until\": {\"event\": \"level_end\"}, \"timeout\": 0}\n", "script line 1: timeout belongs to until"},
         {"{\"until\": {\"event\": \"level_end\"}, \"timeout\": 5}\n", ""},
         {"{\"quit\": true}\n", ""},
         {"{\"wait\": 1}\n{\"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 1, \"speed\": 2}}\n",
@@ -98,11 +102,21 @@ TEST(ScriptParseTest, LimitsOfNestingTimesAndNumbers) {
     }
 }
 
-TEST(ScriptParseTest, AFolderOrAMissingFileIsNoScript) {
+TEST(ScriptParseTest, AFileLoadsAsItsLinesAndAFolderOrAMissingFileIsNoScript) {
     std::string error;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("ScriptParseTest." + std::to_string(::getpid()) + ".jsonl");
+    std::ofstream(path) << "{\"wait\": 1}\n";
+    EXPECT_TRUE(Script::Load(path.string(), error)) << error;
+    std::ofstream(path, std::ios::app) << "{\"jump\": 1}\n";
+    EXPECT_FALSE(Script::Load(path.string(), error));
+    EXPECT_NE(error.find("script line 2: unknown command \"jump\""), std::string::npos) << error;
+    std::filesystem::remove(path);
+
     EXPECT_FALSE(Script::Load(std::filesystem::temp_directory_path().string(), error));
     EXPECT_NE(error.find(": not a file"), std::string::npos) << error;
     EXPECT_FALSE(Script::Load("/no/such/script", error));
+    EXPECT_NE(error.find(": no such file"), std::string::npos) << error;
 }
 
 struct ScriptRunTest : ::testing::Test {
@@ -246,6 +260,13 @@ TEST_F(ScriptRunTest, UntilWaitsForALaterMatchingEventOrTimesOut) {
     HeadlessResult late = Run("{\"until\": {\"event\": \"landing\", \"platformIndex\": 1}, \"timeout\": 1}\n");
     EXPECT_EQ(late.exitCode, 3);
     EXPECT_NE(late.message.find("landing"), std::string::npos);
+
+    // Without a timeout of its own, an until waits a minute.
+    const double start = Time::unscaledTime;
+    HeadlessResult never = Run("{\"until\": {\"event\": \"never\"}}\n");
+    EXPECT_EQ(never.exitCode, 3);
+    EXPECT_NE(never.message.find("timed out after 60 s"), std::string::npos) << never.message;
+    EXPECT_NEAR(Time::unscaledTime - start, 60.0, 0.05);
 }
 
 TEST_F(ScriptRunTest, RegisteredCommandsRunAndQuitAsksTheHandlers) {

@@ -162,13 +162,36 @@ TEST_F(StoreyCullTest, RenderersThatComeGoOrChangeParentAreSeenWhereTheyAre) {
     EXPECT_EQ(cull.stacks(), 2);
     EXPECT_EQ(cull.regroups(), 2);
 
+    // A storey that had nothing to show gets its first piece, between two others.
+    GameObject* bare = GameObject::Create("Storey", &holder->transform());
+    bare->transform().localPosition = {0.0f, 301.2f, 0.0f};
+    ExpectCoversView(ViewAt(300.0f));
+    GameObject* first = GameObject::Create("Piece", &bare->transform());
+    first->transform().localPosition = {0.0f, 0.0f, 1.5f};
+    first->AddComponent<MeshRenderer>()->mesh = box;
+    ExpectCoversView(ViewAt(300.0f));
+
+    // The second tower goes whole: its stack goes with it.
+    destroy(second);
+    ExpectCoversView(ViewAt(100.0f));
+    EXPECT_EQ(cull.stacks(), 1);
+
+    // A batch too large to sort one by one is grouped afresh.
+    for (int i = 0; i < 120; ++i) {
+        GameObject* bit = GameObject::Create("Bit");
+        bit->transform().localPosition = {0.0f, 95.0f + 0.1f * static_cast<float>(i), 0.0f};
+        bit->AddComponent<MeshRenderer>()->mesh = box;
+    }
+    ExpectCoversView(ViewAt(100.0f));
+    EXPECT_EQ(cull.regroups(), 3);
+
     // A piece from far below moved to the top of the scene, into the view.
     Transform* moved = piece(6);
     moved->SetParent(nullptr);
     moved->localPosition = {0.0f, 100.0f, 0.0f};
     ExpectCoversView(ViewAt(100.0f));
     ExpectCoversView(ViewAt(250.0f));
-    EXPECT_EQ(cull.regroups(), 3);  // once for the move
+    EXPECT_EQ(cull.regroups(), 4);  // once for the move
 }
 
 }  // namespace
