@@ -84,6 +84,11 @@ protected:
         return candidates.size() - kept;
     }
 
+    bool Offers(const Planes& view, const MeshRenderer* renderer) {
+        const auto& list = cull.Candidates(view.planes);
+        return std::any_of(list.begin(), list.end(), [&](const StoreyCull::Candidate& c) { return c.renderer == renderer; });
+    }
+
     Engine engine;
     GameObject* holder;
     std::vector<GameObject*> storeys;
@@ -116,6 +121,11 @@ TEST_F(StoreyCullTest, AMovedStoreyAndAPieceMadeLaterAreSeen) {
     ExpectCoversView(ViewAt(375.0f));
     EXPECT_EQ(cull.regroups(), 1);  // each storey measured again alone
     EXPECT_EQ(cull.updates(), 2);
+
+    // Both stay with their storeys, passed over with them where the view is not.
+    MeshRenderer* moved = storeys[5]->transform().GetChild(0)->gameObject().GetComponent<MeshRenderer>();
+    EXPECT_FALSE(Offers(ViewAt(375.0f), moved));
+    EXPECT_FALSE(Offers(ViewAt(100.0f), gem->GetComponent<MeshRenderer>()));
 }
 
 TEST_F(StoreyCullTest, RenderersThatComeGoOrChangeParentAreSeenWhereTheyAre) {
