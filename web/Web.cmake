@@ -30,3 +30,11 @@ set(BULLET_SOFTBODY_LIBRARY ${EGGSCEND_WEB_DEPS}/lib/libLinearMath.a)
 # Its libc++ has C++20 coroutines only under their experimental names (web/include/coroutine).
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+# Both builds are optimised for size, and across the game's own objects at the link: the bytes on
+# the wire are the page's start, and its frame waits on the browser's GPU process, not on this code
+# (docs/web.md, "How it is built", has the figures). Neither touches float results (no fast-math,
+# no contraction): the page's state hashes stay the desktop's.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+add_compile_options(-flto)
+add_link_options(-flto)

@@ -240,6 +240,7 @@ const std::vector<const GameObject*>& UIRenderer::InOrder() {
     const Seen seen{Graphic::All().size(), Graphic::lastJoin(), &active, &kept, active.objects().size(), kept.objects().size()};
     if (seen == seen_) return inOrder_;
     seen_ = seen;
+    ++gathers_;
     withGraphics_.clear();
     for (Graphic* graphic : Graphic::All()) withGraphics_.push_back(&graphic->gameObject());
     const std::less<const GameObject*> byAddress;

@@ -61,6 +61,8 @@ public:
     // instead (cleared here).
     void Draw(ImDrawList* front, ImDrawList* behindWorld = nullptr, ClearTint* clearTint = nullptr,
               FlatLayers* flat = nullptr);
+    // Times the scenes' lists were searched for the objects that carry a graphic.
+    int gathers() const { return gathers_; }
 
 private:
     bool FoldIntoClear(const ImDrawList& list, const Image& image, const Rect& rect, float tint, float fade);
@@ -88,6 +90,7 @@ private:
     std::vector<const GameObject*> withGraphics_;  // reused: the objects that carry a graphic, by address
     std::vector<const GameObject*> inOrder_;       // the same in the scenes' order, kept between frames
     Seen seen_;
+    int gathers_ = 0;
 };
 
 }  // namespace engine

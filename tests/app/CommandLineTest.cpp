@@ -100,21 +100,35 @@ TEST_F(CommandLineTest, BadValuesAndClashesAreRefusedSayingWhy) {
         {{"--screen", "10x20x"}, "--screen needs WxH, such as 1080x1920, not 10x20x"},
         {{"--window", "10x"}, "--window needs WxH, such as 1080x1920, not 10x"},
         {{"--data-dir", ""}, "--data-dir needs a folder, not an empty name"},
-        {{"--frames", "5"}, "--frames needs --headless"},
+        {{"--frames", "1"}, "--frames needs --headless"},
         {{"--headless", "--step", "0.5"}, "--step is for a window; headless runs take 1/60 s"},
         {{"--headless", "--gles"}, "--gles needs a window, not --headless"},
         {{"--screenshot", "p.png"}, "--screenshot needs --seconds S"},
         {{"--headless", "--screenshot", "p.png", "--seconds", "1"}, "--screenshot needs a window, not --headless"},
-        {{"--replay", "r", "--autoplay"},
-         "--replay takes the run from its file: give it only --window, --trace, --data-dir, --mute or --gles"},
-        {{"--replay", "r", "--hash-every", "0"},
-         "--replay takes the run from its file: give it only --window, --trace, --data-dir, --mute or --gles"},
         {{"--replay", "r", "--headless", "--window"}, "--replay plays headless unless --window is given; not both"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Parse(c.arguments)) << Joined(c.arguments);
         EXPECT_EQ(error, c.message) << Joined(c.arguments);
     }
+}
+
+// A replay's seed, screen, start and input come from its file: every option that would shape
+// the run otherwise is refused beside it, each at its smallest value.
+TEST_F(CommandLineTest, AReplayRefusesEveryOptionThatShapesTheRun) {
+    const std::vector<std::vector<std::string>> shaping = {
+        {"--record", "r"}, {"--script", "s"},     {"--autoplay"},       {"--seed", "0"},
+        {"--levels", "1"}, {"--frames", "1"},     {"--seconds", "0.5"}, {"--scene", "Game"},
+        {"--hash-every", "0"}, {"--screenshot", "p.png"}, {"--step", "0.5"},
+    };
+    for (const std::vector<std::string>& option : shaping) {
+        std::vector<std::string> arguments{"--replay", "r"};
+        arguments.insert(arguments.end(), option.begin(), option.end());
+        EXPECT_FALSE(Parse(arguments)) << Joined(arguments);
+        EXPECT_EQ(error, "--replay takes the run from its file: give it only --window, --trace, --data-dir, --mute or --gles")
+            << Joined(arguments);
+    }
+    EXPECT_TRUE(Parse({"--replay", "r", "--window", "--trace", "t", "--data-dir", "d", "--mute", "--gles"})) << error;
 }
 
 TEST_F(CommandLineTest, TheEnvironmentSetsWhatItsOptionsSetButOnlyTheOptionIsCheckedAgainstHeadless) {

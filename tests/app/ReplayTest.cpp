@@ -109,6 +109,16 @@ TEST_F(ReplayTest, ARecordedRunReplaysAndEveryChangeStopsItWithEightAtItsFrameAn
              l[0] = first.dump();
          }, "differs"},
         {"a press moved", [&](auto& l) { l[press].replace(l[press].find("\"down\",") + 7, 1, "9"); }, "differs"},
+        {"a hash left out", [&](auto& l) {
+             auto line = nlohmann::ordered_json::parse(l[hash]);
+             line.erase("hash");
+             l[hash] = line.empty() ? R"({"n":1})" : line.dump();
+         }, "the replay traced a state hash that the recording did not"},
+        {"a hash too many", [&](auto& l) {
+             auto line = nlohmann::ordered_json::parse(l[hash]);
+             line["hash"].push_back(line["hash"][0]);
+             l[hash] = line.dump();
+         }, "the recording traced a state hash that the replay did not"},
     };
     for (const Case& c : cases) {
         auto changed = lines;

@@ -215,7 +215,8 @@ TEST(UIRendererClip, RectanglesAreCutToTheClipBeforeTheyAreDrawn) {
 }
 
 // One renderer kept from frame to frame draws the graphics in the scenes' order as they come
-// and go: a graphic made later, one added to an older object, one destroyed.
+// and go: a graphic made later, one added to an older object, one destroyed; while nothing comes
+// or goes it does not search the scenes again.
 TEST(UIRendererOrder, KeptFromFrameToFrameItDrawsWhatIsThereNowInTheScenesOrder) {
     Engine engine;
     Screen::SetSize(1080, 1920);
@@ -246,6 +247,8 @@ TEST(UIRendererOrder, KeptFromFrameToFrameItDrawsWhatIsThereNowInTheScenesOrder)
         withImage(a, 10);
         withImage(make("B"), 20);
         EXPECT_EQ(drawn(), (std::vector<int>{10, 20}));
+        EXPECT_EQ(drawn(), (std::vector<int>{10, 20}));
+        EXPECT_EQ(renderer.gathers(), 1);  // nothing came or went between the frames
         withImage(make("C"), 30);
         EXPECT_EQ(drawn(), (std::vector<int>{10, 20, 30}));
         withImage(early, 5);

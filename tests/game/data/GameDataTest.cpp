@@ -220,6 +220,22 @@ TEST_F(DataGameData, FailedSaveReachesTheGameAndKeepsTheRecordInMemory) {
     EXPECT_FALSE(GameData::IsHatUnlocked("a"));
 }
 
+// A record that cannot become text (JSON text is UTF-8, and a hat name that is not) fails its save
+// at once, before anything is queued: the caller hears of it, the failure is shown and traced, and
+// the file keeps the last save.
+TEST_F(DataGameData, RecordThatCannotBecomeTextFailsItsSaveAtOnce) {
+    GameData::SetLevel(3);
+    GameData::FinishSaves();
+    events.clear();
+    GameData::SetSelectedHat("\xFF");
+    EXPECT_ANY_THROW(GameData::SetLevel(4));
+    EXPECT_TRUE(GameData::SaveFailing());
+    EXPECT_EQ(EventsNamed("save_failed").size(), 1u);
+    EXPECT_EQ(EventsNamed("save_queued").size(), 0u);
+    Restart();
+    EXPECT_EQ(GameData::GetLevel(), 3);
+}
+
 // Saves asked for in quick succession are written in order, the newest last (a waiting one may
 // give way to a newer one), and the quit request returns only once the last is on the disk: the
 // file is read here without waiting for the writer.

@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LevelSettingsTest, ::testing::Values(
     SettingsRow{36, 0, 0, 117, 10, 120, 3, 5},
     SettingsRow{37, 0, 0, 119, 10, 115, 2, 1},
     SettingsRow{38, 0, 0, 121, 10, 110, 3, 7},
+    SettingsRow{39, 0, 0, 123, 10, 115, 3, 7},
     SettingsRow{40, 0, 0, 125, 10, 120, 3, 7},
     SettingsRow{42, 0, 0, 129, 10, 110, 3, 7},
     SettingsRow{47, 0, 0, 139, 10, 115, 2, 1},
@@ -301,8 +302,11 @@ TEST_F(TowerPiecesTest, AreMadeAsTheViewClimbsAndShowWhatWasDecided) {
         for (Platform* storey : storeys) {
             float y = storey->transform().position().y;
             SCOPED_TRACE("storey at " + std::to_string(y) + ", reach up to " + std::to_string(top));
-            if (y <= top) EXPECT_TRUE(storey->hasPieces());
-            if (y > top + generator->pieceBatch) EXPECT_FALSE(storey->hasPieces());
+            if (y <= top) {
+                EXPECT_TRUE(storey->hasPieces());
+            } else if (y > top + generator->pieceBatch) {
+                EXPECT_FALSE(storey->hasPieces());
+            }
             batch += y > top && storey->hasPieces();
             if (!storey->hasPieces()) continue;
             ++made;

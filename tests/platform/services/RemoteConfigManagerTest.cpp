@@ -241,8 +241,10 @@ TEST_F(RemoteConfigManagerTest, AWindowTakesTheAnswerWhenItComesAndHeadlessAtIts
         const double started = engine::Time::unscaledTime;
         RemoteConfigManager manager(GameConsumers());
         manager.FetchRemoteConfiguration();
+        // A window's frames each wait longer than the frame's game time, so the worker's real answer
+        // comes well before the fixed point even on a loaded machine (1 ms left it 29 ms there).
         for (int i = 0; i < 3000 && Events("remote_config").empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(windowed ? 20 : 1));
             Step();
         }
         ASSERT_EQ(Events("remote_config").size(), 1u);
