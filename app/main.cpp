@@ -189,6 +189,16 @@ int RunHeadless(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     return result.exitCode;
 }
 
+// A window's fixed step, 0 for the measured frame time. A script plays at the headless run's step
+// unless --step says otherwise, so a headless run with the same seed and screen finds the same
+// moments; the script's end does not end the run (the screenshot or --seconds does). A recording
+// keeps the measured frame times instead: the script then plays at a person's pace, uneven frames
+// and all, and the replay plays them as they came.
+float WindowStep(const CommandLine& cl) {
+    if (cl.step > 0.0f) return cl.step;
+    return !cl.scriptPath.empty() && cl.recordPath.empty() ? 1.0f / 60.0f : 0.0f;
+}
+
 // In a window a script runs before each frame as headless, beside the player's own input; a timed
 // out `until` is logged and the play goes on.
 int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<engine::Script> script, Bots& bots) {
@@ -197,15 +207,9 @@ int RunWindowed(engine::Engine& engine, const CommandLine& cl, std::optional<eng
     options.height = cl.windowHeight;
     options.screenshotPath = cl.screenshotPath;
     options.seconds = static_cast<float>(cl.seconds);
-    options.fixedStep = cl.step;
+    options.fixedStep = WindowStep(cl);
     options.mute = cl.mute;
     options.gles = cl.gles;
-    // The script's input and commands before each frame, at the headless run's fixed step unless
-    // --step says otherwise, so a headless run with the same seed and screen finds the same
-    // moments; the script's end does not end the run (the screenshot or --seconds does).
-    // A recording keeps the measured frame times instead: the script then plays at a person's pace,
-    // uneven frames and all, and the replay plays them as they came.
-    if (script && options.fixedStep <= 0.0f && cl.recordPath.empty()) options.fixedStep = 1.0f / 60.0f;
     auto shared = std::make_shared<std::optional<engine::Script>>(std::move(script));
     return engine::RunWindowed(engine, options, [shared, &bots] {
         auto& running = *shared;
@@ -301,8 +305,8 @@ void HandleQuit(const CommandLine& cl) {
     engine::Application::QuitOnSignals();
     // Headless, the writers' outcomes land at moments fixed on the game clock, so a run repeats; in
     // the window they land as soon as they are done, and no frame waits for the disk. A window at a
-    // fixed step (--step, a page's ?step=) repeats as headless does.
-    engine::HandOver::SetRealTime(!cl.headless && cl.step <= 0.0f);
+    // fixed step (--step, a page's ?step=, a script's) repeats as headless does.
+    engine::HandOver::SetRealTime(!cl.headless && WindowStep(cl) <= 0.0f);
 }
 
 bool RecordedInAWindow(const engine::replay::Recording& recording) {
@@ -319,7 +323,7 @@ ServiceSettings ServicesFor(const CommandLine& cl, const std::string& dataFolder
     services.dataFolder = dataFolder;
     services.windowed = !cl.headless || (recording && RecordedInAWindow(*recording));
     services.recording = recorder || recording;
-    services.fixedStep = cl.step > 0.0f;
+    services.fixedStep = WindowStep(cl) > 0.0f;
     services.remoteConfigUrl = cl.remoteConfigUrl;
     if (!cl.headless) services.ratingPresenter = std::make_shared<RatingDialogPresenter>();
     // The bot cannot press a card's close control, so with it a card closes itself.

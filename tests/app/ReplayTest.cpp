@@ -239,21 +239,13 @@ TEST_F(ReplayTest, ARatingGivenInAWindowIsGivenAgainInItsFrame) {
     EXPECT_EQ(finished(Path("replayed.jsonl")), recordedFinish);
 }
 
-// A window at a fixed step is on the game clock as a headless run is: on a slow disk its saves land
-// on the headless run's frames, not when the disk is done, and its state hashes are the headless
-// run's (the browser test holds the page to the same).
+// A window at a fixed step (--step, or a script's) is on the game clock as a headless run is: on a
+// slow disk its saves land on the headless run's frames, not when the disk is done, and its state
+// hashes are the headless run's (the browser test holds the page to the same).
 TEST_F(ReplayTest, AWindowAtAFixedStepLandsItsSavesOnTheHeadlessRunsFrames) {
     const std::string run = "--scene Game --seed 3 --seconds 3 --autoplay --hash-every 10 ";
     const std::string slowDisk = std::string("EGGSCEND_FSYNC_DELAY_MS=40 LD_PRELOAD=") + EGGSCEND_SLOW_FSYNC +
                                  " ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen ";
-    RunResult headless =
-        Game(run + "--headless --screen 540x960 --data-dir " + Path("h") + " --trace " + Path("h.jsonl"), slowDisk);
-    ASSERT_EQ(headless.exitCode, 0) << headless.output;
-    RunResult window = Game(run + "--window 540x960 --step 0.016666667 --mute --data-dir " + Path("w") + " --trace " +
-                                Path("w.jsonl"),
-                            slowDisk);
-    if (window.exitCode == 3) GTEST_SKIP() << "no offscreen OpenGL window here: " << window.output;
-    ASSERT_EQ(window.exitCode, 0) << window.output;
     // The landings and hashes before the runs' ends (only the headless run quits, with a last save).
     auto landings = [](const std::string& trace) {
         std::vector<std::string> found;
@@ -266,10 +258,23 @@ TEST_F(ReplayTest, AWindowAtAFixedStepLandsItsSavesOnTheHeadlessRunsFrames) {
         }
         return found;
     };
+    RunResult headless =
+        Game(run + "--headless --screen 540x960 --data-dir " + Path("h") + " --trace " + Path("h.jsonl"), slowDisk);
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
     std::vector<std::string> expected = landings(Path("h.jsonl"));
     ASSERT_TRUE(std::any_of(expected.begin(), expected.end(),
                             [](const std::string& l) { return l.find("save_written") != std::string::npos; }));
-    EXPECT_EQ(landings(Path("w.jsonl")), expected);
+    std::ofstream(Path("wait.jsonl")) << "{\"wait\": 60}\n";
+    const std::vector<std::string> steps{"--step 0.016666667", "--script " + Path("wait.jsonl")};
+    for (const std::string& step : steps) {
+        SCOPED_TRACE(step);
+        const std::string folder = Path(step.starts_with("--step") ? "stepped" : "scripted");
+        RunResult window =
+            Game(run + "--window 540x960 " + step + " --mute --data-dir " + folder + " --trace " + folder + ".jsonl", slowDisk);
+        if (window.exitCode == 3) GTEST_SKIP() << "no offscreen OpenGL window here: " << window.output;
+        ASSERT_EQ(window.exitCode, 0) << window.output;
+        EXPECT_EQ(landings(folder + ".jsonl"), expected);
+    }
 }
 
 // Files that are no replay of this build's format, or whose data folder would reach outside its
