@@ -212,14 +212,18 @@ TEST_F(ReplayTest, ARatingGivenInAWindowIsGivenAgainInItsFrame) {
     }
     script << "{\"until\": {\"event\": \"review\", \"step\": \"finished\"}, \"timeout\": 60}\n{\"wait\": 0.5}\n{\"quit\": true}\n";
     script.close();
-    // The fourth star of the dialog in a 540 x 960 window, pressed once the dialog is up.
+    // The fourth star of the dialog in a 540 x 960 window, pressed once the dialog is up, and again
+    // each second until the review has its answer (a slow build may not have drawn the dialog yet);
+    // the game ends by itself if it never does.
     std::ofstream(Path("click.sh"))
-        << EGGSCEND_BINARY << " --scene Game --seed 1 --mute --autoplay --data-dir " << Path("data")
+        << EGGSCEND_BINARY << " --scene Game --seed 1 --mute --autoplay --seconds 90 --data-dir " << Path("data")
         << " --script " << Path("s.jsonl") << " --trace " << Path("t.jsonl") << " --record " << Path("r.replay") << " &\n"
         << "for i in $(seq 1 600); do grep -q '\"step\":\"launch\"' " << Path("t.jsonl") << " 2>/dev/null && break; sleep 0.1; done\n"
         << "sleep 0.5; id=$(xdotool search --name Eggscend | head -1)\n"
-        << "xdotool mousemove --window \"$id\" 345 525; sleep 0.3; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1\nwait $!\n";
-    RunResult recorded = Shell("ALSOFT_DRIVERS=null timeout -s KILL 120 xvfb-run -a sh " + Path("click.sh"));
+        << "for i in $(seq 1 30); do grep -q '\"step\":\"finished\"' " << Path("t.jsonl") << " && break\n"
+        << "  xdotool mousemove --window \"$id\" 345 525; sleep 0.3; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 0.5\n"
+        << "done\nwait $!\n";
+    RunResult recorded = Shell("ALSOFT_DRIVERS=null timeout -s KILL 100 xvfb-run -a sh " + Path("click.sh"));
     if (recorded.exitCode == 3) GTEST_SKIP() << "no OpenGL window under Xvfb: " << recorded.output;
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     auto finished = [](const std::string& trace) {
@@ -244,8 +248,9 @@ TEST_F(ReplayTest, ARatingGivenInAWindowIsGivenAgainInItsFrame) {
 // hashes are the headless run's (the browser test holds the page to the same).
 TEST_F(ReplayTest, AWindowAtAFixedStepLandsItsSavesOnTheHeadlessRunsFrames) {
     const std::string run = "--scene Game --seed 3 --seconds 3 --autoplay --hash-every 10 ";
+    // The slow disk is preloaded ahead of the address sanitizer's runtime in that build.
     const std::string slowDisk = std::string("EGGSCEND_FSYNC_DELAY_MS=40 LD_PRELOAD=") + EGGSCEND_SLOW_FSYNC +
-                                 " ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen ";
+                                 " ASAN_OPTIONS=verify_asan_link_order=0 ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen ";
     // The landings and hashes before the runs' ends (only the headless run quits, with a last save).
     auto landings = [](const std::string& trace) {
         std::vector<std::string> found;
