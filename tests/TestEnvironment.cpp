@@ -19,6 +19,12 @@ const bool kTestEnvironment = [] {
     setenv("EGGSCEND_DEVICE_ID", "test-device-0001", 1);
     setenv("EGGSCEND_DATA_DIR", EGGSCEND_TEST_DATA_DIR, 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
+#if defined(__SANITIZE_ADDRESS__)
+    // On a two-core machine Mesa's software renderer starts two threads, and the leak checker's
+    // own tracer then crashed at a window test's exit ("Tracer caught signal 11"), the test having
+    // passed; with four it does not. The pictures do not depend on the count.
+    setenv("LP_NUM_THREADS", "4", 0);
+#endif
     // A fresh folder per process: tests name their files in the temporary folder, and two runs of
     // the same test at once must not meet there.
     std::string pattern = (std::filesystem::temp_directory_path() / "eggscend-test-XXXXXX").string();

@@ -203,6 +203,11 @@ TEST_F(ReplayTest, AWindowedSessionUnderXvfbReplaysHeadlessAndInAWindow) {
 TEST_F(ReplayTest, ARatingGivenInAWindowIsGivenAgainInItsFrame) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no xvfb-run or xdotool here";
+#if defined(__SANITIZE_ADDRESS__)
+    // A real-time window clicked from outside: beside other tests on two cores the sanitized game
+    // missed its moments past the test's time; the default build runs it.
+    GTEST_SKIP() << "a real-time window test, run in the default build";
+#endif
     // From level 15 the third completed level of a run asks for the review, shown at the next level.
     std::ofstream script(Path("s.jsonl"));
     script << "{\"set_record\": {\"level\": 15}}\n{\"until\": {\"event\": \"save_written\"}}\n{\"load_scene\": \"Game\"}\n";

@@ -113,11 +113,16 @@ TEST_F(DataSaveSlot, LoadTakesTheFileElseTheLastGoodCopyElseNothing) {
 
         auto loaded = slot.Load<NoteRecord>();
         ASSERT_EQ(loaded.record != nullptr, *c.note != '\0');
-        if (loaded.record) EXPECT_EQ(loaded.record->note, c.note);
+        if (loaded.record) {
+            EXPECT_EQ(loaded.record->note, c.note);
+        }
         EXPECT_EQ(loaded.fromCopy, c.fromCopy);
         EXPECT_EQ(loaded.missing, c.missing);
-        if (*c.damage == '\0') EXPECT_EQ(loaded.damage, "");
-        else EXPECT_NE(loaded.damage.find(c.damage), std::string::npos) << loaded.damage;
+        if (*c.damage == '\0') {
+            EXPECT_EQ(loaded.damage, "");
+        } else {
+            EXPECT_NE(loaded.damage.find(c.damage), std::string::npos) << loaded.damage;
+        }
     }
 }
 
